@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Every pause and every tick count of velcorlib, the simulator and the program goes through here,
+// so tests can run the whole system in virtual time: a sleep then moves the time forward at once,
+// and the simulated devices, which compute their state from the time, see it pass.
+class Clock {
+public:
+    enum class Mode { Real, Virtual };
+
+    static void setMode(Mode mode);
+    static Mode mode();
+    static bool isVirtual() { return mode() == Mode::Virtual; }
+
+    static void sleepMs(uint32_t ms);
+    static void sleepUs(uint64_t us);
+
+    // Milliseconds, wrapping at 2^32 like the Windows tick count.
+    static uint32_t tickCountMs();
+    // Monotonic microseconds.
+    static uint64_t nowUs();
+
+    // Lets the simulator charge time for work it does (a transfer on the wire). No effect in real time.
+    static void advanceUs(uint64_t us);
+    // Sets the virtual time; for tests that need a known start.
+    static void setVirtualNowUs(uint64_t us);
+};
+
+// Switches the process to virtual time for its lifetime (a test fixture member).
+class VirtualTimeScope {
+public:
+    explicit VirtualTimeScope(uint64_t startUs = 1'000'000);
+    ~VirtualTimeScope();
+    VirtualTimeScope(const VirtualTimeScope&) = delete;
+    VirtualTimeScope& operator=(const VirtualTimeScope&) = delete;
+
+private:
+    Clock::Mode m_previous;
+};
+
+} // namespace platform
