@@ -8,6 +8,8 @@
 #define VELCOR_API __attribute__((visibility("default")))
 
 enum : DWORD {
+    // A transfer whose reply came back shorter than its command block clocks in.
+    VELCOR_ERR_SHORT_REPLY = 4,
     VELCOR_ERR_ECHO = 10,
     VELCOR_ERR_DEVLIST = 192,
     VELCOR_ERR_ALREADY_OPEN = 193,
@@ -74,8 +76,8 @@ public:
     DWORD ReadBurst(BYTE byAddress, DWORD* pdwValues, unsigned int uiCount, BYTE bySlave, BYTE byReadDelay);
     DWORD ReadListRegister(const BYTE* pbyAddresses, DWORD* pdwValues, unsigned int uiCount, BYTE bySlave,
                            BYTE byReadDelay);
-    DWORD ReadListBurst(const BYTE* pbyAddresses, DWORD* pdwValues, unsigned int uiCount, unsigned int uiRepeat,
-                        BYTE bySlave, BYTE byReadDelay);
+    DWORD ReadListBurst(const BYTE* pbyAddresses, DWORD* pdwValues, unsigned int uiCount,
+                        unsigned int uiRepeat, BYTE bySlave, BYTE byReadDelay);
     DWORD SPIAccess(WORD wOut, WORD* pwIn);
     DWORD WriteRawData(BYTE byRegister, BYTE byData);
     DWORD ToggleChipSelect(int iHigh);
@@ -88,7 +90,10 @@ public:
     BYTE m_byOutputPins;
 
 private:
+    DWORD SetUpMpsse(ULONG ulType, WORD wClockDivisor);
     DWORD SyncMPSSE();
+    DWORD Transfer(const BYTE* pbyBlock, size_t uBlockLen, BYTE* pbyReply, size_t uReplyLen);
+    BYTE ReadLowPins();
 };
 
 extern "C" {
