@@ -90,6 +90,8 @@ void NerixIc::powerUp() {
     m_highWordPending = false;
     m_byteIndex = 0;
     reset();
+    // The scale moves from power-up on, whether or not anybody reads it.
+    m_model.sampleAt(platform::Clock::nowUs());
 }
 
 // --- Frames ---------------------------------------------------------------------------------------

@@ -97,7 +97,7 @@ class SignalModel {
 public:
     static constexpr double kAdcClipMv = 1650.0;
     static constexpr double kTargetMv = 1200.0;
-    static constexpr double kVectorLowMv = 500.0;
+    static constexpr double kVectorLowMv = 400.0;
     static constexpr double kOffsetRangeMv = 500.0;
     static constexpr double kFastCountsPerS = 8.0e6;
 
