@@ -1,7 +1,50 @@
 #include "sim/DefaultBackend.h"
 
-namespace sim {
+#include "sim/Catalogue.h"
+#include "sim/SimBackend.h"
+#include "sim/ic/DefaultChannelA.h"
 
-std::shared_ptr<d2xx::Backend> createDefaultBackend() { return nullptr; }
+#include <mutex>
+
+namespace sim {
+namespace {
+
+struct DefaultWorldSlot {
+    std::mutex mutex;
+    std::weak_ptr<World> world;
+};
+
+DefaultWorldSlot& slot() {
+    static DefaultWorldSlot s;
+    return s;
+}
+
+} // namespace
+
+std::shared_ptr<World> createDefaultWorld() {
+    auto world = std::make_shared<World>();
+    AdapterSpec spec = catalogue::portlet(kDefaultSerialBase, FT_DEVICE_2232H, catalogue::Maker::Hovik,
+                                          createDefaultChannelADevice());
+    spec.interfaces[0].logSource = "A";
+    spec.interfaces[1].logSource = "B";
+    world->plug(std::move(spec));
+    return world;
+}
+
+std::shared_ptr<d2xx::Backend> createDefaultBackend() {
+    auto world = createDefaultWorld();
+    {
+        DefaultWorldSlot& s = slot();
+        std::lock_guard lock(s.mutex);
+        s.world = world;
+    }
+    return std::make_shared<SimBackend>(world);
+}
+
+std::shared_ptr<World> defaultWorld() {
+    DefaultWorldSlot& s = slot();
+    std::lock_guard lock(s.mutex);
+    return s.world.lock();
+}
 
 } // namespace sim

@@ -5,10 +5,10 @@
 namespace sim {
 
 void EventLog::record(std::string source, std::string kind, std::vector<uint8_t> bytes, std::string text) {
-    std::lock_guard lock(m_mutex);
-    if (!m_enabled) {
+    if (!enabled()) {
         return;
     }
+    std::lock_guard lock(m_mutex);
     m_events.push_back(Event{platform::Clock::nowUs(), std::move(source), std::move(kind), std::move(bytes),
                              std::move(text)});
 }
@@ -29,19 +29,28 @@ std::vector<Event> EventLog::ofKind(std::string_view kind) const {
     return result;
 }
 
+std::vector<Event> EventLog::of(std::string_view kind, std::string_view source) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<Event> result;
+    for (const Event& e : m_events) {
+        if (e.kind == kind && e.source == source) {
+            result.push_back(e);
+        }
+    }
+    return result;
+}
+
 void EventLog::clear() {
     std::lock_guard lock(m_mutex);
     m_events.clear();
 }
 
 void EventLog::setEnabled(bool enabled) {
-    std::lock_guard lock(m_mutex);
-    m_enabled = enabled;
+    m_enabled.store(enabled, std::memory_order_relaxed);
 }
 
 bool EventLog::enabled() const {
-    std::lock_guard lock(m_mutex);
-    return m_enabled;
+    return m_enabled.load(std::memory_order_relaxed);
 }
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -23,15 +24,19 @@ public:
     void record(std::string source, std::string kind, std::vector<uint8_t> bytes = {}, std::string text = {});
     std::vector<Event> snapshot() const;
     std::vector<Event> ofKind(std::string_view kind) const;
+    // Events of one kind from one source ("A", a serial number, ...).
+    std::vector<Event> of(std::string_view kind, std::string_view source) const;
     void clear();
-    // Recording costs time on hot paths (benchmarks switch it off).
+    // Recording costs time on hot paths (benchmarks switch it off). Callers that build an event
+    // at some cost ask enabled() first.
     void setEnabled(bool enabled);
     bool enabled() const;
 
 private:
     mutable std::mutex m_mutex;
     std::vector<Event> m_events;
-    bool m_enabled = true;
+    // Read without the lock on every transfer, so switching it off makes recording free.
+    std::atomic<bool> m_enabled{true};
 };
 
 } // namespace sim

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace sim {
 
@@ -13,6 +15,14 @@ public:
     virtual void select() = 0;
     virtual void deselect() = 0;
     virtual uint8_t exchange(uint8_t mosi) = 0;
+
+    // What the engine actually calls: the bytes that reach the receive queue for one byte time.
+    // A sound device answers exactly one (the default); a broken board logic can answer none or
+    // two, which is how its faults become visible to the driver.
+    virtual std::size_t exchangeReplies(uint8_t mosi, std::span<uint8_t, 2> replies) {
+        replies[0] = exchange(mosi);
+        return 1;
+    }
 };
 
 } // namespace sim
