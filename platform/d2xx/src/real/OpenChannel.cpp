@@ -8,22 +8,15 @@
 
 #include <algorithm>
 #include <climits>
-#include <thread>
 
 namespace d2xx {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Unread bytes beyond this stay in the chip rather than grow the queue without end.
-constexpr size_t kQueueLimit = size_t{1} << 20;
 constexpr size_t kDefaultChunk = 4096;
 constexpr ULONG kMinTransferSize = 64;
 constexpr ULONG kMaxTransferSize = 65536;
 // What one USB transfer may take when the caller has asked for no read time-out.
 constexpr int kTransferTimeoutMs = 5000;
-// Between two empty polls, so a chip that answers at once does not keep a core busy.
-constexpr auto kIdlePause = std::chrono::microseconds(100);
 
 bool validTransferSize(ULONG size) {
     return size >= kMinTransferSize && size <= kMaxTransferSize && size % kMinTransferSize == 0;
@@ -96,7 +89,7 @@ FT_STATUS OpenChannel::close() {
     }
     int result = ftdi_usb_close(m_context.get());
     m_context.reset();
-    dropQueue();
+    m_received.clear();
     return toFtStatus(UsbCall::Close, result);
 }
 
@@ -105,7 +98,7 @@ FT_STATUS OpenChannel::reset() {
     if (!m_context) {
         return FT_INVALID_HANDLE;
     }
-    dropQueue();
+    m_received.clear();
     return toFtStatus(UsbCall::Reset, ftdi_usb_reset(m_context.get()));
 }
 
@@ -116,7 +109,7 @@ FT_STATUS OpenChannel::purge(ULONG mask) {
     }
     FT_STATUS status = FT_OK;
     if ((mask & FT_PURGE_RX) != 0) {
-        dropQueue();
+        m_received.clear();
         status = toFtStatus(UsbCall::Purge, ftdi_tciflush(m_context.get()));
     }
     if ((mask & FT_PURGE_TX) != 0 && status == FT_OK) {
@@ -130,7 +123,7 @@ FT_STATUS OpenChannel::setTimeouts(ULONG readMs, ULONG writeMs) {
     if (!m_context) {
         return FT_INVALID_HANDLE;
     }
-    m_readTimeout = std::chrono::milliseconds(readMs);
+    m_readTimeoutMs = readMs;
     // A single transfer never outlasts the read time-out: a chip that stops answering ends the
     // read on time instead of after libftdi's default.
     m_context->usb_read_timeout = readMs == 0 ? kTransferTimeoutMs : clampedMs(readMs);
@@ -226,25 +219,7 @@ FT_STATUS OpenChannel::read(std::span<uint8_t> data, DWORD& returned) {
     if (!m_context) {
         return FT_INVALID_HANDLE;
     }
-    size_t done = take(data);
-    const Clock::time_point deadline = Clock::now() + m_readTimeout;
-    while (done < data.size()) {
-        FT_STATUS status = fetch();
-        if (status != FT_OK) {
-            returned = static_cast<DWORD>(done);
-            return status;
-        }
-        size_t got = take(data.subspan(done));
-        done += got;
-        if (done == data.size() || (m_readTimeout.count() != 0 && Clock::now() >= deadline)) {
-            break;
-        }
-        if (got == 0) {
-            std::this_thread::sleep_for(kIdlePause);
-        }
-    }
-    returned = static_cast<DWORD>(done);
-    return FT_OK;
+    return m_received.read(data, returned, m_readTimeoutMs, [this] { return fetch(); });
 }
 
 FT_STATUS OpenChannel::getQueueStatus(DWORD& rxBytes) {
@@ -253,15 +228,12 @@ FT_STATUS OpenChannel::getQueueStatus(DWORD& rxBytes) {
     if (!m_context) {
         return FT_INVALID_HANDLE;
     }
-    FT_STATUS status = fetch();
-    rxBytes = static_cast<DWORD>(queued());
+    FT_STATUS status = m_received.full() ? FT_OK : fetch();
+    rxBytes = static_cast<DWORD>(m_received.size());
     return status;
 }
 
 FT_STATUS OpenChannel::fetch() {
-    if (queued() >= kQueueLimit) {
-        return FT_OK;
-    }
     int result = ftdi_read_data(m_context.get(), m_chunk.data(), static_cast<int>(m_chunk.size()));
     if (result == LIBUSB_ERROR_TIMEOUT) {
         // Nothing came within one transfer's time-out; the caller's own time-out decides.
@@ -270,27 +242,8 @@ FT_STATUS OpenChannel::fetch() {
     if (result < 0) {
         return toFtStatus(UsbCall::Read, result);
     }
-    // Keep only the unread bytes before appending.
-    m_rx.erase(m_rx.begin(), m_rx.begin() + static_cast<std::ptrdiff_t>(m_rxHead));
-    m_rxHead = 0;
-    m_rx.insert(m_rx.end(), m_chunk.begin(), m_chunk.begin() + result);
+    m_received.append(std::span(m_chunk).first(static_cast<size_t>(result)));
     return FT_OK;
-}
-
-size_t OpenChannel::take(std::span<uint8_t> out) {
-    size_t count = std::min(out.size(), queued());
-    auto from = m_rx.begin() + static_cast<std::ptrdiff_t>(m_rxHead);
-    std::copy(from, from + static_cast<std::ptrdiff_t>(count), out.begin());
-    m_rxHead += count;
-    if (m_rxHead == m_rx.size()) {
-        dropQueue();
-    }
-    return count;
-}
-
-void OpenChannel::dropQueue() {
-    m_rx.clear();
-    m_rxHead = 0;
 }
 
 } // namespace d2xx

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ListEntry.h"
+#include "ReceiveQueue.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,8 +18,8 @@ namespace d2xx {
 // close() every call answers FT_INVALID_HANDLE.
 //
 // The driver API promises what libftdi does not: a read waits up to the read time-out for the
-// bytes asked for, and the queue status counts what has arrived. Bytes fetched from the chip are
-// kept here until a read takes them.
+// bytes asked for, and the queue status counts what has arrived. Bytes fetched from the chip wait
+// in the channel's receive queue until a read takes them.
 class OpenChannel {
 public:
     explicit OpenChannel(ChannelLocation location);
@@ -52,18 +52,14 @@ private:
 
     // Fetches what the chip has (one poll, as long as the latency timer) into the receive queue.
     FT_STATUS fetch();
-    size_t queued() const { return m_rx.size() - m_rxHead; }
-    size_t take(std::span<uint8_t> out);
-    void dropQueue();
 
     ChannelLocation m_location;
     std::mutex m_mutex;
     std::unique_ptr<ftdi_context, Free> m_context;
-    std::vector<uint8_t> m_rx;
-    size_t m_rxHead = 0;
+    ReceiveQueue m_received;
     std::vector<uint8_t> m_chunk;
     // 0 = wait until every byte asked for has come, as the driver does.
-    std::chrono::milliseconds m_readTimeout{0};
+    uint32_t m_readTimeoutMs = 0;
 };
 
 } // namespace d2xx
