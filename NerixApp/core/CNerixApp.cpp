@@ -1,0 +1,164 @@
+#include "CNerixApp.h"
+
+#include "CNerixModell.h"
+#include "INerixAppUi.h"
+#include "NerixStringTable.h"
+#include "winport/SettingsStore.h"
+#include "winport/StringTable.h"
+#include "winport/VersionRecord.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+CNerixApp theApp;
+std::atomic<int> g_iDebugLevel{6};
+std::atomic<int> g_bICDetection{0};
+
+namespace {
+
+void Complain(const QString& strText) {
+    std::fprintf(stderr, "NerixApp: %s\n", qPrintable(strText));
+}
+
+using CreateInstanceFn = CVelcor* (*)();
+
+} // namespace
+
+CNerixApp::CNerixApp() : m_outputWinStore(std::make_unique<COutputWin>()) {
+    winport::StringTable::install(NerixStringTable());
+    g_bICDetection = 1;
+}
+
+CNerixApp::~CNerixApp() = default;
+
+QString CNerixApp::VelcorLibraryPath() {
+    const QString strOverride = qEnvironmentVariable("NERIX_VELCORLIB_PATH");
+    if (!strOverride.isEmpty()) {
+        return strOverride;
+    }
+    const QString strProgramDir = QFileInfo(winport::VersionRecord::programFilePath()).absolutePath();
+    return QDir::cleanPath(strProgramDir + QStringLiteral("/../lib/libvelcorlib.so"));
+}
+
+QString CNerixApp::ThemeSection() const {
+    const QString strProfile = winport::StringTable::english(57344);
+    const QString strVersion = m_pVersionInfo ? m_pVersionInfo->m_strProductVersion : QString();
+    return strProfile + QStringLiteral("_v") + strVersion;
+}
+
+QString CNerixApp::FirstRecentFile() {
+    return winport::SettingsStore::instance().getString(QStringLiteral("Recent File List"),
+                                                        QStringLiteral("File1"), {});
+}
+
+QString CNerixApp::DocumentFromCommandLine(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(QLatin1Char('-'))) {
+            return arguments[i];
+        }
+    }
+    const QString strRecent = FirstRecentFile();
+    if (!strRecent.isEmpty() && QFileInfo::exists(strRecent)) {
+        return strRecent;
+    }
+    return {};
+}
+
+// Two loads of the library by name, one channel object from each.
+BOOL CNerixApp::LoadChannels() {
+    g_Modell.ReleaseChannels();
+    const QString strPath = VelcorLibraryPath();
+    struct Slot {
+        std::unique_ptr<winport::Module>& module;
+        CVelcor*& pChannel;
+        char cName;
+    };
+    for (Slot slot : {Slot{g_Modell.m_hModuleA, g_Modell.m_pSpiChannelA, 'A'},
+                      Slot{g_Modell.m_hModuleB, g_Modell.m_pSpiChannelB, 'B'}}) {
+        slot.module = std::make_unique<winport::Module>(strPath);
+        if (!slot.module->isLoaded()) {
+            Complain(QStringLiteral("cannot load the adapter library %1: %2")
+                         .arg(strPath, slot.module->errorString()));
+            return 0;
+        }
+        const auto create =
+            reinterpret_cast<CreateInstanceFn>(slot.module->resolve("CVelcor_CreateInstance"));
+        if (create == nullptr) {
+            Complain(
+                QStringLiteral("the adapter library %1 does not export CVelcor_CreateInstance").arg(strPath));
+            return 0;
+        }
+        slot.pChannel = create();
+        if (slot.pChannel == nullptr) {
+            Complain(QStringLiteral("the adapter library %1 made no object for channel %2")
+                         .arg(strPath)
+                         .arg(slot.cName));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
+    m_pUi = pUi;
+    if (m_pUi == nullptr) {
+        Complain(QStringLiteral("no user interface to start"));
+        return 0;
+    }
+    m_pVersionInfo = std::make_unique<CVersionInfo>(winport::VersionRecord::programFilePath());
+    m_pUi->LoadTheme(ThemeSection());
+    if (!LoadChannels()) {
+        return 0;
+    }
+
+    m_strStreamDirectory = QDir(QDir::tempPath()).canonicalPath();
+    ReadSettings();
+    m_bSettingsRead = true;
+
+    if (!m_pUi->CreateDebugWindow(*m_outputWinStore)) {
+        Complain(QStringLiteral("cannot create the debug window"));
+        return 0;
+    }
+    m_pOutputWin = m_outputWinStore.get();
+
+    m_strFilterExt = QStringLiteral(".Nerix");
+    if (!m_pUi->CreateMainWindow(DocumentFromCommandLine(arguments))) {
+        Complain(QStringLiteral("cannot create the main window"));
+        return 0;
+    }
+    if (IsAdjustMode()) {
+        m_pUi->ToggleHovikMode();
+    }
+    m_pUi->ShowMainWindow();
+    return 1;
+}
+
+int CNerixApp::ExitInstance() {
+    if (m_pUi != nullptr && m_bSettingsRead) {
+        m_pUi->SaveTheme(ThemeSection());
+    }
+    if (m_pOutputWin.exchange(nullptr) != nullptr) {
+        if (m_pUi != nullptr) {
+            m_pUi->DestroyDebugWindow();
+        }
+    }
+    m_outputWinStore->DetachWindow();
+    m_pVersionInfo.reset();
+    if (m_bSettingsRead) {
+        WriteSettings();
+        winport::SettingsStore::instance().sync();
+        m_bSettingsRead = false;
+    }
+    m_pUi = nullptr;
+    return 0;
+}
+
+void CNerixApp::OnMakerModeKey() {
+    if (m_bAdjustMode || m_pUi == nullptr || !m_pUi->HasMainWindow()) {
+        return;
+    }
+    m_pUi->ToggleHovikMode();
+}

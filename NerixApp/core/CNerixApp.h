@@ -1,0 +1,168 @@
+#pragma once
+
+#include "CDynamicArray.h"
+#include "COutputWin.h"
+#include "CStringEx.h"
+#include "CVersionInfo.h"
+#include "d2xx/d2xx.h"
+#include "winport/Event.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <span>
+
+class INerixAppUi;
+
+// The kinds of a debug-log item; a site writes only in maker mode and when the debug level is 0
+// or one of its item's kinds.
+enum : int {
+    DEBUG_KIND_ERROR = 1,
+    DEBUG_KIND_NOTE = 2,
+    DEBUG_KIND_RETURN = 3,
+    DEBUG_KIND_MEASURE = 4,
+    DEBUG_KIND_WARNING = 5,
+};
+
+// Debug level 0 to 6; 6 writes nothing. Not saved.
+extern std::atomic<int> g_iDebugLevel;
+// The IC-detection switch of the Communication page; nothing reads it.
+extern std::atomic<int> g_bICDetection;
+
+// The application: start-up and shutdown, the settings of section "Options", the operating modes
+// and the debug log. One instance, theApp, lives for the whole process.
+class CNerixApp {
+public:
+    static constexpr int kRecentFileCount = 4;
+    static constexpr int kDebugLevelCount = 7;
+    static constexpr unsigned kFirstDebugLevelCommand = 32785;
+
+    CNerixApp();
+    CNerixApp(const CNerixApp&) = delete;
+    CNerixApp& operator=(const CNerixApp&) = delete;
+    virtual ~CNerixApp();
+
+    // Start-up; false ends the program without a main window (the reason is on stderr).
+    BOOL InitInstance(INerixAppUi* pUi, const QStringList& arguments);
+    // Shutdown; runs after a failed start-up too.
+    int ExitInstance();
+
+    // Ctrl+Alt+A: maker mode on or off, never in adjust mode, only with a main window.
+    void OnMakerModeKey();
+
+    // Debug log (the caller tests the mode and level).
+    void PrintOut1(const char* pszFormat, ...);
+    void PrintOut2(const char* pszFormat, ...);
+    // Whether a log item of these kinds is written now.
+    BOOL IsDebugLogged(int iKind, int iOtherKind = 0) const;
+    // Writes a whole log item to pane 1 (or 2) in one piece: blank line, 58 dashes, "Time: " with
+    // tStart in UTC asctime form, then strText. Other threads' items never land inside it.
+    void PrintBlock1(std::time_t tStart, const QString& strText);
+    void PrintBlock2(std::time_t tStart, const QString& strText);
+    static QString FormatBlock(std::time_t tStart, const QString& strText);
+    static QString AscTimeUtc(std::time_t tTime);
+
+    // Modes.
+    int IsAdjustMode();
+    void OnDebugLevel(int iLevel);
+    void OnDebugLevel0() { OnDebugLevel(0); }
+    void OnDebugLevel1() { OnDebugLevel(1); }
+    void OnDebugLevel2() { OnDebugLevel(2); }
+    void OnDebugLevel3() { OnDebugLevel(3); }
+    void OnDebugLevel4() { OnDebugLevel(4); }
+    void OnDebugLevel5() { OnDebugLevel(5); }
+    void OnDebugLevel6() { OnDebugLevel(6); }
+    // Enabling of the seven level commands: the model is online and channel A is open.
+    BOOL OnUpdateDebugLevel() const;
+    static int SetICDetection(BOOL bOn);
+
+    // Settings of section "Options".
+    void ReadSettings();
+    void WriteSettings();
+    // Where the adjust-mode file and its access code are configured.
+    QString AdjustModeFilePath() const;
+    QString AdjustModeAccessCode() const;
+    static QString DefaultAdjustModeFilePath();
+    // The adapter library the program loads by name: next to the program's lib directory, or the
+    // path in NERIX_VELCORLIB_PATH (tests point it at a missing or broken library).
+    static QString VelcorLibraryPath();
+    // The section of the theme and bar state: the profile name, "_v" and the product version.
+    QString ThemeSection() const;
+    // The first entry of the recently-used file list (empty when none).
+    static QString FirstRecentFile();
+
+    // Flags and state read by every window and thread.
+    int m_bAdjustTestFlagA = 0;
+    int m_bAdjustTestFlagB = 0;
+    int m_iIRateBase = 0;
+    std::atomic<int> m_iICState{0};
+    std::atomic<int> m_iICVariant{0};
+    std::atomic<int> m_bHovikMode{0};
+    std::atomic<int> m_bAdjustMode{0};
+    std::unique_ptr<CVersionInfo> m_pVersionInfo;
+    CString m_strFilterExt;
+    FT_DEVICE_LIST_INFO_NODE m_SelectedDevice{};
+    std::atomic<int> m_bMeasuring{0};
+
+    // Section "Options".
+    std::atomic<int> m_iInterface{0};
+    int m_bSpiClockDivisorAuto = 1;
+    WORD m_wSpiClockDivisor = 1;
+    int m_bSpiMultiSlave = 0;
+    BYTE m_bySpiHWA = 0;
+    int m_bSpiBroadcast = 0;
+    BYTE m_bySpiWaitAfterRD0 = 22;
+    int m_iHWOutput = 0;
+    int m_bSensorReadAuto = 0;
+    std::atomic<int> m_iTimerMeasurement{10};
+    int m_iMeasureType = 0;
+    std::atomic<int> m_bShowDebugOut{1};
+    int m_iOnlineMessungDlgShowCmd = 0;
+    int m_iConfigDlgShowCmd = 0;
+    CString m_strDocumentDirectory;
+    int m_iExportType = 0;
+    CString m_strExportDirectory;
+    int m_iExportFormat = 0;
+    int m_bExportOverwrite = 0;
+    CString m_strStreamDirectory;
+    std::atomic<int> m_iMaxSampleCount{100000};
+    CString m_strImportDirectory;
+    CString m_strDisplayUnit;
+    double m_dDisplayScale = 0.0;
+    int m_iDisplayResolution = 0;
+    int m_bPortletv2_5V = 0;
+    int m_bPortletv2_VOut = 0;
+
+    CString m_strCoefPathSC;
+    CString m_strCoefPath360;
+    CString m_strCalibPath;
+    std::atomic<DWORD> m_dwIdStat{0};
+    // Adapter-list lock: held while the device list is rebuilt and while a channel is (re)opened.
+    std::recursive_mutex m_csAdapter;
+
+    // The debug-log store while the debug window exists, else nullptr.
+    std::atomic<COutputWin*> m_pOutputWin{nullptr};
+
+private:
+    BOOL LoadChannels();
+    void PrintOut(int iPane, const QString& strText);
+    void PrintBlock(int iPane, std::time_t tStart, const QString& strText);
+    static QString DocumentFromCommandLine(const QStringList& arguments);
+
+    INerixAppUi* m_pUi = nullptr;
+    // Lives as long as the application, so a worker still holding its address never dangles.
+    std::unique_ptr<COutputWin> m_outputWinStore;
+    // Shutdown writes the settings back only when start-up got as far as reading them.
+    bool m_bSettingsRead = false;
+};
+
+extern CNerixApp theApp;
+
+// Waits until one of the events is set or the time-out passes: WAIT_OBJECT_0 + index,
+// WAIT_TIMEOUT or WAIT_FAILED.
+DWORD WaitForMultipleEvents(DWORD dwTimeoutMs, std::span<winport::Event* const> events);
+// The adapter serial number without its last character, which names the channel.
+CString& GetSerialNumberString(CString& strResult, const char* pszSerialNo);

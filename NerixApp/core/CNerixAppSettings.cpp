@@ -1,0 +1,134 @@
+// Section "Options": read once at start-up, written back once at shutdown. Every value read is
+// checked: one outside its range (or too long for its field) takes the default instead.
+#include "CNerixApp.h"
+
+#include "winport/SettingsStore.h"
+#include "winport/StringTable.h"
+
+#include <QByteArray>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+constexpr unsigned kStringInk = 287;
+constexpr qint64 kIntMax = std::numeric_limits<int>::max();
+constexpr qsizetype kSerialMax = sizeof(FT_DEVICE_LIST_INFO_NODE::SerialNumber) - 1;
+
+winport::SettingsStore& Store() {
+    return winport::SettingsStore::instance();
+}
+
+// Reads into the member's own width (SPI_ClockDivisor keeps its low 16 bits), then checks the range.
+template <typename T>
+T ReadInt(const char* pszName, T defaultValue, qint64 min, qint64 max) {
+    const qint64 stored = Store().getInt(kOptions, QString::fromLatin1(pszName), defaultValue);
+    const T value = static_cast<T>(stored);
+    return (value >= min && value <= max) ? value : defaultValue;
+}
+
+int ReadBool(const char* pszName, int defaultValue) {
+    return ReadInt<int>(pszName, defaultValue, 0, 1);
+}
+
+QString ReadString(const char* pszName, const QString& strDefault) {
+    return Store().getString(kOptions, QString::fromLatin1(pszName), strDefault);
+}
+
+void WriteInt(const char* pszName, qint64 value) {
+    Store().setInt(kOptions, QString::fromLatin1(pszName), value);
+}
+
+void WriteString(const char* pszName, const QString& strValue) {
+    Store().setString(kOptions, QString::fromLatin1(pszName), strValue);
+}
+
+// "%lf" on the stored text: leading blanks skipped, trailing text ignored; no number, or one that
+// is not finite, leaves the previous value.
+double ReadScale(double dPrevious) {
+    const QByteArray text = ReadString("DisplayScale", QStringLiteral("1.0")).trimmed().toLatin1();
+    double dValue = 0.0;
+    const char* pBegin = text.constData();
+    if (!text.isEmpty() && *pBegin == '+') {
+        ++pBegin;
+    }
+    const auto [ptr, ec] = std::from_chars(pBegin, text.constData() + text.size(), dValue);
+    if (ec != std::errc() || ptr == pBegin || !std::isfinite(dValue)) {
+        return dPrevious;
+    }
+    return dValue;
+}
+
+} // namespace
+
+void CNerixApp::ReadSettings() {
+    const QByteArray serial = ReadString("DeviceSerialNo", {}).toLatin1();
+    std::memset(m_SelectedDevice.SerialNumber, 0, sizeof(m_SelectedDevice.SerialNumber));
+    if (serial.size() <= kSerialMax) {
+        std::memcpy(m_SelectedDevice.SerialNumber, serial.constData(),
+                    static_cast<std::size_t>(serial.size()));
+    }
+    m_iInterface = ReadInt<int>("Interface", 0, 0, kIntMax);
+    m_bSpiClockDivisorAuto = ReadBool("SPI_ClockDivisor_Auto", 1);
+    m_wSpiClockDivisor = ReadInt<WORD>("SPI_ClockDivisor", 1, 1, 299);
+    m_bSpiMultiSlave = ReadBool("SPI_MultiSlave", 0);
+    const BYTE byHWA = ReadInt<BYTE>("SPI_HWA", 0, 0, 255);
+    m_bySpiHWA = (byHWA == 255 || byHWA > 15) ? 0 : byHWA;
+    m_bSpiBroadcast = ReadBool("SPI_Broadcast", 0);
+    m_bySpiWaitAfterRD0 = ReadInt<BYTE>("SPI_WaitAfterRD0", 22, 0, 255);
+    m_iHWOutput = ReadInt<int>("HWOutput", 0, 0, 2);
+    m_bSensorReadAuto = ReadBool("SensorReadAuto", 0);
+    m_iTimerMeasurement = ReadInt<int>("TimerMeasurement", 10, 10, 1000);
+    m_iMeasureType = ReadInt<int>("MeasureType", 0, 0, 2);
+    m_bShowDebugOut = ReadBool("ShowDebugOut", 1);
+    m_iOnlineMessungDlgShowCmd = ReadInt<int>("OnlineMessungDlgShowCmd", 0, 0, 11);
+    m_iConfigDlgShowCmd = ReadInt<int>("ConfigDlgShowCmd", 0, 0, 11);
+    m_strDocumentDirectory = ReadString("DocumentDirectory", {});
+    m_iExportType = ReadInt<int>("ExportType", 0, 0, 1);
+    m_strExportDirectory = ReadString("ExportDirectory", {});
+    m_iExportFormat = ReadInt<int>("ExportFormat", 0, 0, 1);
+    m_bExportOverwrite = ReadBool("ExportOverwrite", 0);
+    m_strStreamDirectory = ReadString("StreamDirectory", m_strStreamDirectory);
+    m_iMaxSampleCount = ReadInt<int>("MaxSampleCount", 100000, 1000, 1000000);
+    m_strImportDirectory = ReadString("ImportDirectory", {});
+    m_strDisplayUnit = ReadString("DisplayUnit", winport::StringTable::load(kStringInk));
+    m_dDisplayScale = ReadScale(m_dDisplayScale);
+    m_iDisplayResolution = ReadInt<int>("DisplayResolution", 0, 0, 8);
+    m_bPortletv2_5V = ReadBool("Portletv2_5V", 0);
+    m_bPortletv2_VOut = ReadBool("Portletv2_VOut", 0);
+}
+
+// DeviceSerialNo is not written here: the main frame writes it when its window goes.
+void CNerixApp::WriteSettings() {
+    WriteInt("Interface", m_iInterface);
+    WriteInt("SPI_ClockDivisor_Auto", m_bSpiClockDivisorAuto);
+    WriteInt("SPI_ClockDivisor", m_wSpiClockDivisor);
+    WriteInt("SPI_MultiSlave", m_bSpiMultiSlave);
+    WriteInt("SPI_HWA", m_bySpiHWA);
+    WriteInt("SPI_Broadcast", m_bSpiBroadcast);
+    WriteInt("SPI_WaitAfterRD0", m_bySpiWaitAfterRD0);
+    WriteInt("HWOutput", m_iHWOutput);
+    WriteInt("SensorReadAuto", m_bSensorReadAuto);
+    WriteInt("TimerMeasurement", m_iTimerMeasurement);
+    WriteInt("MeasureType", m_iMeasureType);
+    WriteInt("ShowDebugOut", m_bShowDebugOut);
+    WriteInt("OnlineMessungDlgShowCmd", m_iOnlineMessungDlgShowCmd);
+    WriteInt("ConfigDlgShowCmd", m_iConfigDlgShowCmd);
+    WriteString("DocumentDirectory", m_strDocumentDirectory);
+    WriteInt("ExportType", m_iExportType);
+    WriteString("ExportDirectory", m_strExportDirectory);
+    WriteInt("ExportFormat", m_iExportFormat);
+    WriteInt("ExportOverwrite", m_bExportOverwrite);
+    WriteString("StreamDirectory", m_strStreamDirectory);
+    WriteInt("MaxSampleCount", m_iMaxSampleCount);
+    WriteString("ImportDirectory", m_strImportDirectory);
+    WriteString("DisplayUnit", m_strDisplayUnit);
+    WriteString("DisplayScale", QString::asprintf("%lf", m_dDisplayScale));
+    WriteInt("DisplayResolution", m_iDisplayResolution);
+    WriteInt("Portletv2_5V", m_bPortletv2_5V);
+    WriteInt("Portletv2_VOut", m_bPortletv2_VOut);
+}

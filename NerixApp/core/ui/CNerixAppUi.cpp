@@ -1,0 +1,155 @@
+#include "CNerixAppUi.h"
+
+#include "CDebugWinDlg.h"
+#include "CNerixApp.h"
+#include "NerixMessages.h"
+#include "winport/RegisteredMessageEvent.h"
+#include "winport/SettingsStore.h"
+#include "winport/StringTable.h"
+#include "winport/WinDefs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+constexpr unsigned kStringDocument = 128;
+const QString kThemeValue = QStringLiteral("Style");
+
+QString MenuText(const char* pszText) {
+    return QCoreApplication::translate("Menu", pszText);
+}
+
+// The first field of the document string is the frame's title.
+QString FrameTitle() {
+    return winport::StringTable::load(kStringDocument).section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+CNerixAppUi::CNerixAppUi() : m_fontBold(QStringLiteral("Tahoma")) {
+    m_fontBold.setPixelSize(13);
+    m_fontBold.setWeight(QFont::Bold);
+    if (qApp != nullptr) {
+        qApp->installEventFilter(this);
+    }
+}
+
+CNerixAppUi::~CNerixAppUi() {
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+// Themes are Qt styles; with none kept, Qt's own choice for the platform stands.
+void CNerixAppUi::LoadTheme(const QString& strSection) {
+    const QString strStyle = winport::SettingsStore::instance().getString(strSection, kThemeValue, {});
+    if (!strStyle.isEmpty() && QStyleFactory::keys().contains(strStyle, Qt::CaseInsensitive)) {
+        QApplication::setStyle(strStyle);
+    }
+}
+
+void CNerixAppUi::SaveTheme(const QString& strSection) {
+    if (QApplication::style() != nullptr) {
+        winport::SettingsStore::instance().setString(strSection, kThemeValue, QApplication::style()->name());
+    }
+}
+
+bool CNerixAppUi::CreateDebugWindow(COutputWin& outputWin) {
+    m_pDebugWin = std::make_unique<CDebugWinDlg>(outputWin);
+    return true;
+}
+
+void CNerixAppUi::DestroyDebugWindow() {
+    if (m_pDebugWin) {
+        winport::sendMessage(m_pDebugWin.get(), WM_USER_DESTROY_OUTPUT_WIN);
+        m_pDebugWin.reset();
+    }
+}
+
+bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
+    m_strDocumentPath = strDocumentPath;
+    m_pMainWindow = std::make_unique<QMainWindow>();
+    m_pMainWindow->setAcceptDrops(true);
+    m_pMainWindow->resize(900, 600);
+    m_pMainWindow->setCentralWidget(new QWidget(m_pMainWindow.get()));
+    m_pMainWindow->installEventFilter(this);
+
+    QMenu* pFile = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&File")));
+    pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "E&xit")), m_pMainWindow.get(), &QMainWindow::close);
+
+    m_pDebugMenu = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "Debug")));
+    QAction* pOpen = m_pDebugMenu->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&Open Debugging Window")));
+    pOpen->setData(32791);
+    connect(pOpen, &QAction::triggered, this, &CNerixAppUi::OnOpenDebugWindow);
+    m_pDebugMenu->addMenu(CDebugWinDlg::CreateDebugLevelMenu(m_pDebugMenu));
+    m_pDebugMenu->menuAction()->setVisible(theApp.m_bHovikMode != 0);
+    UpdateTitle();
+    return true;
+}
+
+bool CNerixAppUi::HasMainWindow() const {
+    return m_pMainWindow != nullptr;
+}
+
+void CNerixAppUi::ShowMainWindow() {
+    if (m_pMainWindow) {
+        m_pMainWindow->show();
+    }
+}
+
+void CNerixAppUi::ToggleHovikMode() {
+    theApp.m_bHovikMode = theApp.m_bHovikMode ? 0 : 1;
+    if (m_pDebugWin) {
+        winport::sendMessage(m_pDebugWin.get(), WM_USER_SHOW_OUTPUT_WIN,
+                             theApp.m_bAdjustMode ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
+    }
+    if (m_pDebugMenu != nullptr) {
+        m_pDebugMenu->menuAction()->setVisible(theApp.m_bHovikMode != 0);
+    }
+    UpdateTitle();
+}
+
+void CNerixAppUi::OnOpenDebugWindow() {
+    if (m_pDebugWin) {
+        winport::sendMessage(m_pDebugWin.get(), WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
+    }
+}
+
+void CNerixAppUi::UpdateTitle() {
+    if (!m_pMainWindow) {
+        return;
+    }
+    QString strTitle = FrameTitle();
+    if (!m_strDocumentPath.isEmpty()) {
+        strTitle = QFileInfo(m_strDocumentPath).fileName() + QStringLiteral(" - ") + strTitle;
+    }
+    if (theApp.m_bAdjustMode) {
+        strTitle += QStringLiteral(" - *** Adjust-Mode active ***");
+    } else if (theApp.m_bHovikMode) {
+        strTitle += QStringLiteral(" - *** Hovik-Mode active ***");
+    }
+    m_pMainWindow->setWindowTitle(strTitle);
+}
+
+bool CNerixAppUi::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress && pEvent != m_pLastKeyEvent) {
+        m_pLastKeyEvent = pEvent;
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const Qt::KeyboardModifiers mods = pKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (pKey->key() == Qt::Key_A && mods == (Qt::ControlModifier | Qt::AltModifier) &&
+            !pKey->isAutoRepeat() && pWatched->isWidgetType()) {
+            theApp.OnMakerModeKey();
+        }
+    } else if (pEvent->type() == QEvent::Paint && pWatched == m_pMainWindow.get() && !m_bPainted) {
+        m_bPainted = true;
+        emit MainWindowPainted();
+    }
+    return QObject::eventFilter(pWatched, pEvent);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "INerixAppUi.h"
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class CDebugWinDlg;
+class QMainWindow;
+class QMenu;
+
+// The program's windows as start-up and shutdown see them: the debug window and, until the frame
+// takes its place, a plain main window with the maker-mode marks and the "Debug" menu. It also
+// watches the keyboard for the maker-mode key.
+class CNerixAppUi : public QObject, public INerixAppUi {
+    Q_OBJECT
+public:
+    CNerixAppUi();
+    ~CNerixAppUi() override;
+
+    void LoadTheme(const QString& strSection) override;
+    void SaveTheme(const QString& strSection) override;
+    bool CreateDebugWindow(COutputWin& outputWin) override;
+    void DestroyDebugWindow() override;
+    bool CreateMainWindow(const QString& strDocumentPath) override;
+    bool HasMainWindow() const override;
+    void ShowMainWindow() override;
+    void ToggleHovikMode() override;
+
+    QMainWindow* MainWindow() const { return m_pMainWindow.get(); }
+    CDebugWinDlg* DebugWindow() const { return m_pDebugWin.get(); }
+    // "Tahoma", 13 pixels, bold: the device selection's font.
+    const QFont& FontBold() const { return m_fontBold; }
+    // Shows the debug window (menu command 32791).
+    void OnOpenDebugWindow();
+
+signals:
+    // The main window has been painted for the first time.
+    void MainWindowPainted();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    void UpdateTitle();
+
+    std::unique_ptr<CDebugWinDlg> m_pDebugWin;
+    std::unique_ptr<QMainWindow> m_pMainWindow;
+    QMenu* m_pDebugMenu = nullptr;
+    QString m_strDocumentPath;
+    QFont m_fontBold;
+    bool m_bPainted = false;
+    // A key event travels up the widgets that ignore it; the maker-mode key counts once.
+    const QEvent* m_pLastKeyEvent = nullptr;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+class QSettings;
+
+namespace winport {
+
+// The program's registry key: sections and named values under the organisation "Nerix-Monitor" and
+// the application "Nerix". One store per process; every access is serialised, because remembered
+// answers are written from whichever thread asked.
+class SettingsStore {
+public:
+    static SettingsStore& instance();
+
+    // Keeps everything in one file below `folder` (tests point this at a temporary folder).
+    void useFolder(const QString& folder);
+    // Back to the user's own configuration.
+    void useDefaultLocation();
+    QString filePath() const;
+
+    // A value that is absent or not a number reads as the default.
+    qint64 getInt(const QString& section, const QString& name, qint64 defaultValue) const;
+    void setInt(const QString& section, const QString& name, qint64 value);
+    QString getString(const QString& section, const QString& name, const QString& defaultValue) const;
+    void setString(const QString& section, const QString& name, const QString& value);
+
+    bool contains(const QString& section, const QString& name) const;
+    QStringList valueNames(const QString& section) const;
+    void removeValue(const QString& section, const QString& name);
+    void removeSection(const QString& section);
+    // Writes pending changes to disk; false when the store cannot be written.
+    bool sync();
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+private:
+    SettingsStore();
+    ~SettingsStore();
+
+    static QString key(const QString& section, const QString& name);
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace winport

@@ -1,0 +1,62 @@
+#include "winport/QtPrompter.h"
+
+#include "winport/WinDefs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace winport {
+
+namespace {
+
+QMessageBox::Icon iconOf(unsigned flags) {
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons buttonsOf(unsigned flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_YESNOCANCEL:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MB_YESNO:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int answerOf(int button, unsigned flags) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    default:
+        return Prompter::safeAnswer(flags);
+    }
+}
+
+} // namespace
+
+int QtPrompter::messageBox(const QString& text, const QString& caption, unsigned flags) {
+    QMessageBox box(iconOf(flags), caption, text, buttonsOf(flags), QApplication::activeWindow());
+    return answerOf(box.exec(), flags);
+}
+
+} // namespace winport
