@@ -31,7 +31,7 @@ void copyText(char (&dest)[N], const std::string& text) {
 
 } // namespace
 
-AdapterChannel::AdapterChannel(InterfaceSpec spec, uint32_t adapterId, EventLog& log)
+AdapterChannel::AdapterChannel(InterfaceSpec spec, uint32_t adapterId, std::shared_ptr<EventLog> log)
     : m_spec(std::move(spec)), m_adapterId(adapterId),
       m_logSource(m_spec.logSource.empty() ? m_spec.serial : m_spec.logSource),
       m_engine(m_spec.chipType, m_spec.csMask) {
@@ -39,7 +39,7 @@ AdapterChannel::AdapterChannel(InterfaceSpec spec, uint32_t adapterId, EventLog&
         m_spec.id = usualId(m_spec.chipType);
     }
     m_engine.attach(m_spec.device);
-    m_engine.setLog(&log, m_logSource);
+    m_engine.setLog(std::move(log), m_logSource);
 }
 
 FT_DEVICE_LIST_INFO_NODE AdapterChannel::listEntry() const {

@@ -90,9 +90,9 @@ std::string BoardLogic::interpret(uint8_t byte) {
     }
 }
 
-void BoardLogic::setLog(EventLog* log, std::string source) {
+void BoardLogic::setLog(std::shared_ptr<EventLog> log, std::string source) {
     std::lock_guard lock(m_mutex);
-    m_log = log;
+    m_log = std::move(log);
     m_source = std::move(source);
 }
 

@@ -33,8 +33,8 @@ MpsseEngine::MpsseEngine(uint32_t chipType, uint8_t csMask) : m_chipType(chipTyp
     m_rx.reserve(kCompactAbove);
 }
 
-void MpsseEngine::setLog(EventLog* log, std::string source) {
-    m_log = log;
+void MpsseEngine::setLog(std::shared_ptr<EventLog> log, std::string source) {
+    m_log = std::move(log);
     m_source = std::move(source);
 }
 

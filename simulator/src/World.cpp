@@ -1,5 +1,8 @@
 #include "sim/World.h"
 
+#include "sim/ic/IcBus.h"
+#include "sim/ic/NerixIc.h"
+
 #include <algorithm>
 #include <string>
 
@@ -9,9 +12,38 @@ namespace {
 // Location ids as a hub port would give them: one per adapter, the interfaces next to each other.
 constexpr uint32_t kFirstLocId = 0x2110;
 
+void collectIcs(const std::shared_ptr<SpiDevice>& device, std::vector<std::shared_ptr<NerixIc>>& ics) {
+    if (auto ic = std::dynamic_pointer_cast<NerixIc>(device)) {
+        ics.push_back(std::move(ic));
+    } else if (auto bus = std::dynamic_pointer_cast<IcBus>(device)) {
+        for (const auto& member : bus->devices()) {
+            collectIcs(member, ics);
+        }
+    }
+}
+
 } // namespace
 
 World::World() = default;
+
+void World::wire(const Plugged& adapter) {
+    std::shared_ptr<BoardLogic> board;
+    std::vector<std::shared_ptr<NerixIc>> ics;
+    for (const auto& channel : adapter.channels) {
+        const std::shared_ptr<SpiDevice>& device = channel->spec().device;
+        if (auto logic = std::dynamic_pointer_cast<BoardLogic>(device)) {
+            logic->setLog(m_log, channel->logSource());
+            board = logic;
+        }
+        collectIcs(device, ics);
+    }
+    for (const auto& ic : ics) {
+        ic->setEventLog(m_log);
+        if (board) {
+            ic->setFramingSource([board] { return board->framingOpen(); });
+        }
+    }
+}
 
 World::AdapterId World::plug(AdapterSpec spec) {
     std::lock_guard lock(m_mutex);
@@ -22,14 +54,11 @@ World::AdapterId World::plug(AdapterSpec spec) {
         if (iface.locId == 0) {
             iface.locId = kFirstLocId + id * 0x10 + static_cast<uint32_t>(i) + 1;
         }
-        auto channel = std::make_shared<AdapterChannel>(iface, id, m_log);
-        if (auto logic = std::dynamic_pointer_cast<BoardLogic>(iface.device)) {
-            logic->setLog(&m_log, channel->logSource());
-        }
-        plugged.channels.push_back(std::move(channel));
+        plugged.channels.push_back(std::make_shared<AdapterChannel>(iface, id, m_log));
     }
+    wire(plugged);
     m_adapters.push_back(std::move(plugged));
-    m_log.record("usb", "plug", {}, "adapter " + std::to_string(id));
+    m_log->record("usb", "plug", {}, "adapter " + std::to_string(id));
     return id;
 }
 
@@ -51,7 +80,7 @@ void World::unplugLocked(AdapterId id) {
         channel->markUnplugged();
     }
     m_adapters.erase(it);
-    m_log.record("usb", "unplug", {}, "adapter " + std::to_string(id));
+    m_log->record("usb", "unplug", {}, "adapter " + std::to_string(id));
 }
 
 void World::unplugAll() {

@@ -133,11 +133,11 @@ TEST(MpsseEngine, BytesAreInterpretedOnlyInMpsseMode) {
 
 TEST(MpsseEngine, ChipSelectEdgesFrameTheDeviceTraffic) {
     platform::VirtualTimeScope time;
-    sim::EventLog log;
+    auto log = std::make_shared<sim::EventLog>();
     auto device = std::make_shared<ProbeDevice>();
     sim::MpsseEngine engine = mpsseEngine(FT_DEVICE_2232H, 0x08);
     engine.attach(device);
-    engine.setLog(&log, "A");
+    engine.setLog(log, "A");
 
     // Chip select high, then driven low only on the other channel's pin, then as an input.
     engine.write(Bytes{0x80, 0x0E, 0xFB, 0x31, 0x00, 0x00, 0x01});
@@ -155,12 +155,12 @@ TEST(MpsseEngine, ChipSelectEdgesFrameTheDeviceTraffic) {
     EXPECT_EQ(drain(engine), (Bytes{0x40, 0x41}));
     EXPECT_FALSE(engine.chipSelected());
 
-    auto logged = log.ofKind("frame");
+    auto logged = log->ofKind("frame");
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].bytes, (Bytes{0xC0, 0x08}));
     EXPECT_EQ(logged[1].bytes, (Bytes{0xE0, 0x00}));
     EXPECT_EQ(logged[0].source, "A");
-    EXPECT_FALSE(log.ofKind("pins").empty());
+    EXPECT_FALSE(log->ofKind("pins").empty());
 }
 
 TEST(MpsseEngine, LoopbackDoesNotClockTheDevice) {

@@ -15,7 +15,7 @@ namespace sim {
 // marked absent rather than destroyed under an open handle. Used under the world's lock.
 class AdapterChannel {
 public:
-    AdapterChannel(InterfaceSpec spec, uint32_t adapterId, EventLog& log);
+    AdapterChannel(InterfaceSpec spec, uint32_t adapterId, std::shared_ptr<EventLog> log);
 
     const InterfaceSpec& spec() const { return m_spec; }
     uint32_t adapterId() const { return m_adapterId; }

@@ -4,6 +4,7 @@
 #include "sim/SpiDevice.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -51,7 +52,7 @@ public:
     uint8_t exchange(uint8_t mosi) override;
     std::size_t exchangeReplies(uint8_t mosi, std::span<uint8_t, 2> replies) override;
 
-    void setLog(EventLog* log, std::string source);
+    void setLog(std::shared_ptr<EventLog> log, std::string source);
     void setFault(Fault fault);
     Fault fault() const;
 
@@ -70,7 +71,7 @@ private:
     std::string interpret(uint8_t byte);
 
     mutable std::mutex m_mutex;
-    EventLog* m_log = nullptr;
+    std::shared_ptr<EventLog> m_log;
     std::string m_source = "B";
     Fault m_fault = Fault::None;
     uint8_t m_latch = 0;

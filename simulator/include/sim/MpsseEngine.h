@@ -46,7 +46,7 @@ public:
     void attach(std::shared_ptr<SpiDevice> device) { m_device = std::move(device); }
     const std::shared_ptr<SpiDevice>& device() const { return m_device; }
     // Where pin changes and SPI frames are recorded, under the given source name.
-    void setLog(EventLog* log, std::string source);
+    void setLog(std::shared_ptr<EventLog> log, std::string source);
 
     // The driver's bit mode: 0x02 enters MPSSE, 0x00 (reset) and every other mode leave it.
     void setBitMode(uint8_t mask, uint8_t mode);
@@ -106,7 +106,7 @@ private:
     uint32_t m_chipType;
     uint8_t m_csMask;
     std::shared_ptr<SpiDevice> m_device;
-    EventLog* m_log = nullptr;
+    std::shared_ptr<EventLog> m_log;
     std::string m_source;
     bool m_logging = false;
 

@@ -31,12 +31,16 @@ public:
 
     // Plugging and unplugging change the list at the next FT_CreateDeviceInfoList. An open handle
     // of an unplugged adapter fails every later call with FT_IO_ERROR except FT_Close.
+    // Plugging wires the adapter: the board logic and every Nerix IC on it (also on an IcBus) log
+    // into this world's log, and the ICs take their channel-B framing from the adapter's board logic
+    // (none on a single-channel adapter).
     AdapterId plug(AdapterSpec spec);
     bool unplug(AdapterId id);
     void unplugAll();
     std::vector<AdapterId> adapters() const;
 
-    EventLog& log() { return m_log; }
+    EventLog& log() { return *m_log; }
+    const std::shared_ptr<EventLog>& sharedLog() const { return m_log; }
 
     // The interface, for inspection between driver calls (engine pins, queue); null when unknown.
     std::shared_ptr<AdapterChannel> channel(AdapterId id, std::size_t index) const;
@@ -67,9 +71,10 @@ private:
     };
 
     std::shared_ptr<AdapterChannel> channelLocked(AdapterId id, std::size_t index) const;
+    void wire(const Plugged& adapter);
 
     mutable std::mutex m_mutex;
-    EventLog m_log;
+    std::shared_ptr<EventLog> m_log = std::make_shared<EventLog>();
     std::vector<Plugged> m_adapters;
     AdapterId m_nextId = 1;
     uint64_t m_writeCostUs = kDefaultWriteCostUs;
