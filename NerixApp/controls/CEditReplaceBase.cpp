@@ -1,0 +1,159 @@
+#include "CEditReplaceBase.h"
+
+#include "winport/StringTable.h"
+
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+
+namespace {
+
+CEditReplaceModel::EKey KeyOf(int nKey) {
+    switch (nKey) {
+    case Qt::Key_Left:
+        return CEditReplaceModel::EKey::Left;
+    case Qt::Key_Right:
+        return CEditReplaceModel::EKey::Right;
+    case Qt::Key_Home:
+        return CEditReplaceModel::EKey::Home;
+    case Qt::Key_End:
+        return CEditReplaceModel::EKey::End;
+    case Qt::Key_Delete:
+        return CEditReplaceModel::EKey::Delete;
+    case Qt::Key_Backspace:
+        return CEditReplaceModel::EKey::Back;
+    default:
+        return CEditReplaceModel::EKey::Other;
+    }
+}
+
+} // namespace
+
+CEditReplaceBase::CEditReplaceBase(CEditReplaceModel::EKind eKind, int* pDirection, QWidget* pParent)
+    : QLineEdit(pParent), m_model(eKind, pDirection) {
+    const QString strPoint = QLocale::system().decimalPoint();
+    m_model.SetDecimalSeparator(strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front());
+    setAcceptDrops(false);
+    // A text put in from outside (a form, setText) reaches the parent like any other change.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_bQuiet) {
+            Q_EMIT enChange();
+        }
+    });
+}
+
+CEditReplaceBase::~CEditReplaceBase() = default;
+
+CEditReplaceModel& CEditReplaceBase::ModelFromWindow() {
+    int nStart = cursorPosition();
+    int nEnd = nStart;
+    if (hasSelectedText()) {
+        nStart = selectionStart();
+        nEnd = selectionEnd();
+    }
+    m_model.Load(text(), nStart, nEnd);
+    m_model.SetReadOnly(isReadOnly());
+    return m_model;
+}
+
+void CEditReplaceBase::ShowModel(bool bNotify) {
+    m_bQuiet = true;
+    if (text() != m_model.GetText()) {
+        setText(m_model.GetText());
+    }
+    const int nStart = m_model.GetSelStart();
+    const int nEnd = m_model.GetSelEnd();
+    if (nEnd > nStart) {
+        setSelection(nStart, nEnd - nStart);
+    } else {
+        setCursorPosition(nStart);
+    }
+    m_bQuiet = false;
+    if (bNotify) {
+        Q_EMIT enChange();
+    }
+}
+
+void CEditReplaceBase::SetMode(unsigned nMode, bool bNoLeadingZeros) {
+    ModelFromWindow().SetMode(nMode, bNoLeadingZeros);
+    ShowModel(false);
+}
+
+void CEditReplaceBase::SetText(const QString& strText, bool bNotify) {
+    ModelFromWindow().SetText(strText);
+    ShowModel(bNotify);
+}
+
+void CEditReplaceBase::SetText(unsigned nId, bool bNotify) {
+    SetText(winport::StringTable::load(nId), bNotify);
+}
+
+void CEditReplaceBase::FormatSeparators(QString& strText, int& nSelStart, int& nSelEnd, bool bInsert) const {
+    m_model.FormatSeparators(strText, nSelStart, nSelEnd, bInsert);
+}
+
+void CEditReplaceBase::SetRealRange(double dMin, double dMax) {
+    m_model.SetRealRange(dMin, dMax);
+}
+
+void CEditReplaceBase::SetLimitText(int nLimit) {
+    m_model.SetLimitText(nLimit);
+}
+
+void CEditReplaceBase::keyPressEvent(QKeyEvent* pEvent) {
+    const int nKey = pEvent->key();
+    // Enter and Escape belong to the dialog, as the dialog manager takes them before an edit.
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape) {
+        QLineEdit::keyPressEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+    if (isReadOnly()) {
+        return;
+    }
+    const bool bShift = (pEvent->modifiers() & Qt::ShiftModifier) != 0;
+    const bool bNotify = ModelFromWindow().KeyDown(KeyOf(nKey), bShift);
+    ShowModel(bNotify);
+    TypeCharacters(pEvent->text());
+}
+
+void CEditReplaceBase::inputMethodEvent(QInputMethodEvent* pEvent) {
+    pEvent->accept();
+    if (!isReadOnly()) {
+        TypeCharacters(pEvent->commitString());
+    }
+}
+
+void CEditReplaceBase::TypeCharacters(const QString& strText) {
+    for (const QChar ch : strText) {
+        if (ModelFromWindow().Char(ch)) {
+            ShowModel(true);
+        }
+    }
+}
+
+void CEditReplaceBase::focusInEvent(QFocusEvent* pEvent) {
+    QLineEdit::focusInEvent(pEvent);
+    ModelFromWindow().FocusIn();
+    ShowModel(false);
+}
+
+void CEditReplaceBase::mouseReleaseEvent(QMouseEvent* pEvent) {
+    // The middle button would paste the selection clipboard: no text reaches the edit that way.
+    if (pEvent->button() == Qt::MiddleButton) {
+        pEvent->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton) {
+        ModelFromWindow().ClickUp();
+        ShowModel(false);
+    }
+}
+
+void CEditReplaceBase::contextMenuEvent(QContextMenuEvent* pEvent) {
+    pEvent->accept(); // no context menu: its clipboard and undo entries would bypass the checks
+}
