@@ -17,8 +17,9 @@ using d2xx::ReceiveQueue;
 // scripted chunk, if any; a poll can be made to fail.
 class ReceiveQueueTest : public ::testing::Test {
 protected:
-    FT_STATUS poll() {
+    FT_STATUS poll(size_t wanted) {
         ++polls;
+        lastWanted = wanted;
         platform::Clock::sleepMs(1);
         if (polls == failAtPoll) {
             return FT_IO_ERROR;
@@ -30,7 +31,7 @@ protected:
         return FT_OK;
     }
     ReceiveQueue::Fetch fetch() {
-        return [this] { return poll(); };
+        return [this](size_t wanted) { return poll(wanted); };
     }
     uint64_t elapsedMs() const { return (platform::Clock::nowUs() - startUs) / 1000; }
 
@@ -40,6 +41,7 @@ protected:
     std::deque<std::vector<uint8_t>> chunks;
     int polls = 0;
     int failAtPoll = -1;
+    size_t lastWanted = 0;
 };
 
 TEST_F(ReceiveQueueTest, ReadCollectsChunksUntilEverythingAskedForHasCome) {
@@ -49,6 +51,7 @@ TEST_F(ReceiveQueueTest, ReadCollectsChunksUntilEverythingAskedForHasCome) {
     EXPECT_EQ(queue.read(out, returned, 500, fetch()), FT_OK);
     EXPECT_EQ(returned, 3u);
     EXPECT_EQ(out, (std::array<uint8_t, 3>{0xFA, 0xAB, 0x01}));
+    EXPECT_EQ(lastWanted, 2u) << "asks for no more than is missing";
     EXPECT_LT(elapsedMs(), 10u);
 }
 

@@ -219,7 +219,7 @@ FT_STATUS OpenChannel::read(std::span<uint8_t> data, DWORD& returned) {
     if (!m_context) {
         return FT_INVALID_HANDLE;
     }
-    return m_received.read(data, returned, m_readTimeoutMs, [this] { return fetch(); });
+    return m_received.read(data, returned, m_readTimeoutMs, [this](size_t wanted) { return fetch(wanted); });
 }
 
 FT_STATUS OpenChannel::getQueueStatus(DWORD& rxBytes) {
@@ -228,13 +228,14 @@ FT_STATUS OpenChannel::getQueueStatus(DWORD& rxBytes) {
     if (!m_context) {
         return FT_INVALID_HANDLE;
     }
-    FT_STATUS status = m_received.full() ? FT_OK : fetch();
+    FT_STATUS status = m_received.full() ? FT_OK : fetch(m_chunk.size());
     rxBytes = static_cast<DWORD>(m_received.size());
     return status;
 }
 
-FT_STATUS OpenChannel::fetch() {
-    int result = ftdi_read_data(m_context.get(), m_chunk.data(), static_cast<int>(m_chunk.size()));
+FT_STATUS OpenChannel::fetch(size_t wanted) {
+    size_t size = std::clamp<size_t>(wanted, 1, m_chunk.size());
+    int result = ftdi_read_data(m_context.get(), m_chunk.data(), static_cast<int>(size));
     if (result == LIBUSB_ERROR_TIMEOUT) {
         // Nothing came within one transfer's time-out; the caller's own time-out decides.
         return FT_OK;

@@ -50,8 +50,8 @@ private:
         void operator()(ftdi_context* context) const;
     };
 
-    // Fetches what the chip has (one poll, as long as the latency timer) into the receive queue.
-    FT_STATUS fetch();
+    // Fetches what the chip has, up to wanted bytes, into the receive queue.
+    FT_STATUS fetch(size_t wanted);
 
     ChannelLocation m_location;
     std::mutex m_mutex;

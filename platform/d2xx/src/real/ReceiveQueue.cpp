@@ -41,7 +41,7 @@ FT_STATUS ReceiveQueue::read(std::span<uint8_t> out, DWORD& returned, uint32_t t
     const uint64_t deadlineUs = platform::Clock::nowUs() + uint64_t{timeoutMs} * 1000;
     FT_STATUS status = FT_OK;
     while (done < out.size()) {
-        status = full() ? FT_OK : fetch();
+        status = full() ? FT_OK : fetch(out.size() - done);
         if (status != FT_OK) {
             break;
         }

@@ -14,9 +14,10 @@ namespace d2xx {
 // the platform clock, so it can be tested in virtual time.
 class ReceiveQueue {
 public:
-    // Asks the chip once for what it has and appends it with append(); as long as the chip's
-    // latency timer at most.
-    using Fetch = std::function<FT_STATUS()>;
+    // Asks the chip once for what it has, up to wanted bytes, and appends it with append(); as
+    // long as the chip's latency timer at most. Asking for no more than is missing spares the
+    // extra latency period libftdi would otherwise wait for more.
+    using Fetch = std::function<FT_STATUS(size_t wanted)>;
 
     // Unread bytes beyond this stay in the chip rather than grow the queue without end.
     static constexpr size_t kLimit = size_t{1} << 20;
