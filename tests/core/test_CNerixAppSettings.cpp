@@ -1,0 +1,164 @@
+#include "CNerixApp.h"
+#include "winport/SettingsStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const QString kOptions = "Options";
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        store.useFolder(dir.path());
+        theApp.m_strStreamDirectory = "/tmp/stream-default";
+        theApp.m_dDisplayScale = 0.0;
+    }
+    void TearDown() override { store.useDefaultLocation(); }
+
+    QTemporaryDir dir;
+    winport::SettingsStore& store = winport::SettingsStore::instance();
+};
+
+TEST_F(Settings, EmptyStoreGivesEveryDefault) {
+    theApp.ReadSettings();
+    EXPECT_STREQ("", theApp.m_SelectedDevice.SerialNumber);
+    EXPECT_EQ(0, theApp.m_iInterface);
+    EXPECT_EQ(1, theApp.m_bSpiClockDivisorAuto);
+    EXPECT_EQ(1, theApp.m_wSpiClockDivisor);
+    EXPECT_EQ(0, theApp.m_bSpiMultiSlave);
+    EXPECT_EQ(0, theApp.m_bySpiHWA);
+    EXPECT_EQ(0, theApp.m_bSpiBroadcast);
+    EXPECT_EQ(22, theApp.m_bySpiWaitAfterRD0);
+    EXPECT_EQ(0, theApp.m_iHWOutput);
+    EXPECT_EQ(0, theApp.m_bSensorReadAuto);
+    EXPECT_EQ(10, theApp.m_iTimerMeasurement);
+    EXPECT_EQ(0, theApp.m_iMeasureType);
+    EXPECT_EQ(1, theApp.m_bShowDebugOut);
+    EXPECT_EQ(0, theApp.m_iOnlineMessungDlgShowCmd);
+    EXPECT_EQ(0, theApp.m_iConfigDlgShowCmd);
+    EXPECT_EQ("", theApp.m_strDocumentDirectory);
+    EXPECT_EQ(0, theApp.m_iExportType);
+    EXPECT_EQ("", theApp.m_strExportDirectory);
+    EXPECT_EQ(0, theApp.m_iExportFormat);
+    EXPECT_EQ(0, theApp.m_bExportOverwrite);
+    EXPECT_EQ("/tmp/stream-default", theApp.m_strStreamDirectory);
+    EXPECT_EQ(100000, theApp.m_iMaxSampleCount);
+    EXPECT_EQ("", theApp.m_strImportDirectory);
+    EXPECT_EQ("Ink", theApp.m_strDisplayUnit);
+    EXPECT_EQ(1.0, theApp.m_dDisplayScale);
+    EXPECT_EQ(0, theApp.m_iDisplayResolution);
+    EXPECT_EQ(0, theApp.m_bPortletv2_5V);
+    EXPECT_EQ(0, theApp.m_bPortletv2_VOut);
+}
+
+TEST_F(Settings, WrittenValuesComeBackAndTheSerialIsLeftToTheFrame) {
+    store.setString(kOptions, "DeviceSerialNo", "FT7XYZ1A");
+    theApp.ReadSettings();
+    theApp.m_bSpiClockDivisorAuto = 0;
+    theApp.m_wSpiClockDivisor = 299;
+    theApp.m_bySpiHWA = 15;
+    theApp.m_bySpiWaitAfterRD0 = 255;
+    theApp.m_iHWOutput = 2;
+    theApp.m_iTimerMeasurement = 1000;
+    theApp.m_iMaxSampleCount = 1000;
+    theApp.m_strDocumentDirectory = QString::fromUtf8("/home/nutzer/Dokumente/Messungen ä");
+    theApp.m_strDisplayUnit = "mm";
+    theApp.m_dDisplayScale = 2.5;
+    theApp.m_iDisplayResolution = 8;
+    std::strcpy(theApp.m_SelectedDevice.SerialNumber, "OTHER1B");
+    theApp.WriteSettings();
+    EXPECT_EQ("FT7XYZ1A", store.getString(kOptions, "DeviceSerialNo", {}));
+    EXPECT_EQ("2.500000", store.getString(kOptions, "DisplayScale", {}));
+
+    theApp.m_wSpiClockDivisor = 1;
+    theApp.m_dDisplayScale = 0.0;
+    theApp.m_strDocumentDirectory.clear();
+    theApp.ReadSettings();
+    EXPECT_STREQ("FT7XYZ1A", theApp.m_SelectedDevice.SerialNumber);
+    EXPECT_EQ(0, theApp.m_bSpiClockDivisorAuto);
+    EXPECT_EQ(299, theApp.m_wSpiClockDivisor);
+    EXPECT_EQ(15, theApp.m_bySpiHWA);
+    EXPECT_EQ(255, theApp.m_bySpiWaitAfterRD0);
+    EXPECT_EQ(2, theApp.m_iHWOutput);
+    EXPECT_EQ(1000, theApp.m_iTimerMeasurement);
+    EXPECT_EQ(1000, theApp.m_iMaxSampleCount);
+    EXPECT_EQ(QString::fromUtf8("/home/nutzer/Dokumente/Messungen ä"), theApp.m_strDocumentDirectory);
+    EXPECT_EQ("mm", theApp.m_strDisplayUnit);
+    EXPECT_EQ(2.5, theApp.m_dDisplayScale);
+    EXPECT_EQ(8, theApp.m_iDisplayResolution);
+}
+
+struct RangeCase {
+    const char* name;
+    QString stored;
+    std::function<qint64()> member;
+    qint64 expected;
+};
+
+TEST_F(Settings, StoredValuesOutsideTheirRangeFallBackToTheDefault) {
+    const RangeCase cases[] = {
+        {"TimerMeasurement", "9", [] { return theApp.m_iTimerMeasurement.load(); }, 10},
+        {"TimerMeasurement", "1001", [] { return theApp.m_iTimerMeasurement.load(); }, 10},
+        {"TimerMeasurement", "250", [] { return theApp.m_iTimerMeasurement.load(); }, 250},
+        {"MaxSampleCount", "999", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
+        {"MaxSampleCount", "1000001", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
+        {"MaxSampleCount", "-5", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
+        {"DisplayResolution", "9", [] { return qint64{theApp.m_iDisplayResolution}; }, 0},
+        {"SPI_ClockDivisor", "65537", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
+        {"SPI_ClockDivisor", "300", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
+        {"SPI_ClockDivisor", "0", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
+        {"SPI_HWA", "255", [] { return qint64{theApp.m_bySpiHWA}; }, 0},
+        {"SPI_HWA", "16", [] { return qint64{theApp.m_bySpiHWA}; }, 0},
+        {"SPI_WaitAfterRD0", "fast", [] { return qint64{theApp.m_bySpiWaitAfterRD0}; }, 22},
+        {"MeasureType", "3", [] { return qint64{theApp.m_iMeasureType}; }, 0},
+        {"HWOutput", "-1", [] { return qint64{theApp.m_iHWOutput}; }, 0},
+        {"ShowDebugOut", "2", [] { return theApp.m_bShowDebugOut.load(); }, 1},
+        {"ExportFormat", "2", [] { return qint64{theApp.m_iExportFormat}; }, 0},
+        {"ConfigDlgShowCmd", "12", [] { return qint64{theApp.m_iConfigDlgShowCmd}; }, 0},
+        {"Interface", "-1", [] { return theApp.m_iInterface.load(); }, 0},
+    };
+    for (const RangeCase& c : cases) {
+        store.setString(kOptions, c.name, c.stored);
+        theApp.ReadSettings();
+        EXPECT_EQ(c.expected, c.member()) << c.name << " stored as " << c.stored.toStdString();
+        store.removeValue(kOptions, c.name);
+    }
+}
+
+TEST_F(Settings, HardwareAddress255StartsAndReturnsAsZero) {
+    store.setInt(kOptions, "SPI_HWA", 255);
+    theApp.ReadSettings();
+    theApp.WriteSettings();
+    EXPECT_EQ(0, store.getInt(kOptions, "SPI_HWA", -1));
+}
+
+TEST_F(Settings, UnreadableScaleKeepsThePreviousValue) {
+    theApp.m_dDisplayScale = 3.0;
+    store.setString(kOptions, "DisplayScale", "abc");
+    theApp.ReadSettings();
+    EXPECT_EQ(3.0, theApp.m_dDisplayScale);
+    store.setString(kOptions, "DisplayScale", " 0.125mm");
+    theApp.ReadSettings();
+    EXPECT_EQ(0.125, theApp.m_dDisplayScale);
+    store.setString(kOptions, "DisplayScale", "inf");
+    theApp.ReadSettings();
+    EXPECT_EQ(0.125, theApp.m_dDisplayScale);
+}
+
+TEST_F(Settings, SerialNumberLongerThanItsFieldIsNotTaken) {
+    store.setString(kOptions, "DeviceSerialNo", "0123456789ABCDEF");
+    theApp.ReadSettings();
+    EXPECT_STREQ("", theApp.m_SelectedDevice.SerialNumber);
+    store.setString(kOptions, "DeviceSerialNo", "0123456789ABCDE");
+    theApp.ReadSettings();
+    EXPECT_STREQ("0123456789ABCDE", theApp.m_SelectedDevice.SerialNumber);
+}
+
+} // namespace
