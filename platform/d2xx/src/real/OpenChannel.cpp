@@ -17,6 +17,9 @@ constexpr ULONG kMinTransferSize = 64;
 constexpr ULONG kMaxTransferSize = 65536;
 // What one USB transfer may take when the caller has asked for no read time-out.
 constexpr int kTransferTimeoutMs = 5000;
+// A transfer cut off by its time-out loses what it had received, so it gets at least this long
+// (many latency periods) however short the read time-out is.
+constexpr ULONG kMinTransferTimeoutMs = 100;
 
 bool validTransferSize(ULONG size) {
     return size >= kMinTransferSize && size <= kMaxTransferSize && size % kMinTransferSize == 0;
@@ -124,9 +127,10 @@ FT_STATUS OpenChannel::setTimeouts(ULONG readMs, ULONG writeMs) {
         return FT_INVALID_HANDLE;
     }
     m_readTimeoutMs = readMs;
-    // A single transfer never outlasts the read time-out: a chip that stops answering ends the
-    // read on time instead of after libftdi's default.
-    m_context->usb_read_timeout = readMs == 0 ? kTransferTimeoutMs : clampedMs(readMs);
+    // A single transfer lasts no longer than the read time-out (or the floor above), so a chip
+    // that stops answering ends the read near its time-out, not after libftdi's default.
+    m_context->usb_read_timeout =
+        readMs == 0 ? kTransferTimeoutMs : clampedMs(std::max(readMs, kMinTransferTimeoutMs));
     m_context->usb_write_timeout = clampedMs(writeMs);
     return FT_OK;
 }
