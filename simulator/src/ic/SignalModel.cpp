@@ -69,8 +69,8 @@ void SignalModel::setParams(const SignalParams& params) {
     if (!m_started) {
         m_periods = params.phase0;
     }
-    // The next evaluation recomputes the signals with the new parameters.
-    m_lastUs = m_started ? m_lastUs - 1 : 0;
+    // The next evaluation recomputes the signals with the new parameters, even at the same time.
+    m_stale = true;
 }
 
 void SignalModel::configure(const ModelConfig& config) {
@@ -135,7 +135,8 @@ void SignalModel::forceStat(uint16_t mask, uint16_t value) {
 }
 
 const IcSample& SignalModel::sampleAt(uint64_t nowUs) {
-    if (!m_started || nowUs != m_lastUs) {
+    if (!m_started || nowUs != m_lastUs || m_stale) {
+        m_stale = false;
         advanceTo(nowUs);
         compose();
     }
@@ -236,7 +237,7 @@ double SignalModel::revolutionCorrection() const {
     if ((m_config.cfg2 >> 25 & 1) != 0 || !m_config.c360Loaded || m_params.periodsPerRevolution <= 0.0) {
         return 0.0;
     }
-    const double rho = kTwoPi * (m_unwrapped - m_countOrigin) / m_params.periodsPerRevolution;
+    const double rho = kTwoPi * (m_periods - m_countOrigin) / m_params.periodsPerRevolution;
     const auto t = terms(std::sin(rho), std::cos(rho));
     double sum = 0.0;
     for (size_t k = 0; k < t.size(); ++k) {

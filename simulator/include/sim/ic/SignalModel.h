@@ -143,6 +143,7 @@ private:
     std::normal_distribution<double> m_gauss{0.0, 1.0};
 
     bool m_started = false;
+    bool m_stale = false;
     uint64_t m_lastUs = 0;
     double m_timeS = 0.0;
     double m_periods = 0.0; // scale position in signal periods
