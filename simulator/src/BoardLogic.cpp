@@ -18,7 +18,7 @@ std::size_t BoardLogic::exchangeReplies(uint8_t mosi, std::span<uint8_t, 2> repl
     std::lock_guard lock(m_mutex);
     uint8_t echo = m_latch;
     m_latch = mosi;
-    std::string meaning = interpret(mosi);
+    const char* meaning = interpret(mosi);
     std::size_t count = 1;
     replies[0] = echo;
     switch (m_fault) {
@@ -38,14 +38,14 @@ std::size_t BoardLogic::exchangeReplies(uint8_t mosi, std::span<uint8_t, 2> repl
     if (m_log != nullptr && m_log->enabled()) {
         std::vector<uint8_t> bytes{mosi};
         bytes.insert(bytes.end(), replies.begin(), replies.begin() + static_cast<std::ptrdiff_t>(count));
-        m_log->record(m_source, "B", std::move(bytes), std::move(meaning));
+        m_log->record(m_source, "B", std::move(bytes), meaning);
     }
     return count;
 }
 
-std::string BoardLogic::interpret(uint8_t byte) {
+const char* BoardLogic::interpret(uint8_t byte) {
     if (byte == 0x00) {
-        return {};
+        return "";
     }
     bool wasArmed = m_beginArmed;
     m_beginArmed = false;
@@ -86,7 +86,7 @@ std::string BoardLogic::interpret(uint8_t byte) {
         m_testMode = true;
         return "test mode";
     default:
-        return {};
+        return "";
     }
 }
 

@@ -46,6 +46,15 @@ void MpsseEngine::setBitMode(uint8_t /*mask*/, uint8_t mode) {
     m_mpsse = mode == FT_BITMODE_MPSSE && hasEngine;
     m_phase = Phase::Command;
     m_loopback = false;
+    releasePins();
+}
+
+void MpsseEngine::releasePins() {
+    // A mode change gives the pins back to their reset function; the chip select is pulled high, so
+    // a device left selected sees its chip select rise.
+    m_logging = m_log != nullptr && m_log->enabled();
+    setLowPins(m_lowValue, 0x00);
+    setHighPins(m_highValue, 0x00);
 }
 
 void MpsseEngine::reset() {

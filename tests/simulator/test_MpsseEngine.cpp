@@ -163,6 +163,25 @@ TEST(MpsseEngine, ChipSelectEdgesFrameTheDeviceTraffic) {
     EXPECT_FALSE(log->ofKind("pins").empty());
 }
 
+TEST(MpsseEngine, ModeChangeReleasesTheChipSelect) {
+    auto device = std::make_shared<ProbeDevice>();
+    sim::MpsseEngine engine = mpsseEngine(FT_DEVICE_2232H);
+    engine.attach(device);
+    engine.write(Bytes{0x80, 0x06, 0xFB, 0x82, 0x08, 0xFF});
+    ASSERT_TRUE(engine.chipSelected());
+    engine.setBitMode(0xFF, FT_BITMODE_RESET);
+    EXPECT_FALSE(engine.chipSelected());
+    EXPECT_EQ(device->events, (std::vector<std::string>{"select", "deselect"}));
+    EXPECT_EQ(engine.lowDirection(), 0x00);
+    EXPECT_EQ(engine.highDirection(), 0x00);
+
+    // Back in MPSSE mode the pins stay inputs until the set-up block drives them.
+    engine.setBitMode(0xFF, FT_BITMODE_MPSSE);
+    engine.write(Bytes{0x81, 0x83});
+    EXPECT_EQ(drain(engine), (Bytes{0x00, 0x00}));
+    EXPECT_EQ(device->events.size(), 2u);
+}
+
 TEST(MpsseEngine, LoopbackDoesNotClockTheDevice) {
     auto device = std::make_shared<ProbeDevice>();
     sim::MpsseEngine engine = mpsseEngine(FT_DEVICE_2232H);

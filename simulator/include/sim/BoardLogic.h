@@ -68,7 +68,8 @@ public:
     void reset();
 
 private:
-    std::string interpret(uint8_t byte);
+    // Acts on a byte clocked in; returns what it meant, for the log.
+    const char* interpret(uint8_t byte);
 
     mutable std::mutex m_mutex;
     std::shared_ptr<EventLog> m_log;

@@ -32,7 +32,8 @@ namespace sim {
 // (MPSSE) is set, and after a bit-mode reset, written bytes are not interpreted.
 //
 // Chip select is the low-byte pins of csMask (0x08 on channel A, 0x10 on B), active low; a pin that
-// is not an output floats high (pulled up). The falling edge selects the device, the rising edge
+// is not an output floats high (pulled up). Every bit-mode change makes all pins inputs until the
+// next 80/82 sets them. The falling edge selects the device, the rising edge
 // deselects it; only bytes clocked in between reach it. With no device, or with the device not
 // selected, MISO stays at its idle level: 0x00 bytes.
 //
@@ -94,6 +95,7 @@ private:
     void finishCommand();
     void clockByte(uint8_t mosi);
     void answerBadCommand(uint8_t op);
+    void releasePins();
     void setLowPins(uint8_t value, uint8_t direction);
     void setHighPins(uint8_t value, uint8_t direction);
     bool chipSelectLow() const;
