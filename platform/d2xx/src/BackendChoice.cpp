@@ -14,9 +14,11 @@ struct Choice {
     std::shared_ptr<Backend> current;
 };
 
+// Never destroyed: objects with static lifetime (the program's device model) close their channels in
+// their destructors, which may run after this translation unit's statics are gone.
 Choice& choice() {
-    static Choice c;
-    return c;
+    static auto* c = new Choice;
+    return *c;
 }
 
 std::shared_ptr<Backend> chooseFromEnvironment() {
