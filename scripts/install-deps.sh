@@ -26,3 +26,6 @@ if ((${#missing[@]})); then
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Lets users reach real adapters without root; does nothing where udev is absent.
+bash "$(dirname "$0")/install-udev-rule.sh"
