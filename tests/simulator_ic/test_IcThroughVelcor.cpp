@@ -142,6 +142,21 @@ TEST_F(IcThroughVelcor, TwoIcsOnOneBusAnswerTheirAddresses) {
     EXPECT_EQ(Read(0x08, 5), 0u) << "no IC with address 5";
 }
 
+TEST_F(IcThroughVelcor, RawFramesGoThroughTheSameStateMachine) {
+    WORD in = 0;
+    ASSERT_EQ(m_chA.SPIAccess(0xC00C, &in), 0u); // read address CFG1
+    ASSERT_EQ(m_chA.SPIAccess(0xE000, &in), 0u);
+    EXPECT_EQ(in, 0x0910);
+    ASSERT_EQ(m_chA.SPIAccess(0x0000, &in), 0u);
+    EXPECT_EQ(in, 0x00FF);
+    ASSERT_EQ(m_chA.SPIAccess(0x804C, &in), 0u); // CFGTM high byte: the test-mode code
+    ASSERT_EQ(m_chA.SPIAccess(static_cast<WORD>(0xA000 | sim::icreg::kCfgtmTestModeCode << 4), &in), 0u);
+    EXPECT_FALSE(m_ic->testMode()) << "CFGTM byte 0x4C holds bits 0-7";
+    ASSERT_EQ(m_chA.SPIAccess(0x804D, &in), 0u);
+    ASSERT_EQ(m_chA.SPIAccess(static_cast<WORD>(0xA000 | sim::icreg::kCfgtmTestModeCode << 4), &in), 0u);
+    EXPECT_TRUE(m_ic->testMode());
+}
+
 TEST_F(IcThroughVelcor, NoIcAndCalvoIdentities) {
     m_ic->setRevision(3);
     EXPECT_EQ(Read(0x08) >> 24, 0x43u);

@@ -6,7 +6,10 @@
 
 namespace sim {
 
-// What sits behind channel A of the default simulated adapter: the nominal Nerix IC.
+// What sits behind channel A of the default simulated adapter: the nominal Nerix IC, or the IC of
+// the scenario named by the environment variable NERIX_SIM_SCENARIO (names in sim/ic/IcScenario.h:
+// "nominal", "signal-too-small", "gains-at-limit", "offsets-at-limit", "adc-overdriven", "no-ic",
+// "calvo", "blank-eeprom", "adjust-area-erased"), so the demo can show them.
 std::shared_ptr<SpiDevice> createDefaultChannelADevice();
 
 } // namespace sim
