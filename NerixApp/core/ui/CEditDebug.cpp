@@ -10,10 +10,7 @@ CEditDebug::CEditDebug(QWidget* parent) : QPlainTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int nPos) {
-        winport::sendMessage(parentWidget(), WM_USER_SCROLL_UPDATE, reinterpret_cast<winport::WPARAM>(this),
-                             nPos);
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CEditDebug::ReportScrollPos);
 }
 
 int CEditDebug::ScrollPos() const {
@@ -23,4 +20,19 @@ int CEditDebug::ScrollPos() const {
 void CEditDebug::ScrollToEnd() {
     moveCursor(QTextCursor::End);
     ensureCursorVisible();
+}
+
+void CEditDebug::keyPressEvent(QKeyEvent* pEvent) {
+    QPlainTextEdit::keyPressEvent(pEvent);
+    ReportScrollPos();
+}
+
+void CEditDebug::wheelEvent(QWheelEvent* pEvent) {
+    QPlainTextEdit::wheelEvent(pEvent);
+    ReportScrollPos();
+}
+
+void CEditDebug::ReportScrollPos() {
+    winport::sendMessage(parentWidget(), WM_USER_SCROLL_UPDATE, reinterpret_cast<winport::WPARAM>(this),
+                         ScrollPos());
 }

@@ -12,4 +12,13 @@ public:
     int ScrollPos() const;
     // The caret to the end of the text, and the pane scrolled to it.
     void ScrollToEnd();
+
+protected:
+    // The keyboard moves the view without the scroll bar telling anyone, so keys and the wheel
+    // report the position themselves once handled.
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+
+private:
+    void ReportScrollPos();
 };

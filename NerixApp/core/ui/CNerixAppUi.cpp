@@ -139,11 +139,14 @@ void CNerixAppUi::UpdateTitle() {
 }
 
 bool CNerixAppUi::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pEvent->type() == QEvent::KeyPress && pEvent != m_pLastKeyEvent) {
-        m_pLastKeyEvent = pEvent;
+    if (pEvent->type() == QEvent::KeyPress) {
         const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const KeySeen seen{pEvent, pKey->key(), pKey->timestamp()};
+        const bool bAgain = seen.pEvent == m_lastKey.pEvent && seen.iKey == m_lastKey.iKey &&
+                            seen.ulTimestamp == m_lastKey.ulTimestamp;
+        m_lastKey = seen;
         const Qt::KeyboardModifiers mods = pKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-        if (pKey->key() == Qt::Key_A && mods == (Qt::ControlModifier | Qt::AltModifier) &&
+        if (!bAgain && pKey->key() == Qt::Key_A && mods == (Qt::ControlModifier | Qt::AltModifier) &&
             !pKey->isAutoRepeat() && pWatched->isWidgetType()) {
             theApp.OnMakerModeKey();
         }

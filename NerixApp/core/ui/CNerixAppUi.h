@@ -54,5 +54,10 @@ private:
     QFont m_fontBold;
     bool m_bPainted = false;
     // A key event travels up the widgets that ignore it; the maker-mode key counts once.
-    const QEvent* m_pLastKeyEvent = nullptr;
+    struct KeySeen {
+        const QEvent* pEvent = nullptr;
+        int iKey = 0;
+        quint64 ulTimestamp = 0;
+    };
+    KeySeen m_lastKey;
 };
