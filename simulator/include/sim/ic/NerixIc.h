@@ -41,6 +41,19 @@ struct NerixIcConfig {
 // loaded 360 and SC coefficient words (i >= 8 read 0) and writes to 0x40-0x53 and 0x60-0x73 are
 // ignored, so CMD and the EEPROM registers are unreachable until the bank is set back to 0.
 //
+// EEPROM: the write of EEPOPC (0x4B) starts the operation on the address of EEPADR (0x4A) with the
+// data of EEPDAT (0x48-0x49); a read puts the word into EEPDAT at once. Reading 0x4A gives EEPSTAT
+// (bit 0 busy). CMD and TSTCMD read 0.
+//
+// Commands (CMD 0x50): RESCNT count 0; RESCTL controllers restart (latched errors cleared); CLRZ
+// reference flag cleared; RESIC registers from the EEPROM mirror when word 0 holds 0x134A, the SC
+// and 360 sets when words 1 and 2 do, count reset, bank 0; WCfg registers into the EEPROM mirror;
+// SETHWA latches the address pins (until then the IC answers address 0); TRGCAL counted. Unknown
+// codes and TSTCMD are only recorded.
+//
+// Event log (source = Config::name): "reg-write" every register byte written, "cmd" commands,
+// "eeprom" every EEPROM operation with its outcome, "eeprom-write" the write-enable tags.
+//
 // EEPROM write-enable: prepare and program operations and WCfg are write operations. Each is
 // tagged in the event log with "we=<0|1> framing=<0|1>": we = CFGTM bits 10-15 hold
 // icreg::kCfgtmWriteEnableCode, framing = the channel-B board logic has the EEPROM framing open (a
