@@ -1,0 +1,97 @@
+// From process start to the first paint of the main window: NerixApp against a bare QMainWindow,
+// both measured in the same run on the same machine (each process ends right after its first paint).
+// The program may take at most 1.5 times as long as the bare window.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kAllowedRatio = 1.5;
+
+std::filesystem::path BinDir() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
+}
+
+// Wall-clock milliseconds until the program has painted and ended; negative when it failed.
+double RunMs(const std::filesystem::path& program, const std::filesystem::path& configDir) {
+    std::vector<std::string> env;
+    for (char** p = environ; *p != nullptr; ++p) {
+        env.emplace_back(*p);
+    }
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.emplace_back("NERIX_ADAPTER=sim");
+    env.emplace_back("NERIX_QUIT_AFTER_START=1");
+    env.emplace_back("XDG_CONFIG_HOME=" + configDir.string());
+    std::vector<char*> envp;
+    for (std::string& entry : env) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string path = program.string();
+    std::vector<char*> argv = {path.data(), nullptr};
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1.0;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1.0;
+    }
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+    const std::filesystem::path bin = BinDir();
+    const std::filesystem::path config = std::filesystem::temp_directory_path() / "nerix-bench-startup";
+    std::filesystem::create_directories(config);
+    double bareTotal = 0.0;
+    double nerixTotal = 0.0;
+    for (auto _ : state) {
+        const double bare = RunMs(bin / "nerix_bare_window", config);
+        const double nerix = RunMs(bin / "NerixApp", config);
+        if (bare < 0.0 || nerix < 0.0) {
+            state.SkipWithError("a program did not start (build NerixApp and nerix_bare_window first)");
+            return;
+        }
+        bareTotal += bare;
+        nerixTotal += nerix;
+        state.SetIterationTime(nerix / 1000.0);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    const double ratio = nerixTotal / bareTotal;
+    state.counters["bare_ms"] = bareTotal / runs;
+    state.counters["nerix_ms"] = nerixTotal / runs;
+    state.counters["ratio"] = ratio;
+    if (ratio > kAllowedRatio) {
+        state.SkipWithError(
+            "NerixApp takes more than 1.5 times as long as a bare QMainWindow to its first paint");
+    }
+    std::filesystem::remove_all(config);
+}
+
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
