@@ -19,10 +19,14 @@ DefaultWorldSlot& slot() {
     return s;
 }
 
+// The program may run on the simulator for hours; the newest events are all anyone looks at.
+constexpr std::size_t kDefaultLogCapacity = 100'000;
+
 } // namespace
 
 std::shared_ptr<World> createDefaultWorld() {
     auto world = std::make_shared<World>();
+    world->log().setCapacity(kDefaultLogCapacity);
     AdapterSpec spec = catalogue::portlet(kDefaultSerialBase, FT_DEVICE_2232H, catalogue::Maker::Hovik,
                                           createDefaultChannelADevice());
     spec.interfaces[0].logSource = "A";

@@ -11,11 +11,22 @@ void EventLog::record(std::string source, std::string kind, std::vector<uint8_t>
     std::lock_guard lock(m_mutex);
     m_events.push_back(Event{platform::Clock::nowUs(), std::move(source), std::move(kind), std::move(bytes),
                              std::move(text)});
+    if (m_capacity != 0 && m_events.size() > m_capacity) {
+        m_events.pop_front();
+    }
+}
+
+void EventLog::setCapacity(std::size_t events) {
+    std::lock_guard lock(m_mutex);
+    m_capacity = events;
+    while (m_capacity != 0 && m_events.size() > m_capacity) {
+        m_events.pop_front();
+    }
 }
 
 std::vector<Event> EventLog::snapshot() const {
     std::lock_guard lock(m_mutex);
-    return m_events;
+    return {m_events.begin(), m_events.end()};
 }
 
 std::vector<Event> EventLog::ofKind(std::string_view kind) const {

@@ -122,6 +122,12 @@ std::shared_ptr<BoardLogic> World::board(AdapterId id, std::size_t index) const 
     return std::dynamic_pointer_cast<BoardLogic>(device(id, index));
 }
 
+uint64_t World::writeCount(AdapterId id, std::size_t index) const {
+    std::lock_guard lock(m_mutex);
+    auto c = channelLocked(id, index);
+    return c ? c->writeCount() : 0;
+}
+
 void World::injectFault(AdapterId id, std::size_t index, const TransferFault& fault) {
     std::lock_guard lock(m_mutex);
     if (auto c = channelLocked(id, index)) {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -203,6 +205,55 @@ TEST_F(SimDriver, EventLogRecordsCallsWritesFramesAndChannelBBytes) {
     log.clear();
     ASSERT_EQ(write(handle, {0x87}), FT_OK);
     EXPECT_TRUE(log.snapshot().empty());
+}
+
+// Two threads drive the two interfaces while the adapter is pulled: every call ends with a status
+// the driver can give, nothing hangs, and exchanges before the pull are intact.
+TEST_F(SimDriver, ConcurrentUseAndUnplugStaySound) {
+    FT_HANDLE handles[2] = {openMpsse(0), openMpsse(1)};
+    std::atomic<int> done{0};
+    auto worker = [&done](FT_HANDLE handle, uint8_t tag) {
+        bool gone = false;
+        for (int i = 0; i < 400; ++i) {
+            const Bytes block{0x84, 0x31, 0x01, 0x00, tag, static_cast<uint8_t>(i)};
+            FT_STATUS status = write(handle, block);
+            FT_STATUS readStatus = FT_OTHER_ERROR;
+            Bytes reply = read(handle, 2, &readStatus);
+            if (status == FT_IO_ERROR || readStatus == FT_IO_ERROR) {
+                gone = true;
+                continue;
+            }
+            EXPECT_FALSE(gone) << "an unplugged adapter does not come back";
+            EXPECT_EQ(status, FT_OK);
+            EXPECT_EQ(reply, (Bytes{tag, static_cast<uint8_t>(i)}));
+        }
+        ++done;
+    };
+    std::thread a(worker, handles[0], uint8_t{0xA0});
+    std::thread b(worker, handles[1], uint8_t{0xB0});
+    while (world->writeCount(adapter, 0) < 100) {
+        std::this_thread::yield();
+    }
+    world->unplug(adapter);
+    a.join();
+    b.join();
+    EXPECT_EQ(done.load(), 2);
+    for (FT_HANDLE handle : handles) {
+        EXPECT_EQ(FT_Close(handle), FT_OK);
+    }
+}
+
+TEST(EventLog, CapacityKeepsTheNewestEvents) {
+    sim::EventLog log;
+    for (int i = 0; i < 10; ++i) {
+        log.record("A", "write", {static_cast<uint8_t>(i)});
+    }
+    log.setCapacity(4);
+    log.record("A", "write", {10});
+    auto events = log.snapshot();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events.front().bytes, Bytes{7});
+    EXPECT_EQ(events.back().bytes, Bytes{10});
 }
 
 TEST(DefaultBackend, OneTwoChannelPortletWithTheIcAndTheBoardLogic) {

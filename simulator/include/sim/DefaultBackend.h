@@ -12,7 +12,7 @@ inline constexpr const char* kDefaultSerialBase = "NX2001";
 
 // The simulated driver that NERIX_ADAPTER=sim selects: one two-channel "Hovik - Portlet" adapter
 // (chip type 6) with the nominal Nerix IC on channel A and the board logic on channel B. Its event
-// log names the channels "A" and "B".
+// log names the channels "A" and "B" and keeps the newest 100000 events.
 std::shared_ptr<d2xx::Backend> createDefaultBackend();
 
 // The same world without a back-end, for tests that install their own SimBackend over it.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,10 +33,14 @@ public:
     // at some cost ask enabled() first.
     void setEnabled(bool enabled);
     bool enabled() const;
+    // Keeps only the newest `events` events (0 = all): a simulator that runs for hours behind the
+    // program must not grow without bound.
+    void setCapacity(std::size_t events);
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<Event> m_events;
+    std::deque<Event> m_events;
+    std::size_t m_capacity = 0;
     // Read without the lock on every transfer, so switching it off makes recording free.
     std::atomic<bool> m_enabled{true};
 };

@@ -47,6 +47,8 @@ public:
     std::shared_ptr<SpiDevice> device(AdapterId id, std::size_t index) const;
     // The board logic on the interface, when that is what sits there.
     std::shared_ptr<BoardLogic> board(AdapterId id, std::size_t index = 1) const;
+    // Driver writes the interface has taken so far (safe while driver threads run); 0 when unknown.
+    uint64_t writeCount(AdapterId id, std::size_t index) const;
 
     // Faults.
     void injectFault(AdapterId id, std::size_t index, const TransferFault& fault);
