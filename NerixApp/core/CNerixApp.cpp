@@ -3,6 +3,7 @@
 #include "CNerixModell.h"
 #include "INerixAppUi.h"
 #include "NerixStringTable.h"
+#include "winport/FileChooser.h"
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
 #include "winport/VersionRecord.h"
@@ -18,6 +19,9 @@ std::atomic<int> g_iDebugLevel{6};
 std::atomic<int> g_bICDetection{0};
 
 namespace {
+
+const QString kRecentSection = QStringLiteral("Recent File List");
+constexpr unsigned kStringFileFilter = 229;
 
 void Complain(const QString& strText) {
     std::fprintf(stderr, "NerixApp: %s\n", qPrintable(strText));
@@ -50,8 +54,56 @@ QString CNerixApp::ThemeSection() const {
 }
 
 QString CNerixApp::FirstRecentFile() {
-    return winport::SettingsStore::instance().getString(QStringLiteral("Recent File List"),
-                                                        QStringLiteral("File1"), {});
+    return winport::SettingsStore::instance().getString(kRecentSection, QStringLiteral("File1"), {});
+}
+
+void CNerixApp::AddToRecentFileList(const QString& strPath) {
+    winport::SettingsStore& store = winport::SettingsStore::instance();
+    QStringList files{strPath};
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString strFile = store.getString(kRecentSection, QStringLiteral("File%1").arg(i), {});
+        if (!strFile.isEmpty() && strFile != strPath) {
+            files << strFile;
+        }
+    }
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        if (i <= files.size()) {
+            store.setString(kRecentSection, QStringLiteral("File%1").arg(i), files[i - 1]);
+        } else {
+            store.removeValue(kRecentSection, QStringLiteral("File%1").arg(i));
+        }
+    }
+}
+
+// Opening the file that is already open reads it again: a new document comes first.
+void CNerixApp::OnFileOpen() {
+    const std::time_t tStart = std::time(nullptr);
+    if (m_pUi == nullptr) {
+        return;
+    }
+    const std::optional<QString> strPath = winport::FileChooser::current().openFile(
+        {{}, m_strDocumentDirectory, {}, winport::StringTable::load(kStringFileFilter), m_strFilterExt});
+    if (strPath) {
+        if (*strPath == m_pUi->DocumentPath()) {
+            m_pUi->NewDocument();
+        }
+        m_pUi->OpenDocumentFile(*strPath);
+        m_strDocumentDirectory = QFileInfo(*strPath).absolutePath();
+    }
+    if (IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_RETURN)) {
+        PrintBlock1(tStart, QStringLiteral("CNerixApp::OnFileOpen: %1\r\n").arg(strPath.value_or(QString())));
+    }
+}
+
+void CNerixApp::OnFileLastFile() {
+    const QString strRecent = FirstRecentFile();
+    if (m_pUi == nullptr || strRecent.isEmpty()) {
+        return;
+    }
+    if (strRecent == m_pUi->DocumentPath()) {
+        m_pUi->NewDocument();
+    }
+    m_pUi->OpenDocumentFile(strRecent);
 }
 
 QString CNerixApp::DocumentFromCommandLine(const QStringList& arguments) {

@@ -52,6 +52,11 @@ public:
 
     // Ctrl+Alt+A: maker mode on or off, never in adjust mode, only with a main window.
     void OnMakerModeKey();
+    // File commands "&Open..." and "Last File".
+    void OnFileOpen();
+    void OnFileLastFile();
+    // Puts strPath at the top of the recently-used list (four entries, no duplicates).
+    static void AddToRecentFileList(const QString& strPath);
 
     // Debug log (the caller tests the mode and level).
     void PrintOut1(const char* pszFormat, ...);

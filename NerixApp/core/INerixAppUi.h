@@ -22,4 +22,10 @@ public:
     virtual void ShowMainWindow() = 0;
     // Maker mode on or off, with everything the main window shows of it.
     virtual void ToggleHovikMode() = 0;
+
+    // The document: its file (empty for a new, unsaved one), a new one, or one read from a file
+    // (which also goes to the top of the recently-used list).
+    virtual QString DocumentPath() const = 0;
+    virtual void NewDocument() = 0;
+    virtual bool OpenDocumentFile(const QString& strPath) = 0;
 };

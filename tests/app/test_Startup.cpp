@@ -1,6 +1,7 @@
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "INerixAppUi.h"
+#include "winport/ScriptedFileChooser.h"
 #include "winport/SettingsStore.h"
 
 #include <QFile>
@@ -38,6 +39,18 @@ public:
     void ToggleHovikMode() override {
         calls.push_back("ToggleHovikMode");
         theApp.m_bHovikMode = theApp.m_bHovikMode ? 0 : 1;
+    }
+
+    QString DocumentPath() const override { return strDocument; }
+    void NewDocument() override {
+        calls.push_back("NewDocument");
+        strDocument.clear();
+    }
+    bool OpenDocumentFile(const QString& strPath) override {
+        calls.push_back("OpenDocumentFile");
+        strDocument = strPath;
+        CNerixApp::AddToRecentFileList(strPath);
+        return true;
     }
 
     std::vector<std::string> calls;
@@ -168,6 +181,44 @@ TEST_F(Startup, AdjustModeFileStartsWithMakerModeAndBlocksTheKey) {
     EXPECT_EQ(1, theApp.m_bHovikMode);
     theApp.OnMakerModeKey();
     EXPECT_EQ(1, theApp.m_bHovikMode);
+    theApp.ExitInstance();
+}
+
+TEST_F(Startup, OpenCommandRereadsTheOpenFileAndRemembersItsFolder) {
+    ASSERT_TRUE(theApp.InitInstance(&ui, {"NerixApp"}));
+    winport::ScriptedFileChooser chooser({QString("/data/a.Nerix"), QString("/data/a.Nerix"), std::nullopt});
+    theApp.OnFileOpen();
+    EXPECT_EQ("/data/a.Nerix", ui.strDocument);
+    EXPECT_EQ("/data", theApp.m_strDocumentDirectory);
+    EXPECT_EQ(".Nerix", chooser.requests()[0].defaultSuffix);
+    EXPECT_EQ("NerixFiles (*.Nerix)|*.Nerix|All Files (*.*)|*.*|", chooser.requests()[0].filter);
+    ui.calls.clear();
+    theApp.OnFileOpen();
+    EXPECT_EQ((std::vector<std::string>{"NewDocument", "OpenDocumentFile"}), ui.calls);
+    ui.calls.clear();
+    theApp.OnFileOpen();
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_EQ("/data/a.Nerix", ui.strDocument);
+    theApp.ExitInstance();
+}
+
+TEST_F(Startup, LastFileOpensTheFirstRecentEntryAndDoesNothingWithoutOne) {
+    ASSERT_TRUE(theApp.InitInstance(&ui, {"NerixApp"}));
+    theApp.OnFileLastFile();
+    EXPECT_EQ("ShowMainWindow", ui.calls.back());
+    for (const char* path :
+         {"/d/1.Nerix", "/d/2.Nerix", "/d/3.Nerix", "/d/4.Nerix", "/d/5.Nerix", "/d/3.Nerix"}) {
+        CNerixApp::AddToRecentFileList(path);
+    }
+    EXPECT_EQ("/d/3.Nerix", store.getString("Recent File List", "File1", {}));
+    EXPECT_EQ("/d/5.Nerix", store.getString("Recent File List", "File2", {}));
+    EXPECT_EQ("/d/2.Nerix", store.getString("Recent File List", "File4", {}));
+    EXPECT_FALSE(store.contains("Recent File List", "File5"));
+    theApp.OnFileLastFile();
+    EXPECT_EQ("/d/3.Nerix", ui.strDocument);
+    ui.calls.clear();
+    theApp.OnFileLastFile();
+    EXPECT_EQ((std::vector<std::string>{"NewDocument", "OpenDocumentFile"}), ui.calls);
     theApp.ExitInstance();
 }
 

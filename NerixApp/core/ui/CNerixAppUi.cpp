@@ -82,6 +82,13 @@ bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
     m_pMainWindow->installEventFilter(this);
 
     QMenu* pFile = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&File")));
+    QAction* pOpenFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&Open...")));
+    pOpenFile->setData(57601);
+    connect(pOpenFile, &QAction::triggered, this, [] { theApp.OnFileOpen(); });
+    QAction* pLastFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "Last File")));
+    pLastFile->setData(57616);
+    connect(pLastFile, &QAction::triggered, this, [] { theApp.OnFileLastFile(); });
+    pFile->addSeparator();
     pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "E&xit")), m_pMainWindow.get(), &QMainWindow::close);
 
     m_pDebugMenu = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "Debug")));
@@ -114,6 +121,26 @@ void CNerixAppUi::ToggleHovikMode() {
         m_pDebugMenu->menuAction()->setVisible(theApp.m_bHovikMode != 0);
     }
     UpdateTitle();
+}
+
+QString CNerixAppUi::DocumentPath() const {
+    return m_strDocumentPath;
+}
+
+void CNerixAppUi::NewDocument() {
+    m_strDocumentPath.clear();
+    UpdateTitle();
+}
+
+// Until the document lands, a document is its file name in the title.
+bool CNerixAppUi::OpenDocumentFile(const QString& strPath) {
+    if (!QFileInfo::exists(strPath)) {
+        return false;
+    }
+    m_strDocumentPath = strPath;
+    CNerixApp::AddToRecentFileList(strPath);
+    UpdateTitle();
+    return true;
 }
 
 void CNerixAppUi::OnOpenDebugWindow() {

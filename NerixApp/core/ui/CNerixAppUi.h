@@ -29,6 +29,9 @@ public:
     bool HasMainWindow() const override;
     void ShowMainWindow() override;
     void ToggleHovikMode() override;
+    QString DocumentPath() const override;
+    void NewDocument() override;
+    bool OpenDocumentFile(const QString& strPath) override;
 
     QMainWindow* MainWindow() const { return m_pMainWindow.get(); }
     CDebugWinDlg* DebugWindow() const { return m_pDebugWin.get(); }

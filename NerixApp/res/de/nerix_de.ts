@@ -110,6 +110,14 @@ Nerix.Document</translation>
         <translation>&amp;Beenden</translation>
     </message>
     <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Last File</source>
+        <translation>Letzte Datei</translation>
+    </message>
+    <message>
         <source>Debug</source>
         <translation>Debug</translation>
     </message>
