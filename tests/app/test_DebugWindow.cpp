@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -126,6 +127,14 @@ TEST_F(DebugWindow, ShowHideClearAndEscape) {
     winport::sendMessage(dialog.get(), WM_USER_DESTROY_OUTPUT_WIN);
     log.PrintOut(COutputWin::PANE1, "after\n");
     EXPECT_TRUE(log.PaneText(COutputWin::PANE1).isEmpty());
+}
+
+TEST_F(DebugWindow, StandsOnTheBottomEdgeAcrossTheWholeWorkArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(area.left(), dialog->geometry().left());
+    EXPECT_EQ(area.width(), dialog->geometry().width());
+    EXPECT_EQ(area.bottom(), dialog->geometry().bottom());
+    EXPECT_GT(dialog->geometry().height(), 100);
 }
 
 TEST_F(DebugWindow, MenuOffersTheLevelsAndKeepsProgramFlowDisabled) {
