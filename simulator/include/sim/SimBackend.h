@@ -21,7 +21,8 @@ namespace sim {
 //   process or refused by a fault FT_DEVICE_NOT_OPENED;
 // - any call on a handle whose adapter was unplugged: FT_IO_ERROR; FT_Close still releases it (FT_OK);
 // - read: when fewer bytes than asked are queued it waits the read time-out (Clock::sleepMs, instant
-//   in virtual time) and returns what there is with FT_OK.
+//   in virtual time) and returns what there is with FT_OK. A read time-out of 0 (never set) returns
+//   at once: the real driver would wait for ever, which a simulation must not.
 // Each write costs World::writeCostUs of simulated time (Clock::advanceUs).
 //
 // Opening by index uses the list of the last FT_CreateDeviceInfoList (the current one before the
