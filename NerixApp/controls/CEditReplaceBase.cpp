@@ -34,7 +34,8 @@ CEditReplaceModel::EKey KeyOf(int nKey) {
 
 CEditReplaceBase::CEditReplaceBase(CEditReplaceModel::EKind eKind, int* pDirection, QWidget* pParent)
     : QLineEdit(pParent), m_model(eKind, pDirection) {
-    const QString strPoint = QLocale::system().decimalPoint();
+    // The default locale is the user's own unless the program chose another.
+    const QString strPoint = QLocale().decimalPoint();
     m_model.SetDecimalSeparator(strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front());
     setAcceptDrops(false);
     // A text put in from outside (a form, setText) reaches the parent like any other change.
