@@ -34,6 +34,7 @@ void COutputWin::AttachWindow(std::function<void()> notify) {
 }
 
 void COutputWin::DetachWindow() {
+    const std::lock_guard notifyLock(m_notifyMutex);
     const std::lock_guard lock(m_mutex);
     m_bWindow = false;
     m_notify = nullptr;
@@ -150,7 +151,9 @@ bool COutputWin::HasPendingLocked() const {
     return false;
 }
 
+// The window is told under its own lock, so that it cannot go away while being told.
 void COutputWin::NotifyIfFirst(bool bHadPending) {
+    const std::lock_guard notifyLock(m_notifyMutex);
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);

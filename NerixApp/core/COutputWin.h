@@ -65,6 +65,8 @@ private:
     bool HasPendingLocked() const;
     void NotifyIfFirst(bool bHadPending);
 
+    // Taken before m_mutex, never after it.
+    std::mutex m_notifyMutex;
     mutable std::mutex m_mutex;
     std::array<Pane, 2> m_panes;
     std::array<bool, 2> m_bChecked{true, true};
