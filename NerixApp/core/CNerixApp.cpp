@@ -21,6 +21,7 @@ std::atomic<int> g_bICDetection{0};
 namespace {
 
 const QString kRecentSection = QStringLiteral("Recent File List");
+constexpr unsigned kStringDocument = 128;
 constexpr unsigned kStringFileFilter = 229;
 
 void Complain(const QString& strText) {
@@ -176,7 +177,8 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
     }
     m_pOutputWin = m_outputWinStore.get();
 
-    m_strFilterExt = QStringLiteral(".Nerix");
+    // The document string's fifth field is the document type's extension.
+    m_strFilterExt = winport::StringTable::english(kStringDocument).section(QLatin1Char('\n'), 4, 4);
     if (!m_pUi->CreateMainWindow(DocumentFromCommandLine(arguments))) {
         Complain(QStringLiteral("cannot create the main window"));
         return 0;
