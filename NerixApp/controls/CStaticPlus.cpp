@@ -4,7 +4,9 @@
 #include <QPainter>
 
 CStaticPlus::CStaticPlus(QWidget* pParent)
-    : QLabel(pParent), m_crText(palette().color(QPalette::ButtonText)) {}
+    : QLabel(pParent), m_crText(palette().color(QPalette::ButtonText)) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop); // a plain static: left, top
+}
 
 CStaticPlus::~CStaticPlus() = default;
 
