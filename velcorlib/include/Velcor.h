@@ -92,6 +92,7 @@ public:
 private:
     DWORD SetUpMpsse(ULONG ulType, WORD wClockDivisor);
     DWORD SyncMPSSE();
+    DWORD WriteRegisterBytes(BYTE byAddress, DWORD dwValue, unsigned uBytes, BYTE bySlave);
     DWORD Transfer(const BYTE* pbyBlock, size_t uBlockLen, BYTE* pbyReply, size_t uReplyLen);
     BYTE ReadLowPins();
 };

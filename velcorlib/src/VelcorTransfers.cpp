@@ -46,44 +46,32 @@ DWORD CVelcor::Transfer(const BYTE* pbyBlock, size_t uBlockLen, BYTE* pbyReply, 
     return dwRead == uReplyLen ? DWORD{FT_OK} : DWORD{VELCOR_ERR_SHORT_REPLY};
 }
 
-DWORD CVelcor::WriteRegister8(BYTE byAddress, BYTE byValue, BYTE bySlave) {
+// A register write is one write-address and one write-data frame per byte, least significant first;
+// the address counts up in 8 bits.
+DWORD CVelcor::WriteRegisterBytes(BYTE byAddress, DWORD dwValue, unsigned uBytes, BYTE bySlave) {
     std::lock_guard lock(m_csAccess);
-    std::array<BYTE, 28> abyBlock{};
+    std::array<BYTE, kPinLen + 4 * 2 * kExchangeLen + kPinLen> abyBlock{};
     CommandBlock block(abyBlock, m_byCSMask, m_byOutputPins);
     block.PinStart();
-    block.Exchange(SlaveCommand(SPI_CMD_WRITE_ADDR, bySlave), byAddress);
-    block.Exchange(SlaveCommand(SPI_CMD_WRITE_DATA, bySlave), byValue);
-    block.PinEnd();
-    std::array<BYTE, 4> abyReply{};
-    return Transfer(block.Data(), block.Size(), abyReply.data(), abyReply.size());
-}
-
-DWORD CVelcor::WriteRegister16(BYTE byAddress, WORD wValue, BYTE bySlave) {
-    std::lock_guard lock(m_csAccess);
-    std::array<BYTE, 50> abyBlock{};
-    CommandBlock block(abyBlock, m_byCSMask, m_byOutputPins);
-    block.PinStart();
-    for (unsigned i = 0; i < 2; ++i) {
-        block.Exchange(SlaveCommand(SPI_CMD_WRITE_ADDR, bySlave), static_cast<BYTE>(byAddress + i));
-        block.Exchange(SlaveCommand(SPI_CMD_WRITE_DATA, bySlave), static_cast<BYTE>(wValue >> (8 * i)));
-    }
-    block.PinEnd();
-    std::array<BYTE, 8> abyReply{};
-    return Transfer(block.Data(), block.Size(), abyReply.data(), abyReply.size());
-}
-
-DWORD CVelcor::WriteRegister32(BYTE byAddress, DWORD dwValue, BYTE bySlave) {
-    std::lock_guard lock(m_csAccess);
-    std::array<BYTE, 94> abyBlock{};
-    CommandBlock block(abyBlock, m_byCSMask, m_byOutputPins);
-    block.PinStart();
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < uBytes; ++i) {
         block.Exchange(SlaveCommand(SPI_CMD_WRITE_ADDR, bySlave), static_cast<BYTE>(byAddress + i));
         block.Exchange(SlaveCommand(SPI_CMD_WRITE_DATA, bySlave), static_cast<BYTE>(dwValue >> (8 * i)));
     }
     block.PinEnd();
-    std::array<BYTE, 16> abyReply{};
-    return Transfer(block.Data(), block.Size(), abyReply.data(), abyReply.size());
+    std::array<BYTE, 4 * 4> abyReply{};
+    return Transfer(block.Data(), block.Size(), abyReply.data(), 4 * uBytes);
+}
+
+DWORD CVelcor::WriteRegister8(BYTE byAddress, BYTE byValue, BYTE bySlave) {
+    return WriteRegisterBytes(byAddress, byValue, 1, bySlave);
+}
+
+DWORD CVelcor::WriteRegister16(BYTE byAddress, WORD wValue, BYTE bySlave) {
+    return WriteRegisterBytes(byAddress, wValue, 2, bySlave);
+}
+
+DWORD CVelcor::WriteRegister32(BYTE byAddress, DWORD dwValue, BYTE bySlave) {
+    return WriteRegisterBytes(byAddress, dwValue, 4, bySlave);
 }
 
 DWORD CVelcor::ReadRegister32(BYTE byAddress, DWORD* pdwValue, BYTE bySlave, BYTE byReadDelay) {
