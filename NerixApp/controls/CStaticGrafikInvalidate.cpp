@@ -1,5 +1,7 @@
 #include "CStaticGrafikInvalidate.h"
 
+#include "NerixMessages.h"
+
 #include "winport/MessageRegistry.h"
 #include "winport/RegisteredMessageEvent.h"
 
@@ -14,9 +16,7 @@ CStaticGrafikInvalidate::CStaticGrafikInvalidate(QWidget* pParent) : QWidget(pPa
 CStaticGrafikInvalidate::~CStaticGrafikInvalidate() = default;
 
 unsigned CStaticGrafikInvalidate::GrafikUpdateMessage() {
-    static const unsigned s_nMessage = winport::MessageRegistry::registerMessage(
-        "WM_USER_GRAFIK_UPDATE_AND_INVALIDATE-{6D3A240E-A4FE-45a4-B887-E7095E26F8DB}");
-    return s_nMessage;
+    return WM_USER_GRAFIK_UPDATE_AND_INVALIDATE;
 }
 
 void CStaticGrafikInvalidate::MoveWindow(const QRect& rect) {
