@@ -3,11 +3,33 @@
 #include "Velcor.h"
 #include "winport/Module.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <mutex>
+#include <span>
+
+// Recognised adapter types (m_iAdapterType).
+enum : int {
+    ADAPTER_TYPE_NONE = 0,
+    ADAPTER_TYPE_DUAL = 1,
+    ADAPTER_TYPE_CALVO = 2,
+    ADAPTER_TYPE_PORTLET2 = 5,
+};
+
+// The program's own status codes beside the library's.
+enum : DWORD {
+    NERIX_ERR_NO_CHANNEL_B = 240,
+    NERIX_ERR_NO_ADAPTER = 241,
+};
+
+// The document's register image: 35 words, a 32-bit register as two of them (bits 0-15 first).
+inline constexpr std::size_t kRegisterImageWords = 35;
+using RegisterImage = std::span<WORD, kRegisterImageWords>;
+using ConstRegisterImage = std::span<const WORD, kRegisterImageWords>;
 
 // The device model: the two adapter channel objects, the library modules they came from, the
-// adapter device list and the access parameters. This holds what start-up and shutdown need; the
-// IC access around it builds on these members.
+// adapter device list, the recognised adapter type and the access parameters.
 class CNerixModell {
 public:
     CNerixModell() = default;
@@ -22,19 +44,48 @@ public:
     // call finds nothing left to do.
     void Teardown();
 
-    int m_iAdapterType = 0;
+    // The serial of the adapter to open. The model keeps its own copy: the device list it came
+    // from is freed and rebuilt by every scan.
+    void SetSerial(const char* pszSerial);
+    const char* Serial() const { return m_szSerial.data(); }
+
+    // Channel A exists, is open and the model is online.
+    bool IsChannelAOpen() const;
+    // The slave bytes of the access rules.
+    BYTE WriteSlave() const { return m_bBroadcast ? BYTE{0xFF} : m_bySlaveAddress; }
+    BYTE ReadSlave() const { return m_bySlaveAddress; }
+
+    int m_iAdapterType = ADAPTER_TYPE_NONE;
     CVelcor* m_pSpiChannelA = nullptr;
     std::unique_ptr<winport::Module> m_hModuleA;
     CVelcor* m_pSpiChannelB = nullptr;
     std::unique_ptr<winport::Module> m_hModuleB;
     int m_bOffline = 0;
     _VELCOR_DEVLIST m_DevList{0, nullptr};
-    char* m_pszSerial = nullptr;
+    // Own copy of the serial to open (terminated; the driver's field is 16 bytes).
+    std::array<char, 17> m_szSerial{};
     WORD m_wClockDivisor = 1;
     BYTE m_byReadDelay = 6;
     BYTE m_bySlaveAddress = 0;
     int m_bBroadcast = 0;
     DWORD m_dwEEPWriteDelay = 11;
+    // Held across the two transfers of one EEPROM word, so threads never interleave inside one.
+    std::recursive_mutex m_csEEPWord;
 };
 
 extern CNerixModell g_Modell;
+
+// The device-list entry at wIndex is a supported adapter's channel A (sets m_iAdapterType).
+BOOL DetectAdapterType(WORD wIndex);
+// Opens channel A (and channel B where the adapter has one) for g_Modell's serial.
+DWORD OpenAdapter();
+DWORD ReadEEPWords(BYTE byFirst, std::span<WORD> values);
+// Asks before writing 0xFFFF at positions 0x34-0x3B (on the user-interface thread, also when
+// called from a worker).
+DWORD WriteEEPWords(BYTE byFirst, std::span<const WORD> values);
+DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended);
+DWORD ReadConfigRegisters(RegisterImage image, BOOL bExtended);
+DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly);
+DWORD ReadConfigFromEEP(RegisterImage image, BOOL bExtended);
+// The status of the last byte sent.
+DWORD WriteOutputChannelB(BYTE byRegister, BYTE byValue, BOOL bFirstLatch, BOOL bSecondLatch);

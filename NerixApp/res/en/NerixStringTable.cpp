@@ -6,15 +6,39 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 7> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 31> kTable = {{
     {128, QT_TRANSLATE_NOOP(
               "StringTable",
               "Nerix Monitor\n\nNerix\nFiletyp Nerix (*.Nerix)\n.Nerix\nNerix.Document\nNerix.Document")},
     {204, QT_TRANSLATE_NOOP("StringTable", "Unknown")},
     {206, QT_TRANSLATE_NOOP("StringTable", "No device found")},
+    {207, QT_TRANSLATE_NOOP("StringTable", "The USB adapter could not be opened.")},
+    {223, QT_TRANSLATE_NOOP("StringTable", "(Device in use)")},
     {229, QT_TRANSLATE_NOOP("StringTable", "NerixFiles (*.Nerix)|*.Nerix|All Files (*.*)|*.*|")},
+    {263, QT_TRANSLATE_NOOP("StringTable", "Serien number")},
     {286, QT_TRANSLATE_NOOP("StringTable", "times")},
     {287, QT_TRANSLATE_NOOP("StringTable", "Ink")},
+    {301, QT_TRANSLATE_NOOP("StringTable", "Note")},
+    {302, QT_TRANSLATE_NOOP("StringTable", "The current document was created with an earlier\nversion of the program. If you save this document now,\nit can only be opened with the current program version.\n\nDo you want to save this document now?")},
+    {310, QT_TRANSLATE_NOOP("StringTable", "Sine ADC")},
+    {311, QT_TRANSLATE_NOOP("StringTable", "Sine Offset")},
+    {312, QT_TRANSLATE_NOOP("StringTable", "Sine Gain")},
+    {313, QT_TRANSLATE_NOOP("StringTable", "Absolute X/Y")},
+    {314, QT_TRANSLATE_NOOP("StringTable", "Sine corr. ADC")},
+    {315, QT_TRANSLATE_NOOP("StringTable", "Cosine  ADC")},
+    {316, QT_TRANSLATE_NOOP("StringTable", "Cosine  Offset")},
+    {317, QT_TRANSLATE_NOOP("StringTable", "Cosine  Gain")},
+    {318, QT_TRANSLATE_NOOP("StringTable", "Cosine  corr. ADC")},
+    {319, QT_TRANSLATE_NOOP("StringTable", "Difference Count value")},
+    {320, QT_TRANSLATE_NOOP("StringTable", "Meas. value")},
+    {321, QT_TRANSLATE_NOOP("StringTable", "Count value")},
+    {322, QT_TRANSLATE_NOOP("StringTable", "Position data (single turn)")},
+    {323, QT_TRANSLATE_NOOP("StringTable", "Position data (multi turn)")},
+    {325, QT_TRANSLATE_NOOP("StringTable", "Phase (PHI1)")},
+    {326, QT_TRANSLATE_NOOP("StringTable", "Vektor (BQ)")},
+    {327, QT_TRANSLATE_NOOP("StringTable", "Phase (PHI2)")},
+    {328, QT_TRANSLATE_NOOP("StringTable", "Difference Phase (DPHI)")},
+    {517, QT_TRANSLATE_NOOP("StringTable", "EEPROM area 34-3B has a value of 0xFFFF!\nThis value can lead to errors in the operation of the Nerix.\nShould the value be written to the EEPROM?")},
     {57344, QT_TRANSLATE_NOOP("StringTable", "Nerix")},
 }};
 
