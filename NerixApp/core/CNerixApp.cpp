@@ -1,6 +1,7 @@
 #include "CNerixApp.h"
 
 #include "CNerixModell.h"
+#include "CSingleDocTemplateEx.h"
 #include "INerixAppUi.h"
 #include "NerixStringTable.h"
 #include "winport/FileChooser.h"
@@ -177,6 +178,10 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
     }
     m_pOutputWin = m_outputWinStore.get();
 
+    BuildValueLists();
+    ReadIRateBase();
+    CreateDocTemplate();
+
     // The document string's fifth field is the document type's extension.
     m_strFilterExt = winport::StringTable::english(kStringDocument).section(QLatin1Char('\n'), 4, 4);
     if (!m_pUi->CreateMainWindow(DocumentFromCommandLine(arguments))) {
@@ -200,6 +205,7 @@ int CNerixApp::ExitInstance() {
         }
     }
     m_outputWinStore->DetachWindow();
+    m_pDocTemplate.reset();
     m_pVersionInfo.reset();
     if (m_bSettingsRead) {
         WriteSettings();

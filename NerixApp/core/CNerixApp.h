@@ -16,6 +16,7 @@
 #include <span>
 
 class INerixAppUi;
+class CSingleDocTemplateEx;
 
 // The kinds of a debug-log item; a site writes only in maker mode and when the debug level is 0
 // or one of its item's kinds.
@@ -99,6 +100,34 @@ public:
     // The first entry of the recently-used file list (empty when none).
     static QString FirstRecentFile();
 
+    // One value descriptor: value index k is slot k+1 of a computed record.
+    struct _STRUCT_WERTE_XY {
+        int nIndex = 0;
+        CString strName;
+        int bFixedRange = 0;
+        int nMin = 0;
+        int nMax = 0;
+        CString strUnit;
+        CString strFormat;
+    };
+    // One oscilloscope time base.
+    struct _STRUCT_WERTE_OSZI {
+        int nSamplesPerDiv = 0;
+        CString strDivText;
+        CString strDepthText;
+    };
+    // Start-up: the 18 value descriptors and the six time bases, emptied and built anew.
+    void BuildValueLists();
+    // The custom base interpolation rate from EEPROM words 0xEF and 0xF3 (their defaults when the
+    // IC cannot be read).
+    void ReadIRateBase();
+    // Start-up: the document template with its one document (a new one until a file is opened).
+    void CreateDocTemplate();
+    CSingleDocTemplateEx* GetDocTemplate() const { return m_pDocTemplate.get(); }
+
+    CDynamicArray<_STRUCT_WERTE_XY> m_listWerteXY;
+    CDynamicArray<_STRUCT_WERTE_OSZI> m_listWerteOszi;
+
     // Flags and state read by every window and thread.
     int m_bAdjustTestFlagA = 0;
     int m_bAdjustTestFlagB = 0;
@@ -158,6 +187,7 @@ private:
     static QString DocumentFromCommandLine(const QStringList& arguments);
 
     INerixAppUi* m_pUi = nullptr;
+    std::unique_ptr<CSingleDocTemplateEx> m_pDocTemplate;
     // Lives as long as the application, so a worker still holding its address never dangles.
     std::unique_ptr<COutputWin> m_outputWinStore;
     // Shutdown writes the settings back only when start-up got as far as reading them.

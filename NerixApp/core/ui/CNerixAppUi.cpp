@@ -2,6 +2,8 @@
 
 #include "CDebugWinDlg.h"
 #include "CNerixApp.h"
+#include "CNerixDoc.h"
+#include "CSingleDocTemplateEx.h"
 #include "NerixMessages.h"
 #include "winport/RegisteredMessageEvent.h"
 #include "winport/SettingsStore.h"
@@ -42,6 +44,9 @@ CNerixAppUi::CNerixAppUi() : m_fontBold(QStringLiteral("Tahoma")) {
 }
 
 CNerixAppUi::~CNerixAppUi() {
+    if (CDocumentEx* pDoc = Document()) {
+        pDoc->SetTitleChangedHandler({});
+    }
     if (qApp != nullptr) {
         qApp->removeEventFilter(this);
     }
@@ -82,9 +87,26 @@ bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
     m_pMainWindow->installEventFilter(this);
 
     QMenu* pFile = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&File")));
+    QAction* pNewFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&New")));
+    pNewFile->setData(57600);
+    connect(pNewFile, &QAction::triggered, this, &CNerixAppUi::NewDocument);
     QAction* pOpenFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&Open...")));
     pOpenFile->setData(57601);
     connect(pOpenFile, &QAction::triggered, this, [] { theApp.OnFileOpen(); });
+    QAction* pSaveFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&Save")));
+    pSaveFile->setData(57603);
+    connect(pSaveFile, &QAction::triggered, this, [this] {
+        if (CNerixDoc* pDoc = dynamic_cast<CNerixDoc*>(Document())) {
+            pDoc->OnFileSave();
+        }
+    });
+    QAction* pSaveAs = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "Save &As...")));
+    pSaveAs->setData(57604);
+    connect(pSaveAs, &QAction::triggered, this, [this] {
+        if (CNerixDoc* pDoc = dynamic_cast<CNerixDoc*>(Document())) {
+            pDoc->OnFileSaveAs();
+        }
+    });
     QAction* pLastFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "Last File")));
     pLastFile->setData(57616);
     connect(pLastFile, &QAction::triggered, this, [] { theApp.OnFileLastFile(); });
@@ -97,8 +119,29 @@ bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
     connect(pOpen, &QAction::triggered, this, &CNerixAppUi::OnOpenDebugWindow);
     m_pDebugMenu->addMenu(CDebugWinDlg::CreateDebugLevelMenu(m_pDebugMenu));
     m_pDebugMenu->menuAction()->setVisible(theApp.m_bHovikMode != 0);
+    AttachDocument(strDocumentPath);
     UpdateTitle();
     return true;
+}
+
+CDocumentEx* CNerixAppUi::Document() const {
+    const CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate();
+    return pTemplate != nullptr ? pTemplate->GetDocument() : nullptr;
+}
+
+// The document the program starts with: the given file, or a new one when there is none or it
+// cannot be read.
+void CNerixAppUi::AttachDocument(const QString& strDocumentPath) {
+    CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate();
+    if (pTemplate == nullptr) {
+        return;
+    }
+    if (strDocumentPath.isEmpty() || pTemplate->OpenDocumentFile(strDocumentPath) == nullptr) {
+        pTemplate->OpenDocumentFile({});
+    }
+    if (CDocumentEx* pDoc = pTemplate->GetDocument()) {
+        pDoc->SetTitleChangedHandler([this] { UpdateTitle(); });
+    }
 }
 
 bool CNerixAppUi::HasMainWindow() const {
@@ -124,10 +167,14 @@ void CNerixAppUi::ToggleHovikMode() {
 }
 
 QString CNerixAppUi::DocumentPath() const {
-    return m_strDocumentPath;
+    const CDocumentEx* pDoc = Document();
+    return pDoc != nullptr ? pDoc->GetPathName() : m_strDocumentPath;
 }
 
 void CNerixAppUi::NewDocument() {
+    if (CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate()) {
+        pTemplate->OpenDocumentFile({});
+    }
     m_strDocumentPath.clear();
     UpdateTitle();
 }
@@ -136,6 +183,11 @@ void CNerixAppUi::NewDocument() {
 bool CNerixAppUi::OpenDocumentFile(const QString& strPath) {
     if (!QFileInfo::exists(strPath)) {
         return false;
+    }
+    if (CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate()) {
+        const bool bOpened = pTemplate->OpenDocumentFile(strPath) != nullptr;
+        UpdateTitle();
+        return bOpened;
     }
     m_strDocumentPath = strPath;
     CNerixApp::AddToRecentFileList(strPath);
@@ -154,8 +206,14 @@ void CNerixAppUi::UpdateTitle() {
         return;
     }
     QString strTitle = FrameTitle();
-    if (!m_strDocumentPath.isEmpty()) {
-        strTitle = QFileInfo(m_strDocumentPath).fileName() + QStringLiteral(" - ") + strTitle;
+    const CDocumentEx* pDoc = Document();
+    const QString strPath = DocumentPath();
+    QString strName = strPath.isEmpty() ? QString() : QFileInfo(strPath).fileName();
+    if (pDoc != nullptr && pDoc->IsModified()) {
+        strName = (strName.isEmpty() ? pDoc->GetTitle() : strName) + QLatin1Char('*');
+    }
+    if (!strName.isEmpty()) {
+        strTitle = strName + QStringLiteral(" - ") + strTitle;
     }
     if (theApp.m_bAdjustMode) {
         strTitle += QStringLiteral(" - *** Adjust-Mode active ***");

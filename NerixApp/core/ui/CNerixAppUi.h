@@ -9,6 +9,7 @@
 #include <memory>
 
 class CDebugWinDlg;
+class CDocumentEx;
 class QMainWindow;
 class QMenu;
 
@@ -49,6 +50,8 @@ protected:
 
 private:
     void UpdateTitle();
+    void AttachDocument(const QString& strDocumentPath);
+    CDocumentEx* Document() const;
 
     std::unique_ptr<CDebugWinDlg> m_pDebugWin;
     std::unique_ptr<QMainWindow> m_pMainWindow;

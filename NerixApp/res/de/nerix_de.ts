@@ -43,6 +43,94 @@ Nerix.Document</translation>
         <source>Nerix</source>
         <translation>Nerix</translation>
     </message>
+    <message>
+        <source>Note</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>The current document was created with an earlier
+version of the program. If you save this document now,
+it can only be opened with the current program version.
+
+Do you want to save this document now?</source>
+        <translation>Das aktuelle Dokument wurde mit einer früheren
+Version des Programms erstellt. Wenn Sie dieses Dokument jetzt speichern,
+kann es nur noch mit der aktuellen Programmversion geöffnet werden.
+
+Möchten Sie dieses Dokument jetzt speichern?</translation>
+    </message>
+    <message>
+        <source>Sine ADC</source>
+        <translation>Sinus ADC</translation>
+    </message>
+    <message>
+        <source>Sine Offset</source>
+        <translation>Sinus Offset</translation>
+    </message>
+    <message>
+        <source>Sine Gain</source>
+        <translation>Sinus Verstärkung</translation>
+    </message>
+    <message>
+        <source>Absolute X/Y</source>
+        <translation>Betrag X/Y</translation>
+    </message>
+    <message>
+        <source>Sine corr. ADC</source>
+        <translation>Sinus korr. ADC</translation>
+    </message>
+    <message>
+        <source>Cosine  ADC</source>
+        <translation>Kosinus  ADC</translation>
+    </message>
+    <message>
+        <source>Cosine  Offset</source>
+        <translation>Kosinus  Offset</translation>
+    </message>
+    <message>
+        <source>Cosine  Gain</source>
+        <translation>Kosinus  Verstärkung</translation>
+    </message>
+    <message>
+        <source>Cosine  corr. ADC</source>
+        <translation>Kosinus  korr. ADC</translation>
+    </message>
+    <message>
+        <source>Difference Count value</source>
+        <translation>Differenz Zählerwert</translation>
+    </message>
+    <message>
+        <source>Meas. value</source>
+        <translation>Messwert</translation>
+    </message>
+    <message>
+        <source>Count value</source>
+        <translation>Zählerwert</translation>
+    </message>
+    <message>
+        <source>Position data (single turn)</source>
+        <translation>Positionsdaten (Singleturn)</translation>
+    </message>
+    <message>
+        <source>Position data (multi turn)</source>
+        <translation>Positionsdaten (Multiturn)</translation>
+    </message>
+    <message>
+        <source>Phase (PHI1)</source>
+        <translation>Phase (PHI1)</translation>
+    </message>
+    <message>
+        <source>Vektor (BQ)</source>
+        <translation>Vektor (BQ)</translation>
+    </message>
+    <message>
+        <source>Phase (PHI2)</source>
+        <translation>Phase (PHI2)</translation>
+    </message>
+    <message>
+        <source>Difference Phase (DPHI)</source>
+        <translation>Differenz Phase (DPHI)</translation>
+    </message>
 </context>
 <context>
     <name>CDebugWinDlg</name>
@@ -124,6 +212,45 @@ Nerix.Document</translation>
     <message>
         <source>&amp;Open Debugging Window</source>
         <translation>Debugfenster ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+</context>
+<context>
+    <name>CDocumentEx</name>
+    <message>
+        <source>Failed to open document %1.</source>
+        <translation>Das Dokument %1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unexpected end of file while reading %1.</source>
+        <translation>Unerwartetes Dateiende beim Lesen von %1.</translation>
+    </message>
+    <message>
+        <source>Unexpected file format: %1.</source>
+        <translation>Unerwartetes Dateiformat: %1.</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version of the program.</source>
+        <translation>%1 wurde mit einer neueren Programmversion geschrieben.</translation>
+    </message>
+    <message>
+        <source>Failed to save document %1.</source>
+        <translation>Das Dokument %1 kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
     </message>
 </context>
 </TS>

@@ -19,7 +19,10 @@ constexpr std::array<winport::StringTable::Entry, 31> kTable = {{
     {286, QT_TRANSLATE_NOOP("StringTable", "times")},
     {287, QT_TRANSLATE_NOOP("StringTable", "Ink")},
     {301, QT_TRANSLATE_NOOP("StringTable", "Note")},
-    {302, QT_TRANSLATE_NOOP("StringTable", "The current document was created with an earlier\nversion of the program. If you save this document now,\nit can only be opened with the current program version.\n\nDo you want to save this document now?")},
+    {302, QT_TRANSLATE_NOOP("StringTable",
+                            "The current document was created with an earlier\nversion of the program. If "
+                            "you save this document now,\nit can only be opened with the current program "
+                            "version.\n\nDo you want to save this document now?")},
     {310, QT_TRANSLATE_NOOP("StringTable", "Sine ADC")},
     {311, QT_TRANSLATE_NOOP("StringTable", "Sine Offset")},
     {312, QT_TRANSLATE_NOOP("StringTable", "Sine Gain")},
@@ -38,7 +41,9 @@ constexpr std::array<winport::StringTable::Entry, 31> kTable = {{
     {326, QT_TRANSLATE_NOOP("StringTable", "Vektor (BQ)")},
     {327, QT_TRANSLATE_NOOP("StringTable", "Phase (PHI2)")},
     {328, QT_TRANSLATE_NOOP("StringTable", "Difference Phase (DPHI)")},
-    {517, QT_TRANSLATE_NOOP("StringTable", "EEPROM area 34-3B has a value of 0xFFFF!\nThis value can lead to errors in the operation of the Nerix.\nShould the value be written to the EEPROM?")},
+    {517, QT_TRANSLATE_NOOP("StringTable",
+                            "EEPROM area 34-3B has a value of 0xFFFF!\nThis value can lead to errors in the "
+                            "operation of the Nerix.\nShould the value be written to the EEPROM?")},
     {57344, QT_TRANSLATE_NOOP("StringTable", "Nerix")},
 }};
 
