@@ -131,6 +131,26 @@ Möchten Sie dieses Dokument jetzt speichern?</translation>
         <source>Difference Phase (DPHI)</source>
         <translation>Differenz Phase (DPHI)</translation>
     </message>
+    <message>
+        <source>The USB adapter could not be opened.</source>
+        <translation>Der USB-Adapter konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>(Device in use)</source>
+        <translation>(Gerät in Benutzung)</translation>
+    </message>
+    <message>
+        <source>Serien number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>EEPROM area 34-3B has a value of 0xFFFF!
+This value can lead to errors in the operation of the Nerix.
+Should the value be written to the EEPROM?</source>
+        <translation>EEPROM-Bereich 34-3B hat einen Wert von 0xFFFF!
+Dieser Wert kann zu Fehlern im Betrieb des Nerix führen.
+Soll der Wert in das EEPROM geschrieben werden?</translation>
+    </message>
 </context>
 <context>
     <name>CDebugWinDlg</name>
@@ -251,6 +271,21 @@ Möchten Sie dieses Dokument jetzt speichern?</translation>
     <message>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
+    </message>
+</context>
+<context>
+    <name>CDeviceSelectDlg</name>
+    <message>
+        <source>Connected SPI adapter</source>
+        <translation>Verbundener SPI-Adapter</translation>
+    </message>
+    <message>
+        <source>Choose a SPI adapter</source>
+        <translation>SPI-Adapter auswählen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>
