@@ -1,6 +1,8 @@
 // The device model against the simulated adapters and IC: adapter recognition, opening, EEPROM
 // words and the configuration block.
+#include "CNerixApp.h"
 #include "CNerixModell.h"
+#include "COutputWin.h"
 #include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
 
@@ -217,6 +219,43 @@ TEST_F(ModellTest, ReopeningClosesBothChannelsFirst) {
     ASSERT_EQ(OpenAdapter(), 0u);
     EXPECT_TRUE(g_Modell.IsChannelAOpen());
     EXPECT_EQ(g_Modell.m_pSpiChannelB->m_ftHandle, nullptr);
+}
+
+// The debug log of an opening, whatever the maker mode: pane 1 names both channels.
+class OpenLogTest : public ModellTest {
+protected:
+    void SetUp() override {
+        ModellTest::SetUp();
+        m_log.AttachWindow([] {});
+        m_log.SetPaneChecked(COutputWin::PANE1, true);
+        theApp.m_pOutputWin = &m_log;
+    }
+    void TearDown() override {
+        theApp.m_pOutputWin = nullptr;
+        m_log.DetachWindow();
+        ModellTest::TearDown();
+    }
+    QString Pane1() const { return m_log.PaneText(COutputWin::PANE1).remove(QLatin1Char('\r')); }
+
+    COutputWin m_log;
+};
+
+TEST_F(OpenLogTest, BothChannelsAreLogged) {
+    Plug(sim::catalogue::portlet("NX01"));
+    ASSERT_EQ(Connect("NX01A"), 0u);
+    EXPECT_EQ(Pane1().toStdString(), "Open device NX01 channel A...ok\nOpen device NX01 channel B...ok\n");
+}
+
+TEST_F(OpenLogTest, FailureIsLoggedWithTheLibraryText) {
+    const auto id = Plug(sim::catalogue::portlet("NX01"));
+    m_world->refuseOpens(id, 0);
+    const DWORD dwStatus = Connect("NX01A");
+    ASSERT_NE(dwStatus, 0u);
+    std::array<char, 256> szText{};
+    g_Modell.m_pSpiChannelA->GetErrorDescription(dwStatus, szText.data(), 255);
+    const QString strExpected = QStringLiteral("Open device NX01 channel A...") +
+                                QString::fromLatin1(szText.data()) + QStringLiteral("\n");
+    EXPECT_EQ(Pane1().toStdString(), QString(strExpected).remove(QLatin1Char('\r')).toStdString());
 }
 
 // --- Access rules -----------------------------------------------------------------------------------
