@@ -188,6 +188,10 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
         Complain(QStringLiteral("cannot create the main window"));
         return 0;
     }
+    if (!CreateDocWindow()) {
+        Complain(QStringLiteral("cannot create the document window"));
+        return 0;
+    }
     if (IsAdjustMode()) {
         m_pUi->ToggleHovikMode();
     }
@@ -205,7 +209,9 @@ int CNerixApp::ExitInstance() {
         }
     }
     m_outputWinStore->DetachWindow();
+    // The document's threads end before the stream they write goes.
     m_pDocTemplate.reset();
+    m_Stream.Close();
     m_pVersionInfo.reset();
     if (m_bSettingsRead) {
         WriteSettings();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDynamicArray.h"
+#include "CNerixStream.h"
 #include "COutputWin.h"
 #include "CStringEx.h"
 #include "CVersionInfo.h"
@@ -124,6 +125,11 @@ public:
     // Start-up: the document template with its one document (a new one until a file is opened).
     void CreateDocTemplate();
     CSingleDocTemplateEx* GetDocTemplate() const { return m_pDocTemplate.get(); }
+    // Start-up: the document's hidden message window (false ends the start-up).
+    bool CreateDocWindow();
+
+    // The sample stream "Nerix_stream.dat".
+    CNerixStream m_Stream;
 
     CDynamicArray<_STRUCT_WERTE_XY> m_listWerteXY;
     CDynamicArray<_STRUCT_WERTE_OSZI> m_listWerteOszi;

@@ -2,6 +2,7 @@
 // document template.
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
+#include "CNerixModell.h"
 #include "CSingleDocTemplateEx.h"
 #include "NerixAppTables.h"
 #include "winport/StringTable.h"
@@ -10,8 +11,6 @@ namespace {
 
 constexpr unsigned kStringTimes = 286;
 constexpr unsigned kStringInk = 287;
-// Status of a read attempted without an adapter.
-constexpr DWORD kStatusNoAdapter = 241;
 
 struct ValueRow {
     unsigned nString;
@@ -54,11 +53,10 @@ constexpr TimeBaseRow kTimeBaseRows[kTimeBaseSamplesPerDiv.size()] = {
     {"  240 Samples/Div", "  2400 Samples"},   {"  480 Samples/Div", "  4800 Samples"},
 };
 
-// One EEPROM word for the base rate. No channel is open while the program starts, and the word
-// read of the device model belongs to it; until that read exists here this reports "no adapter",
-// which gives the defaults the start-up expects. The view reads the words again once an IC is seen.
-DWORD ReadRateWord(WORD /*wAddress*/, WORD& /*wValue*/) {
-    return kStatusNoAdapter;
+// One EEPROM word for the base rate. No channel is open while the program starts, so this fails
+// there and the defaults apply; the view reads the words again once an IC is seen.
+DWORD ReadRateWord(WORD wAddress, WORD& wValue) {
+    return ReadEEPWords(static_cast<BYTE>(wAddress), std::span<WORD>(&wValue, 1));
 }
 
 } // namespace
@@ -99,4 +97,17 @@ void CNerixApp::ReadIRateBase() {
 
 void CNerixApp::CreateDocTemplate() {
     m_pDocTemplate = std::make_unique<CSingleDocTemplateEx>([] { return std::make_unique<CNerixDoc>(); });
+}
+
+// The document's hidden message window; the document is made here when the windows did not make it.
+bool CNerixApp::CreateDocWindow() {
+    if (!m_pDocTemplate) {
+        return false;
+    }
+    CDocumentEx* pDoc = m_pDocTemplate->GetDocument();
+    if (pDoc == nullptr) {
+        pDoc = m_pDocTemplate->OpenDocumentFile({});
+    }
+    auto* pNerixDoc = dynamic_cast<CNerixDoc*>(pDoc);
+    return pNerixDoc != nullptr && pNerixDoc->CreateDocWindow();
 }

@@ -3,6 +3,7 @@
 #include "CNerixApp.h"
 #include "NerixAppTables.h"
 #include "winport/FileChooser.h"
+#include "winport/MessageWindow.h"
 #include "winport/Prompter.h"
 #include "winport/StringTable.h"
 
@@ -46,10 +47,12 @@ bool IsUsableRange(double dMin, double dMax) {
 
 } // namespace
 
-CNerixDoc::CNerixDoc() {
+CNerixDoc::CNerixDoc() : m_Spuren(kTracks) {
     SetDefaults();
     m_DefaultEEPROMImage = LoadEepromImageResource(IDR_EEPROM_DEFAULT_DOC).value_or(EepromImage{});
     m_EEPROMImage = m_DefaultEEPROMImage;
+    m_pCalc = std::make_unique<CNerixCalc>(this);
+    m_AcquisitionThread = std::thread([this] { AcquisitionThreadProc(); });
 }
 
 int CNerixDoc::DefaultTimeBase() {

@@ -1,9 +1,22 @@
 #pragma once
 
 #include "CDocumentEx.h"
+#include "CNerixCalc.h"
 #include "EepromDefaultImage.h"
+#include "winport/Event.h"
+
+#include <QObject>
 
 #include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QTimer;
+namespace winport {
+class MessageWindow;
+}
 
 // A Windows colour value: 0x00BBGGRR.
 using COLORREF = DWORD;
@@ -65,7 +78,10 @@ public:
         RI_EEPDURA = 34,
     };
 
+    // Starts the computation thread, then the acquisition thread.
     CNerixDoc();
+    // Stops and joins both threads before anything they use goes.
+    ~CNerixDoc() override;
 
     void SetDefaults();
     void Serialize(CArchive& ar) override;
@@ -104,7 +120,40 @@ public:
     static int DefaultTimeBase();
     static COLORREF DefaultTrackColor(int iTrack);
 
+    // Acquisition. The hidden message window is made at start-up, on the user-interface thread.
+    bool CreateDocWindow();
+    QObject* DocWindow() const { return m_pDocWndTarget.load(); }
+    winport::LRESULT OnDocWindowMessage(unsigned uMessage, winport::WPARAM wParam, winport::LPARAM lParam);
+    // One tick of the measurement timer.
+    void OnMeasureTimer();
+    void OpenStream();
+    // The samples per division of the current oscilloscope mode (a listed time base).
+    int CurrentTimeBase() const;
+    bool IsMeasureTimerRunning() const { return m_uMeasureTimer != 0; }
+
+    std::unique_ptr<CNerixCalc> m_pCalc;
+    std::vector<_STRUCT_SPUR> m_Spuren;
+    int m_nStreamCount = 0;
+    int m_nStreamPos = 0;
+    winport::Event m_evAcquire;
+    winport::Event m_evQuitAcquire;
+    // Set after every acquisition tick has written its samples (tests and benchmarks wait for it).
+    winport::Event m_evAcquired;
+    unsigned m_uMeasureTimer = 0;
+    static constexpr unsigned kMeasureTimerId = 256;
+    static constexpr int kSamplesPerTick = 10;
+
 private:
+    void AcquisitionThreadProc();
+    void AcquireSamples();
+    void OnDeviceStatusChanged();
+    void StopMeasureTimer();
+
+    std::unique_ptr<winport::MessageWindow> m_hDocWnd;
+    std::atomic<QObject*> m_pDocWndTarget{nullptr};
+    QTimer* m_pMeasureTimer = nullptr;
+    std::thread m_AcquisitionThread;
+
     void SerializeBody(CArchive& ar, WORD wSchema);
     static void SerializeTrack(CArchive& ar, _STRUCT_DATENSPUR& track);
     // A loaded file is untrusted: every value the program later indexes or divides by is brought

@@ -1,0 +1,204 @@
+#include "CNerixStream.h"
+
+#include "CNerixApp.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+bool FullTransfer(bool bWrite, int fd, void* pData, size_t nBytes, off_t llOffset) {
+    auto* pBytes = static_cast<char*>(pData);
+    while (nBytes > 0) {
+        const ssize_t nDone =
+            bWrite ? ::pwrite(fd, pBytes, nBytes, llOffset) : ::pread(fd, pBytes, nBytes, llOffset);
+        if (nDone < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nDone <= 0) {
+            return false;
+        }
+        pBytes += nDone;
+        nBytes -= static_cast<size_t>(nDone);
+        llOffset += nDone;
+    }
+    return true;
+}
+
+} // namespace
+
+CNerixStream::~CNerixStream() {
+    Close();
+    if (!m_strPath.empty()) {
+        std::remove(m_strPath.c_str());
+    }
+}
+
+BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
+    std::scoped_lock lock(m_csRead, m_csWrite);
+    CloseLocked();
+    if (pszPath == nullptr || nCapacity <= 0) {
+        return 0;
+    }
+    const int fd = ::open(pszPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return 0;
+    }
+    m_fd = fd;
+    m_strPath = pszPath;
+    m_nCapacity = nCapacity;
+    m_nStoredSamples = 0;
+    m_llWritePos = 0;
+    return 1;
+}
+
+void CNerixStream::Close() {
+    std::scoped_lock lock(m_csRead, m_csWrite);
+    CloseLocked();
+}
+
+void CNerixStream::CloseLocked() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool CNerixStream::IsOpen() const {
+    return m_fd >= 0;
+}
+
+int CNerixStream::GetSampleCount() {
+    std::lock_guard lock(m_csWrite);
+    return m_fd < 0 ? INT_MAX : static_cast<int>(m_llWritePos);
+}
+
+bool CNerixStream::WriteRecords(int64_t llRecord, std::span<const _STRUCT_FPGAVALUES> samples) {
+    if (samples.empty()) {
+        return true;
+    }
+    return FullTransfer(true, m_fd, const_cast<_STRUCT_FPGAVALUES*>(samples.data()), samples.size_bytes(),
+                        static_cast<off_t>(llRecord * kRecordSize));
+}
+
+bool CNerixStream::ReadRecords(int64_t llRecord, std::span<_STRUCT_FPGAVALUES> buffer) {
+    if (buffer.empty()) {
+        return true;
+    }
+    return FullTransfer(false, m_fd, buffer.data(), buffer.size_bytes(),
+                        static_cast<off_t>(llRecord * kRecordSize));
+}
+
+BOOL CNerixStream::Write(std::span<const _STRUCT_FPGAVALUES> samples, int* pWritten) {
+    std::lock_guard lock(m_csWrite);
+    if (m_fd < 0 || samples.empty()) {
+        return 0;
+    }
+    if (pWritten != nullptr) {
+        *pWritten = 0;
+    }
+    const int64_t llCapacity = m_nCapacity;
+    const auto llTotal = static_cast<int64_t>(samples.size());
+    int64_t llPos = m_llWritePos;
+    // Samples that the same write would overwrite again are never written: the ring keeps the
+    // newest capacity samples, starting where the oldest of them would have gone.
+    if (llTotal > llCapacity) {
+        llPos = (llPos + (llTotal - llCapacity)) % llCapacity;
+        samples = samples.last(static_cast<size_t>(llCapacity));
+    }
+    const auto llCount = static_cast<int64_t>(samples.size());
+    if (llPos + llCount > llCapacity) {
+        const auto nFirst = static_cast<size_t>(llCapacity - llPos);
+        if (!WriteRecords(llPos, samples.first(nFirst)) || !WriteRecords(0, samples.subspan(nFirst))) {
+            return 0;
+        }
+        m_llWritePos = llPos + llCount - llCapacity;
+    } else {
+        if (!WriteRecords(llPos, samples)) {
+            return 0;
+        }
+        m_llWritePos = llPos + llCount;
+    }
+    if (pWritten != nullptr) {
+        *pWritten = static_cast<int>(llTotal);
+    }
+    m_nStoredSamples = static_cast<int>(std::min<int64_t>(m_nStoredSamples + llTotal, llCapacity));
+    return 1;
+}
+
+BOOL CNerixStream::ReadLatest(std::span<_STRUCT_FPGAVALUES> buffer, int* pRead, int nPos) {
+    std::lock_guard lock(m_csRead);
+    if (m_fd < 0 || buffer.empty()) {
+        return 0;
+    }
+    if (pRead != nullptr) {
+        *pRead = 0;
+    }
+    const int64_t llCapacity = m_nCapacity;
+    const int64_t llStored = m_nStoredSamples;
+    const auto llCount = static_cast<int64_t>(buffer.size());
+    if (nPos < 0 || nPos > llCapacity || llCount > llStored) {
+        return 0;
+    }
+    const bool bFull = llStored == llCapacity;
+    if (bFull && nPos < llCount) {
+        const auto nFirst = static_cast<size_t>(llCount - nPos);
+        if (!ReadRecords(llCapacity - static_cast<int64_t>(nFirst), buffer.first(nFirst)) ||
+            !ReadRecords(0, buffer.subspan(nFirst))) {
+            return 0;
+        }
+    } else if (nPos < llCount || !ReadRecords(nPos - llCount, buffer)) {
+        return 0;
+    }
+    if (pRead != nullptr) {
+        *pRead = static_cast<int>(llCount);
+    }
+    return 1;
+}
+
+BOOL CNerixStream::ReadFromStartSample1(int nFirst, std::span<_STRUCT_FPGAVALUES> buffer, int nPos,
+                                        BOOL bClampFirst) {
+    std::lock_guard lock(m_csRead);
+    const int64_t llStored = m_nStoredSamples;
+    if (m_fd < 0 || buffer.empty() || llStored <= 0) {
+        return 0;
+    }
+    if (bClampFirst && nFirst < 0) {
+        nFirst = 0;
+    }
+    const int64_t llCapacity = m_nCapacity;
+    const auto llCount = static_cast<int64_t>(buffer.size());
+    bool bOk = nFirst >= 0 && nFirst + llCount <= llStored && nPos >= 0 && nPos <= llCapacity;
+    if (bOk && llStored == llCapacity) {
+        int64_t llRecord = nPos + static_cast<int64_t>(nFirst);
+        if (llRecord >= llCapacity) {
+            llRecord -= llCapacity;
+        }
+        if (llRecord + llCount > llCapacity) {
+            const auto nHead = static_cast<size_t>(llCapacity - llRecord);
+            bOk = ReadRecords(llRecord, buffer.first(nHead)) && ReadRecords(0, buffer.subspan(nHead));
+        } else {
+            bOk = ReadRecords(llRecord, buffer);
+        }
+    } else if (bOk) {
+        bOk = ReadRecords(nFirst, buffer);
+    }
+    if (!bOk) {
+        LogReadFailure();
+    }
+    return bOk ? 1 : 0;
+}
+
+void CNerixStream::LogReadFailure() {
+    if (theApp.m_bHovikMode && theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
+        theApp.PrintOut2("\r\n----------------------------------------------------------\r\nTime: %s\r\n",
+                         qPrintable(CNerixApp::AscTimeUtc(std::time(nullptr))));
+        theApp.PrintOut1("Error ... -> CNerixStream::ReadFromStartSample1: %d\r\n", 0);
+    }
+}
