@@ -1,0 +1,179 @@
+// Measuring end to end: the document's timer ticks, the acquisition thread reads the simulated IC
+// into the stream, the computation thread announces new values to the visible dialog views.
+#include "CNerixApp.h"
+#include "CNerixDoc.h"
+#include "CNerixModell.h"
+#include "CNerixStream.h"
+#include "NerixHints.h"
+#include "NerixMessages.h"
+#include "NerixStringTable.h"
+
+#include "platform/Clock.h"
+#include "sim/Catalogue.h"
+#include "sim/SimBackend.h"
+#include "sim/World.h"
+#include "sim/ic/NerixIc.h"
+#include "winport/RegisteredMessageEvent.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Panel : public IDialogView {
+public:
+    explicit Panel(bool bVisible) : m_bVisible(bVisible) {}
+    void OnUpdate(CView*, winport::LPARAM lHint, CObject*) override {
+        hints.push_back(static_cast<int>(lHint));
+    }
+    void UpdateAndRefresh() override {}
+    bool IsWindowVisible() const override { return m_bVisible; }
+    void SetDocument(CDocumentEx*) override {}
+    int Count(int iHint) const { return static_cast<int>(std::count(hints.begin(), hints.end(), iHint)); }
+    std::vector<int> hints;
+
+private:
+    bool m_bVisible;
+};
+
+class Acquisition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        winport::StringTable::install(NerixStringTable());
+        adapter =
+            world->plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, sim::catalogue::Maker::Hovik, ic));
+        d2xx::setBackend(std::make_shared<sim::SimBackend>(world));
+        g_Modell.m_pSpiChannelA = CVelcor_CreateInstance();
+        g_Modell.m_pSpiChannelB = CVelcor_CreateInstance();
+        ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->CreateFTDIDeviceList(&g_Modell.m_DevList));
+        g_Modell.SetSerial("NX01A");
+        g_Modell.m_wClockDivisor = 2;
+        ASSERT_EQ(0u, OpenAdapter());
+        theApp.BuildValueLists();
+        theApp.m_strStreamDirectory = dir.path();
+        theApp.m_iMaxSampleCount = 100000;
+        theApp.m_iTimerMeasurement = 10;
+        theApp.m_iICState = 1;
+        theApp.m_bMeasuring = 1;
+        doc = std::make_unique<CNerixDoc>();
+        ASSERT_TRUE(doc->CreateDocWindow());
+        doc->AddDialog(&shown);
+        doc->AddDialog(&hidden);
+    }
+
+    void TearDown() override {
+        doc.reset();
+        theApp.m_Stream.Close();
+        theApp.m_bMeasuring = 0;
+        theApp.m_iICState = 0;
+        g_Modell.Teardown();
+        g_Modell.m_bOffline = 0;
+    }
+
+    void StatusChanged() { winport::sendMessage(doc->DocWindow(), WM_USER_DEVICE_STATUS_CHANGED); }
+
+    // One timer tick, waiting for its acquisition to be written.
+    void Tick() {
+        doc->OnMeasureTimer();
+        doc->m_evAcquired.wait();
+    }
+
+    // Until the computation has announced a run to the document window.
+    void AwaitNewValues() {
+        const int nBefore = shown.Count(HINT_NEW_VALUES);
+        while (shown.Count(HINT_NEW_VALUES) == nBefore) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+    platform::VirtualTimeScope time;
+    std::shared_ptr<sim::World> world = std::make_shared<sim::World>();
+    std::shared_ptr<sim::NerixIc> ic = std::make_shared<sim::NerixIc>();
+    sim::World::AdapterId adapter = 0;
+    QTemporaryDir dir;
+    Panel shown{true};
+    Panel hidden{false};
+    std::unique_ptr<CNerixDoc> doc;
+};
+
+TEST_F(Acquisition, TicksFillTheStreamAndAnnounceValuesToVisiblePanels) {
+    StatusChanged();
+    EXPECT_TRUE(doc->IsMeasureTimerRunning());
+    EXPECT_EQ(1, shown.Count(HINT_DEVICE_STATUS));
+    EXPECT_EQ(1, hidden.Count(HINT_DEVICE_STATUS));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Nerix_stream.dat")));
+
+    Tick();
+    EXPECT_EQ(10, theApp.m_Stream.GetStoredSamples());
+    Tick();
+    EXPECT_EQ(20, theApp.m_Stream.GetStoredSamples());
+    AwaitNewValues();
+    EXPECT_EQ(0, hidden.Count(HINT_NEW_VALUES));
+    {
+        std::lock_guard lock(doc->m_pCalc->m_csCalc);
+        const CNerixCalc& calc = *doc->m_pCalc;
+        EXPECT_EQ(0x30301E00u, calc.m_NewestSample.ulCFGSSI);
+        const std::array<double, 19>& v = calc.m_NewestValues.dSlot;
+        EXPECT_LE(std::abs(v[1]), 1300.0);
+        EXPECT_LE(std::abs(v[5]), 1300.0);
+        EXPECT_GT(v[9], 900.0);
+        EXPECT_LE(v[9], 1500.0);
+    }
+
+    theApp.m_bMeasuring = 0;
+    StatusChanged();
+    EXPECT_FALSE(doc->IsMeasureTimerRunning());
+    EXPECT_EQ(20, theApp.m_Stream.GetStoredSamples());
+    theApp.m_bMeasuring = 1;
+    StatusChanged();
+    EXPECT_TRUE(doc->IsMeasureTimerRunning());
+    EXPECT_EQ(0, theApp.m_Stream.GetStoredSamples());
+}
+
+TEST_F(Acquisition, FailedListReadKeepsTheSamplesBeforeIt) {
+    StatusChanged();
+    const uint64_t ulBefore = world->writeCount(adapter, 0);
+    Tick();
+    const uint64_t ulPerSample = (world->writeCount(adapter, 0) - ulBefore) / 10;
+    ASSERT_GT(ulPerSample, 0u);
+    world->injectFault(adapter, 0,
+                       {sim::TransferFaultKind::FailStatus, static_cast<uint32_t>(3 * ulPerSample + 1), 1});
+    Tick();
+    EXPECT_EQ(13, theApp.m_Stream.GetStoredSamples());
+    Tick();
+    EXPECT_EQ(23, theApp.m_Stream.GetStoredSamples());
+}
+
+TEST_F(Acquisition, NoIcOrNoAdapterStopsMeasuring) {
+    StatusChanged();
+    theApp.m_iICState = 0;
+    doc->OnMeasureTimer(); // a tick without an IC does nothing
+    EXPECT_EQ(0, theApp.m_Stream.GetStoredSamples());
+    theApp.m_iICState = 1;
+    g_Modell.m_pSpiChannelA->CloseDevice();
+    StatusChanged();
+    EXPECT_FALSE(doc->IsMeasureTimerRunning());
+    EXPECT_EQ(2, shown.Count(HINT_DEVICE_STATUS));
+}
+
+TEST_F(Acquisition, OfflineModelWritesNothing) {
+    StatusChanged();
+    g_Modell.m_bOffline = 1;
+    Tick();
+    EXPECT_EQ(0, theApp.m_Stream.GetStoredSamples());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
