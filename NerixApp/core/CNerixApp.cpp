@@ -34,6 +34,9 @@ using CreateInstanceFn = CVelcor* (*)();
 } // namespace
 
 CNerixApp::CNerixApp() : m_outputWinStore(std::make_unique<COutputWin>()) {
+    // The document's worker threads wait on events until the document goes with theApp: the
+    // events' shared state is made now, so it is destroyed only after theApp.
+    (void)winport::Event().isSet();
     winport::StringTable::install(NerixStringTable());
     g_bICDetection = 1;
 }
