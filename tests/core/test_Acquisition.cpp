@@ -170,6 +170,34 @@ TEST_F(Acquisition, OfflineModelWritesNothing) {
     EXPECT_EQ(0, theApp.m_Stream.GetStoredSamples());
 }
 
+// While the plot holds its own view, ticks keep the newest values current but leave the traces;
+// the first record of a run follows on from the newest record of the run before.
+TEST_F(Acquisition, HoldKeepsTracesAndRunsFollowOnEachOther) {
+    _STRUCT_DATENSPUR& track = doc->m_TrackSettings[0][0];
+    track.bShow = 1;
+    track.iValue1 = track.iListPos1 = 12;
+    StatusChanged();
+    Tick();
+    Tick();
+    AwaitNewValues();
+    double dPreviousCount = 0.0;
+    {
+        std::lock_guard lock(doc->m_pCalc->m_csCalc);
+        EXPECT_EQ(10, doc->m_Spuren[0].nCount);
+        doc->m_pCalc->m_bHold = 1;
+        doc->m_Spuren[0].nCount = 3;
+        dPreviousCount = doc->m_pCalc->m_NewestValues.dSlot[13];
+    }
+    Tick();
+    AwaitNewValues();
+    std::lock_guard lock(doc->m_pCalc->m_csCalc);
+    const CNerixCalc& calc = *doc->m_pCalc;
+    EXPECT_EQ(3, doc->m_Spuren[0].nCount);
+    EXPECT_EQ(20, calc.m_nCount); // the screen holds every sample stored so far
+    EXPECT_EQ(calc.m_pValues[19].dSlot[13], calc.m_NewestValues.dSlot[13]);
+    EXPECT_EQ(calc.m_pValues[0].dSlot[13] - dPreviousCount, calc.m_pValues[0].dSlot[16]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
