@@ -4,6 +4,7 @@
 #include "winport/Module.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -60,7 +61,7 @@ public:
     std::unique_ptr<winport::Module> m_hModuleA;
     CVelcor* m_pSpiChannelB = nullptr;
     std::unique_ptr<winport::Module> m_hModuleB;
-    int m_bOffline = 0;
+    std::atomic<int> m_bOffline{0};
     _VELCOR_DEVLIST m_DevList{0, nullptr};
     // Own copy of the serial to open (terminated; the driver's field is 16 bytes).
     std::array<char, 17> m_szSerial{};
