@@ -31,8 +31,8 @@ void copyText(char (&dest)[N], const std::string& text) {
 
 } // namespace
 
-AdapterChannel::AdapterChannel(InterfaceSpec spec, uint32_t adapterId, std::shared_ptr<EventLog> log)
-    : m_spec(std::move(spec)), m_adapterId(adapterId),
+AdapterChannel::AdapterChannel(InterfaceSpec setup, uint32_t adapterId, std::shared_ptr<EventLog> log)
+    : m_spec(std::move(setup)), m_adapterId(adapterId),
       m_logSource(m_spec.logSource.empty() ? m_spec.serial : m_spec.logSource),
       m_engine(m_spec.chipType, m_spec.csMask) {
     if (m_spec.id == 0) {

@@ -15,23 +15,23 @@ std::string makerName(Maker maker) {
 
 InterfaceSpec channelA(const std::string& serialBase, std::string description, uint32_t chipType,
                        std::shared_ptr<SpiDevice> device) {
-    InterfaceSpec spec;
-    spec.serial = serialBase + "A";
-    spec.description = std::move(description);
-    spec.chipType = chipType;
-    spec.csMask = kCsA;
-    spec.device = std::move(device);
-    return spec;
+    InterfaceSpec setup;
+    setup.serial = serialBase + "A";
+    setup.description = std::move(description);
+    setup.chipType = chipType;
+    setup.csMask = kCsA;
+    setup.device = std::move(device);
+    return setup;
 }
 
 InterfaceSpec channelB(const std::string& serialBase, std::string description, uint32_t chipType) {
-    InterfaceSpec spec;
-    spec.serial = serialBase + "B";
-    spec.description = std::move(description);
-    spec.chipType = chipType;
-    spec.csMask = kCsB;
-    spec.device = std::make_shared<BoardLogic>();
-    return spec;
+    InterfaceSpec setup;
+    setup.serial = serialBase + "B";
+    setup.description = std::move(description);
+    setup.chipType = chipType;
+    setup.csMask = kCsB;
+    setup.device = std::make_shared<BoardLogic>();
+    return setup;
 }
 
 AdapterSpec twoChannels(const std::string& serialBase, const std::string& product, uint32_t chipType,
@@ -66,11 +66,11 @@ AdapterSpec portlet2(const std::string& serialBase, Maker maker, std::shared_ptr
         {channelA(serialBase, makerName(maker) + " - Portlet (Ver.2)", FT_DEVICE_232H, std::move(device))}};
 }
 
-AdapterSpec withNoBreakSpaces(AdapterSpec spec) {
-    for (InterfaceSpec& iface : spec.interfaces) {
+AdapterSpec withNoBreakSpaces(AdapterSpec setup) {
+    for (InterfaceSpec& iface : setup.interfaces) {
         replaceAll(iface.description, " - ", "\xA0-\xA0");
     }
-    return spec;
+    return setup;
 }
 
 std::vector<AdapterSpec> everyRecognisedAdapter(const std::string& serialPrefix) {
@@ -85,19 +85,19 @@ std::vector<AdapterSpec> everyRecognisedAdapter(const std::string& serialPrefix)
 }
 
 AdapterSpec serialCable(const std::string& serialBase) {
-    InterfaceSpec spec;
-    spec.serial = serialBase + "A";
-    spec.description = "USB Serial Cable";
-    spec.chipType = FT_DEVICE_232R;
-    return AdapterSpec{{spec}};
+    InterfaceSpec setup;
+    setup.serial = serialBase + "A";
+    setup.description = "USB Serial Cable";
+    setup.chipType = FT_DEVICE_232R;
+    return AdapterSpec{{setup}};
 }
 
 AdapterSpec portletInUse(const std::string& serialBase) {
-    AdapterSpec spec = portlet(serialBase);
-    for (InterfaceSpec& iface : spec.interfaces) {
+    AdapterSpec setup = portlet(serialBase);
+    for (InterfaceSpec& iface : setup.interfaces) {
         iface.heldElsewhere = true;
     }
-    return spec;
+    return setup;
 }
 
 AdapterSpec loneChannelA(const std::string& serialBase) {

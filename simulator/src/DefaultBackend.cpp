@@ -27,11 +27,11 @@ constexpr std::size_t kDefaultLogCapacity = 100'000;
 std::shared_ptr<World> createDefaultWorld() {
     auto world = std::make_shared<World>();
     world->log().setCapacity(kDefaultLogCapacity);
-    AdapterSpec spec = catalogue::portlet(kDefaultSerialBase, FT_DEVICE_2232H, catalogue::Maker::Hovik,
-                                          createDefaultChannelADevice());
-    spec.interfaces[0].logSource = "A";
-    spec.interfaces[1].logSource = "B";
-    world->plug(std::move(spec));
+    AdapterSpec setup = catalogue::portlet(kDefaultSerialBase, FT_DEVICE_2232H, catalogue::Maker::Hovik,
+                                           createDefaultChannelADevice());
+    setup.interfaces[0].logSource = "A";
+    setup.interfaces[1].logSource = "B";
+    world->plug(std::move(setup));
     return world;
 }
 

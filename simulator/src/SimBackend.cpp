@@ -91,7 +91,7 @@ FT_STATUS SimBackend::open(int index, FT_HANDLE& handle) {
         return FT_DEVICE_NOT_FOUND;
     }
     const std::shared_ptr<AdapterChannel>& channel = list[static_cast<std::size_t>(index)];
-    if (channel->isOpen() || channel->spec().heldElsewhere || channel->faults().takeOpenRefusal()) {
+    if (channel->isOpen() || channel->setup().heldElsewhere || channel->faults().takeOpenRefusal()) {
         recordCall(channel.get(), "FT_Open", FT_DEVICE_NOT_OPENED);
         return FT_DEVICE_NOT_OPENED;
     }

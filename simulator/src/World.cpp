@@ -30,7 +30,7 @@ void World::wire(const Plugged& adapter) {
     std::shared_ptr<BoardLogic> board;
     std::vector<std::shared_ptr<NerixIc>> ics;
     for (const auto& channel : adapter.channels) {
-        const std::shared_ptr<SpiDevice>& device = channel->spec().device;
+        const std::shared_ptr<SpiDevice>& device = channel->setup().device;
         if (auto logic = std::dynamic_pointer_cast<BoardLogic>(device)) {
             logic->setLog(m_log, channel->logSource());
             board = logic;
@@ -45,12 +45,12 @@ void World::wire(const Plugged& adapter) {
     }
 }
 
-World::AdapterId World::plug(AdapterSpec spec) {
+World::AdapterId World::plug(AdapterSpec setup) {
     std::lock_guard lock(m_mutex);
     AdapterId id = m_nextId++;
     Plugged plugged{id, {}};
-    for (std::size_t i = 0; i < spec.interfaces.size(); ++i) {
-        InterfaceSpec& iface = spec.interfaces[i];
+    for (std::size_t i = 0; i < setup.interfaces.size(); ++i) {
+        InterfaceSpec& iface = setup.interfaces[i];
         if (iface.locId == 0) {
             iface.locId = kFirstLocId + id * 0x10 + static_cast<uint32_t>(i) + 1;
         }
@@ -115,7 +115,7 @@ std::shared_ptr<AdapterChannel> World::channel(AdapterId id, std::size_t index) 
 
 std::shared_ptr<SpiDevice> World::device(AdapterId id, std::size_t index) const {
     auto c = channel(id, index);
-    return c ? c->spec().device : nullptr;
+    return c ? c->setup().device : nullptr;
 }
 
 std::shared_ptr<BoardLogic> World::board(AdapterId id, std::size_t index) const {
@@ -162,7 +162,7 @@ void World::clearFaults() {
         for (const auto& c : p.channels) {
             c->faults().clear();
             c->engine().setAnswerBadCommands(true);
-            if (auto logic = std::dynamic_pointer_cast<BoardLogic>(c->spec().device)) {
+            if (auto logic = std::dynamic_pointer_cast<BoardLogic>(c->setup().device)) {
                 logic->setFault(BoardLogic::Fault::None);
             }
         }

@@ -85,11 +85,12 @@ protected:
         doc->m_evAcquired.wait();
     }
 
-    // Until the computation has announced a run to the document window.
+    // Until the computation has announced a run to the document window. The measurement timer runs
+    // in real time: its own ticks are kept out, so only the test's ticks acquire.
     void AwaitNewValues() {
         const int nBefore = shown.Count(HINT_NEW_VALUES);
         while (shown.Count(HINT_NEW_VALUES) == nBefore) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::X11ExcludeTimers);
         }
     }
 

@@ -49,7 +49,7 @@ protected:
         g_Modell.m_bBroadcast = 0;
     }
 
-    sim::World::AdapterId Plug(sim::AdapterSpec spec) { return m_world->plug(std::move(spec)); }
+    sim::World::AdapterId Plug(sim::AdapterSpec setup) { return m_world->plug(std::move(setup)); }
 
     void Scan() {
         g_Modell.m_pSpiChannelA->DeleteFTDIDevicesList(&g_Modell.m_DevList);
@@ -104,9 +104,9 @@ struct DetectCase {
 };
 
 sim::AdapterSpec Type8WithPortletPair() {
-    sim::AdapterSpec spec = sim::catalogue::portlet("T8");
-    spec.interfaces[0].chipType = FT_DEVICE_232H;
-    return spec;
+    sim::AdapterSpec setup = sim::catalogue::portlet("T8");
+    setup.interfaces[0].chipType = FT_DEVICE_232H;
+    return setup;
 }
 
 std::vector<DetectCase> DetectCases() {
@@ -133,8 +133,8 @@ std::vector<DetectCase> DetectCases() {
 class DetectAdapterTypeTest : public ModellTest, public ::testing::WithParamInterface<DetectCase> {};
 
 TEST_P(DetectAdapterTypeTest, RecognisesEachEntry) {
-    for (const sim::AdapterSpec& spec : GetParam().adapters) {
-        Plug(spec);
+    for (const sim::AdapterSpec& setup : GetParam().adapters) {
+        Plug(setup);
     }
     Scan();
     const std::vector<std::pair<BOOL, int>>& expected = GetParam().expected;

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(Catalogue, TwoChannelPresetsListBothInterfacesInOrder) {
     struct Case {
-        sim::AdapterSpec spec;
+        sim::AdapterSpec setup;
         ULONG type;
         const char* descriptionA;
         const char* descriptionB;
@@ -63,10 +63,10 @@ TEST_F(Catalogue, TwoChannelPresetsListBothInterfacesInOrder) {
     };
     for (const Case& c : cases) {
         world->unplugAll();
-        world->plug(c.spec);
+        world->plug(c.setup);
         auto nodes = list();
         ASSERT_EQ(nodes.size(), 2u);
-        std::string base = c.spec.interfaces[0].serial.substr(0, 2);
+        std::string base = c.setup.interfaces[0].serial.substr(0, 2);
         EXPECT_EQ(std::string(nodes[0].SerialNumber), base + "A");
         EXPECT_EQ(std::string(nodes[1].SerialNumber), base + "B");
         EXPECT_STREQ(nodes[0].Description, c.descriptionA);
@@ -83,8 +83,8 @@ TEST_F(Catalogue, TwoChannelPresetsListBothInterfacesInOrder) {
 }
 
 TEST_F(Catalogue, EveryRecognisedDescriptionIsPresented) {
-    for (const auto& spec : cat::everyRecognisedAdapter()) {
-        world->plug(spec);
+    for (const auto& setup : cat::everyRecognisedAdapter()) {
+        world->plug(setup);
     }
     std::set<std::string> seen;
     std::set<std::string> serials;
@@ -124,8 +124,8 @@ TEST_F(Catalogue, NegativePresets) {
     EXPECT_STREQ(nodes[4].SerialNumber, "L6A");
 
     world->unplugAll();
-    for (const auto& spec : cat::duplicateSerials("D1")) {
-        world->plug(spec);
+    for (const auto& setup : cat::duplicateSerials("D1")) {
+        world->plug(setup);
     }
     nodes = list();
     ASSERT_EQ(nodes.size(), 4u);

@@ -29,11 +29,11 @@ protected:
         m_chA.DeleteFTDIDevicesList(&m_list);
     }
 
-    void Plug(sim::AdapterSpec spec) {
-        for (size_t i = 0; i < spec.interfaces.size(); ++i) {
-            spec.interfaces[i].logSource = i == 0 ? "A" : "B";
+    void Plug(sim::AdapterSpec setup) {
+        for (size_t i = 0; i < setup.interfaces.size(); ++i) {
+            setup.interfaces[i].logSource = i == 0 ? "A" : "B";
         }
-        m_adapter = m_world->plug(std::move(spec));
+        m_adapter = m_world->plug(std::move(setup));
         d2xx::setBackend(std::make_shared<sim::SimBackend>(m_world));
         m_chA.DeleteFTDIDevicesList(&m_list);
         ASSERT_EQ(m_chA.CreateFTDIDeviceList(&m_list), 0u);

@@ -15,9 +15,9 @@ namespace sim {
 // marked absent rather than destroyed under an open handle. Used under the world's lock.
 class AdapterChannel {
 public:
-    AdapterChannel(InterfaceSpec spec, uint32_t adapterId, std::shared_ptr<EventLog> log);
+    AdapterChannel(InterfaceSpec setup, uint32_t adapterId, std::shared_ptr<EventLog> log);
 
-    const InterfaceSpec& spec() const { return m_spec; }
+    const InterfaceSpec& setup() const { return m_spec; }
     uint32_t adapterId() const { return m_adapterId; }
     const std::string& logSource() const { return m_logSource; }
     MpsseEngine& engine() { return m_engine; }

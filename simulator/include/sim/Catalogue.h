@@ -25,7 +25,7 @@ AdapterSpec calvoBoard(const std::string& serialBase, uint32_t chipType = 6,
 AdapterSpec portlet2(const std::string& serialBase, Maker maker = Maker::Hovik,
                      std::shared_ptr<SpiDevice> channelA = nullptr);
 // The same adapter with every " - " of its descriptions written with no-break spaces.
-AdapterSpec withNoBreakSpaces(AdapterSpec spec);
+AdapterSpec withNoBreakSpaces(AdapterSpec setup);
 // One of each kind the program recognises: Portlet (Hovik, Torvel; types 4 and 6), Calvo,
 // Portlet (Ver.2) (Hovik, Torvel); serials "<prefix>01" upwards.
 std::vector<AdapterSpec> everyRecognisedAdapter(const std::string& serialPrefix = "HV");

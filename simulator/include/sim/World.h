@@ -34,7 +34,7 @@ public:
     // Plugging wires the adapter: the board logic and every Nerix IC on it (also on an IcBus) log
     // into this world's log, and the ICs take their channel-B framing from the adapter's board logic
     // (none on a single-channel adapter).
-    AdapterId plug(AdapterSpec spec);
+    AdapterId plug(AdapterSpec setup);
     bool unplug(AdapterId id);
     void unplugAll();
     std::vector<AdapterId> adapters() const;
