@@ -1,7 +1,8 @@
 // NerixApp: both editions start here. The edition is whatever translation its resources carry.
 #include "CDebugWinDlg.h"
+#include "CMainFrame.h"
 #include "CNerixApp.h"
-#include "CNerixAppUi.h"
+#include "CNerixFrameUi.h"
 #include "CNerixModell.h"
 #include "NerixVersion.h"
 #include "winport/QtFileChooser.h"
@@ -35,9 +36,9 @@ bool LoadEditionTranslation(QApplication& app, QTranslator& edition, QTranslator
 
 // NERIX_QUIT_AFTER_START=1: end once the main window has been painted, telling which windows stood
 // (the start-up checks and the start-up benchmark use it).
-void QuitAfterFirstPaint(CNerixAppUi& ui) {
+void QuitAfterFirstPaint(CNerixFrameUi& ui) {
     QObject::connect(&ui, &CNerixAppUi::MainWindowPainted, &ui, [&ui] {
-        std::printf("started: %s | %s\n", qPrintable(ui.MainWindow()->windowTitle()),
+        std::printf("started: %s | %s\n", qPrintable(ui.Frame()->windowTitle()),
                     ui.DebugWindow() != nullptr ? qPrintable(ui.DebugWindow()->windowTitle()) : "");
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -64,7 +65,7 @@ int main(int argc, char* argv[]) {
 
     int iResult = 1;
     {
-        CNerixAppUi ui;
+        CNerixFrameUi ui;
         if (qEnvironmentVariableIntValue("NERIX_QUIT_AFTER_START") != 0) {
             QuitAfterFirstPaint(ui);
         }

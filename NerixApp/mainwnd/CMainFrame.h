@@ -1,0 +1,149 @@
+#pragma once
+
+#include "CGdiPlusBitmapResource.h"
+#include "winport/WinDefs.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <array>
+#include <map>
+#include <memory>
+
+class CDeviceSelectDlg;
+class CDocumentEx;
+class CExtControlBarEx;
+class CExtPanelControlBarEx;
+class CExtToolControlBarEx;
+class CNerixDialogBar;
+class CNerixView;
+class CStaticPlus;
+class CThemeSwitcher;
+class QAction;
+class QLabel;
+class QMenu;
+
+// The main window: menu 128, the toolbar, the panel bar with the dialog bar, the two measurement
+// bars, the status bar with the adapter/IC text and the blinking activity icon, and the logo at
+// the right end of the toolbar's row. It keeps its layout from one run to the next, shows the
+// operating mode in its title and receives the status messages of the scan and the detection.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Control ids of the bars (and the view commands that show and hide them).
+    enum : int {
+        ID_VIEW_MENUBAR = 32829,
+        ID_VIEW_TOOLBAR = 32831,
+        ID_VIEW_DIALOGBAR = 32872,
+        ID_VIEW_CONFIGBAR = 32873,
+        ID_VIEW_MEASUREMENT1 = 32876,
+        ID_VIEW_MEASUREMENT2 = 32877,
+        ID_VIEW_RESET_LAYOUT = 32854,
+        ID_THEME_PLACEHOLDER = 29999,
+        ID_INDICATOR_STATUS = 1300,
+        ID_INDICATOR_ACTIVITY = 1301,
+        ID_INDICATOR_CAPS = 59137,
+        ID_INDICATOR_NUM = 59138,
+        ID_INDICATOR_SCRL = 59139,
+    };
+    static constexpr int kStatusIconCount = 4;
+    static constexpr int kFirstStartSize = 690;
+
+    explicit CMainFrame(QWidget* pParent = nullptr);
+    ~CMainFrame() override;
+
+    // Builds menu, bars, logo and status bar and loads the kept layout; 0, or -1 when a part
+    // cannot be made.
+    int OnCreate();
+    // The view and the frame's dialog views, attached to the document.
+    void OnCreateClient(CDocumentEx* pDocument);
+    // Places the logo at the right end of the toolbar's row.
+    void RecalcLayout();
+    void ActivateFrame(int nCmdShow);
+    void OnUpdateFrameTitle(bool bAddToTitle);
+    // Saves the adapter's serial and the bar layout; runs once, at the first close or destruction.
+    bool DestroyWindow();
+    void OnResetWindowLayout();
+    void ToggleHovikMode();
+
+    winport::LRESULT OnShowStatus(winport::WPARAM wParam, winport::LPARAM lParam);
+    winport::LRESULT OnShowIndicator(winport::WPARAM wParam, winport::LPARAM lParam);
+    winport::LRESULT OnThemeSwitchBeforeChanging(winport::WPARAM wParam, winport::LPARAM lParam);
+    winport::LRESULT OnThemeSwitchAfterChanging(winport::WPARAM wParam, winport::LPARAM lParam);
+    winport::LRESULT OnCloseAboutDlg(winport::WPARAM wParam, winport::LPARAM lParam);
+
+    // The debug window that the maker-mode switch shows or hides (not owned).
+    void SetDebugWindow(QObject* pDebugWin) { m_pDebugWin = pDebugWin; }
+    // The about box while it runs (not owned).
+    void SetAboutDlg(QWidget* pAbout) { m_pAboutDlg = pAbout; }
+    CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
+    // The owned modeless windows go (the adapter selection waits for its scan).
+    void OnDestroy();
+
+    QAction* CommandAction(int nId) const;
+    QMenu* DebugMenu() const { return m_pDebugMenu; }
+    CNerixView* GetView() const { return m_pView; }
+    CNerixDialogBar* GetDialogBar() const { return m_pDialogBar; }
+    CExtToolControlBarEx* ToolBar() const { return m_pToolBar; }
+    CExtPanelControlBarEx* PanelBar() const { return m_pPanelBar; }
+    CExtControlBarEx* MeasurementBar(int nIndex) const;
+    CStaticPlus* Logo() const { return m_pLogo; }
+    QLabel* StatusPane(int nId) const;
+    // The activity icon shown in pane 2 (0: none).
+    int StatusIcon() const { return m_nStatusIcon; }
+    CThemeSwitcher* ThemeSwitcher() const { return m_pThemeSwitcher; }
+    // The document the frame shows: the program's one document, or nullptr before there is one.
+    static CDocumentEx* GetActiveDocument();
+
+protected:
+    bool event(QEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    bool CreateMenuBar();
+    void BuildMenu();
+    QAction* AddCommand(QMenu* pMenu, int nId, const QString& strText);
+    void AddViewCommand(QMenu* pMenu, int nId, const QString& strText);
+    void BindViewCommand(int nId, QWidget* pBar);
+    bool CreateToolBar();
+    bool CreatePanelBar();
+    bool CreateLogo();
+    bool CreateMeasurementBars();
+    bool CreateStatusBar();
+    bool LoadBarState();
+    void SaveBarState();
+    void UpdateDebugMenu();
+    void LogCreateError(const char* pszMessage) const;
+    void OnInterfaceSpi();
+    void OnChooseAdapter();
+    void ReleaseAdapter();
+    void DispatchCommand(int nId);
+
+    CExtToolControlBarEx* m_pToolBar = nullptr;
+    CExtPanelControlBarEx* m_pPanelBar = nullptr;
+    CNerixDialogBar* m_pDialogBar = nullptr;
+    CExtControlBarEx* m_pMeasurementBar1 = nullptr;
+    CExtControlBarEx* m_pMeasurementBar2 = nullptr;
+    CNerixView* m_pView = nullptr;
+    CThemeSwitcher* m_pThemeSwitcher = nullptr;
+    QMenu* m_pDebugMenu = nullptr;
+    QMenu* m_pDisplayMenu = nullptr;
+    std::map<int, QAction*> m_commands;
+    std::map<int, QLabel*> m_statusPanes;
+    std::map<int, QWidget*> m_viewBars;
+    CGdiPlusBitmapResource m_bmpLogo;
+    CStaticPlus* m_pLogo = nullptr;
+    unsigned m_nLogoWidth = 0;
+    unsigned m_nLogoHeight = 0;
+    std::array<QPixmap, kStatusIconCount> m_statusIcons;
+    int m_nStatusIcon = 0;
+    // The placement loaded with the bar state, applied by the first activation.
+    int m_nPlacementShowCmd = winport::SW_HIDE;
+    QObject* m_pDebugWin = nullptr;
+    QWidget* m_pAboutDlg = nullptr;
+    std::unique_ptr<CDeviceSelectDlg> m_pDeviceSelectDlg;
+    bool m_bDestroyed = false;
+};

@@ -1,0 +1,76 @@
+// Start-up with the full frame: the frame stands with its title, the maker-mode key toggles the
+// "Debug" menu and the title mark, the adjust mode blocks the key.
+#include "CDebugWinDlg.h"
+#include "CMainFrame.h"
+#include "CNerixApp.h"
+#include "CNerixFrameUi.h"
+#include "CNerixModell.h"
+#include "CNerixView.h"
+#include "winport/SettingsStore.h"
+
+#include "../controls/GuiTestMain.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class FrameUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_store.useFolder(m_dir.path());
+        ASSERT_TRUE(theApp.InitInstance(&m_ui, {"NerixApp"}));
+        ASSERT_NE(m_ui.Frame(), nullptr);
+    }
+    void TearDown() override {
+        theApp.ExitInstance();
+        g_Modell.Teardown();
+        theApp.m_bHovikMode = 0;
+        theApp.m_bAdjustMode = 0;
+        m_store.useDefaultLocation();
+    }
+    bool DebugMenuShown() const { return m_ui.Frame()->DebugMenu()->menuAction()->isVisible(); }
+
+    QTemporaryDir m_dir;
+    winport::SettingsStore& m_store = winport::SettingsStore::instance();
+    CNerixFrameUi m_ui;
+};
+
+TEST_F(FrameUi, FrameStandsWithItsTitleAndTheDebugWindowWaitsHidden) {
+    CMainFrame* pFrame = m_ui.Frame();
+    EXPECT_TRUE(pFrame->isVisible());
+    EXPECT_EQ(pFrame->windowTitle(), "Nerix Monitor");
+    EXPECT_FALSE(DebugMenuShown());
+    ASSERT_NE(m_ui.DebugWindow(), nullptr);
+    EXPECT_FALSE(m_ui.DebugWindow()->isVisible());
+    EXPECT_TRUE(pFrame->GetView()->IsScanTimerRunning());
+}
+
+TEST_F(FrameUi, CtrlAltATogglesMakerMode) {
+    CMainFrame* pFrame = m_ui.Frame();
+    QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(theApp.m_bHovikMode, 1);
+    EXPECT_EQ(pFrame->windowTitle(), "Nerix Monitor - *** Hovik-Mode active ***");
+    EXPECT_TRUE(DebugMenuShown());
+    EXPECT_FALSE(m_ui.DebugWindow()->isVisible());
+    QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(theApp.m_bHovikMode, 1);
+    QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(theApp.m_bHovikMode, 0);
+    EXPECT_EQ(pFrame->windowTitle(), "Nerix Monitor");
+    EXPECT_FALSE(DebugMenuShown());
+}
+
+TEST_F(FrameUi, AdjustModeShowsTheDebugWindowAndBlocksTheKey) {
+    theApp.m_bAdjustMode = 1;
+    m_ui.ToggleHovikMode();
+    EXPECT_TRUE(m_ui.DebugWindow()->isVisible());
+    EXPECT_TRUE(DebugMenuShown());
+    EXPECT_EQ(m_ui.Frame()->windowTitle(), "Nerix Monitor - *** Adjust-Mode active ***");
+    QTest::keyClick(m_ui.Frame(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(theApp.m_bHovikMode, 1);
+}
+
+} // namespace
