@@ -151,6 +151,46 @@ Should the value be written to the EEPROM?</source>
 Dieser Wert kann zu Fehlern im Betrieb des Nerix führen.
 Soll der Wert in das EEPROM geschrieben werden?</translation>
     </message>
+    <message>
+        <source>Zy Measurement 1</source>
+        <translation>Zy Messung 1</translation>
+    </message>
+    <message>
+        <source>Zy Measurement 2</source>
+        <translation>Zy Messung 2</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Symbolleiste</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Dialog Bar</source>
+        <translation>Dialogleiste</translation>
+    </message>
+    <message>
+        <source>Reset count value</source>
+        <translation>Zählerwert zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset controller</source>
+        <translation>Regler zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Clear reference point</source>
+        <translation>Referenzpunkt löschen</translation>
+    </message>
+    <message>
+        <source>Transmit configuration and controller parameters in EEPROM</source>
+        <translation>Konfiguration und Reglerparameter ins EEPROM übertragen</translation>
+    </message>
 </context>
 <context>
     <name>CDebugWinDlg</name>
@@ -245,6 +285,174 @@ Soll der Wert in das EEPROM geschrieben werden?</translation>
         <source>Save &amp;As...</source>
         <translation>Speichern &amp;unter...</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Menubar</source>
+        <translation>&amp;Menüleiste</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Symbolleiste</translation>
+    </message>
+    <message>
+        <source>Dialog Bar</source>
+        <translation>Dialogleiste</translation>
+    </message>
+    <message>
+        <source>Configuration bar</source>
+        <translation>Konfigurationsleiste</translation>
+    </message>
+    <message>
+        <source>Zy Measurement 1</source>
+        <translation>Zy Messung 1</translation>
+    </message>
+    <message>
+        <source>Zy Measurement 2</source>
+        <translation>Zy Messung 2</translation>
+    </message>
+    <message>
+        <source>Register bar</source>
+        <translation>Registerleiste</translation>
+    </message>
+    <message>
+        <source>Reset Window Layout</source>
+        <translation>Fensteranordnung zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Standard colours</source>
+        <translation>Standardfarben</translation>
+    </message>
+    <message>
+        <source>Light colours</source>
+        <translation>Helle Farben</translation>
+    </message>
+    <message>
+        <source>Dark colours</source>
+        <translation>Dunkle Farben</translation>
+    </message>
+    <message>
+        <source>Communication</source>
+        <translation>Kommunikation</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Befehle</translation>
+    </message>
+    <message>
+        <source>Reset count value</source>
+        <translation>Zählerwert zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset controller</source>
+        <translation>Regler zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Clear reference point</source>
+        <translation>Referenzpunkt löschen</translation>
+    </message>
+    <message>
+        <source>Reset EEPROM</source>
+        <translation>EEPROM zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Choose a SPI adapter...</source>
+        <translation>SPI-Adapter auswählen...</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Oscilloscop...</source>
+        <translation>Oszilloskop...</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Configuration...</source>
+        <translation>Konfiguration...</translation>
+    </message>
+    <message>
+        <source>Calibration 360°/SC correction</source>
+        <translation>Kalibrierung 360°/SC-Korrektur</translation>
+    </message>
+    <message>
+        <source>Import SC coefficients</source>
+        <translation>SC-Koeffizienten importieren</translation>
+    </message>
+    <message>
+        <source>Export SC coefficients</source>
+        <translation>SC-Koeffizienten exportieren</translation>
+    </message>
+    <message>
+        <source>Import 360° coefficients</source>
+        <translation>360°-Koeffizienten importieren</translation>
+    </message>
+    <message>
+        <source>Export 360° coefficients</source>
+        <translation>360°-Koeffizienten exportieren</translation>
+    </message>
+    <message>
+        <source>Change Serial Number...</source>
+        <translation>Seriennummer ändern...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Info about Nerix...</source>
+        <translation>&amp;Info über Nerix...</translation>
+    </message>
+    <message>
+        <source>S&amp;ave As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Oscilloscope</source>
+        <translation>Oszilloskop</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
 </context>
 <context>
     <name>CDocumentEx</name>
@@ -286,6 +494,69 @@ Soll der Wert in das EEPROM geschrieben werden?</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>CNerixDialogBar</name>
+    <message>
+        <source>Interface</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Befehle</translation>
+    </message>
+    <message>
+        <source>ResCnt</source>
+        <translation>ResCnt</translation>
+    </message>
+    <message>
+        <source>ResCtrl</source>
+        <translation>ResCtrl</translation>
+    </message>
+    <message>
+        <source>ClrZ</source>
+        <translation>ClrZ</translation>
+    </message>
+    <message>
+        <source>WCfg</source>
+        <translation>WCfg</translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation>Messung</translation>
+    </message>
+    <message>
+        <source>Interval:</source>
+        <translation>Intervall:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>START/STOPP</source>
+        <translation>START/STOPP</translation>
+    </message>
+    <message>
+        <source>Register write/read</source>
+        <translation>Register schreiben/lesen</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programmieren</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
     </message>
 </context>
 </TS>
