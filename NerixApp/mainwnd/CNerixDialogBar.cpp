@@ -151,11 +151,13 @@ void CNerixDialogBar::BuildControls() {
 }
 
 bool CNerixDialogBar::OnInitDialog() {
+    // The group's bold font is for its title only; its controls keep the bar's own.
+    QFont fontControls = font();
+    fontControls.setBold(false);
     for (QGroupBox* pGroup : {m_grpInterface, m_grpCommands, m_grpMeasurement}) {
         pGroup->setFont(m_fontGroup);
-        // The group's bold font is for its title only.
         for (QWidget* pChild : pGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            pChild->setFont(font());
+            pChild->setFont(fontControls);
         }
     }
     m_radioUsb->setChecked(theApp.m_iInterface == 0);

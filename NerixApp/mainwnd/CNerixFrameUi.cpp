@@ -3,9 +3,12 @@
 #include "CDebugWinDlg.h"
 #include "CDocumentEx.h"
 #include "CMainFrame.h"
+#include "CMessageTargets.h"
 #include "CNerixApp.h"
+#include "CNerixDoc.h"
 #include "CSingleDocTemplateEx.h"
 #include "CThemeSwitcher.h"
+#include "NerixMessages.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -52,7 +55,15 @@ bool CNerixFrameUi::HasMainWindow() const {
     return m_pFrame != nullptr;
 }
 
+// Start-up makes the document's hidden window after the main window; by the time the frame is
+// shown it exists, and the device changes of the adapter selection and the dialog bar go to it.
 void CNerixFrameUi::ShowMainWindow() {
+    const CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate();
+    if (auto* pDoc = dynamic_cast<CNerixDoc*>(pTemplate != nullptr ? pTemplate->GetDocument() : nullptr);
+        pDoc != nullptr && pDoc->DocWindow() != nullptr &&
+        CMessageTargets::Target(WM_USER_DEVICE_STATUS_CHANGED) == nullptr) {
+        CMessageTargets::Register(WM_USER_DEVICE_STATUS_CHANGED, pDoc->DocWindow());
+    }
     if (m_pFrame) {
         m_pFrame->ActivateFrame(winport::SW_SHOW);
     }

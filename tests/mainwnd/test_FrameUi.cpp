@@ -2,10 +2,14 @@
 // "Debug" menu and the title mark, the adjust mode blocks the key.
 #include "CDebugWinDlg.h"
 #include "CMainFrame.h"
+#include "CMessageTargets.h"
 #include "CNerixApp.h"
+#include "CNerixDoc.h"
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
 #include "CNerixView.h"
+#include "CSingleDocTemplateEx.h"
+#include "NerixMessages.h"
 #include "winport/SettingsStore.h"
 
 #include "../controls/GuiTestMain.h"
@@ -46,6 +50,10 @@ TEST_F(FrameUi, FrameStandsWithItsTitleAndTheDebugWindowWaitsHidden) {
     ASSERT_NE(m_ui.DebugWindow(), nullptr);
     EXPECT_FALSE(m_ui.DebugWindow()->isVisible());
     EXPECT_TRUE(pFrame->GetView()->IsScanTimerRunning());
+    // Device changes reach the document's hidden window.
+    auto* pDoc = dynamic_cast<CNerixDoc*>(theApp.GetDocTemplate()->GetDocument());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(CMessageTargets::Target(WM_USER_DEVICE_STATUS_CHANGED), pDoc->DocWindow());
 }
 
 TEST_F(FrameUi, CtrlAltATogglesMakerMode) {
