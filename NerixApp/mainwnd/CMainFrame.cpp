@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CConfigDlg.h"
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CDocumentEx.h"
@@ -8,6 +9,7 @@
 #include "CExtToolControlBarEx.h"
 #include "CMessageTargets.h"
 #include "CNerixApp.h"
+#include "CNerixCalibration360SCDlg.h"
 #include "CNerixDialogBar.h"
 #include "CNerixDoc.h"
 #include "CNerixView.h"
@@ -305,6 +307,7 @@ void CMainFrame::BuildMenu() {
 
     QMenu* pExtras = pMenuBar->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "Extras")));
     addEntries(pExtras, kExtrasMenu);
+    connect(pExtras, &QMenu::aboutToShow, this, &CMainFrame::UpdateExtrasChecks);
     m_commands[32865]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     m_pDebugMenu = pMenuBar->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "Debug")));
@@ -454,6 +457,7 @@ void CMainFrame::OnCreateClient(CDocumentEx* pDocument) {
         }
     });
     m_pView->SetDocument(pDocument);
+    CreateDialogViews(pDocument);
     if (pDocument != nullptr) {
         pDocument->AddView(m_pView);
         pDocument->SetTitleChangedHandler([this] { OnUpdateFrameTitle(true); });
@@ -521,6 +525,10 @@ bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow) {
+    if (m_nPlacementShowCmd != winport::SW_HIDE && m_pConfigDlg &&
+        theApp.m_iConfigDlgShowCmd != winport::SW_HIDE) {
+        m_pConfigDlg->ShowWindow(theApp.m_iConfigDlgShowCmd);
+    }
     const int nShow = m_nPlacementShowCmd != winport::SW_HIDE ? m_nPlacementShowCmd : nCmdShow;
     m_nPlacementShowCmd = winport::SW_HIDE;
     if (nShow == winport::SW_SHOWMINIMIZED) {
@@ -582,6 +590,7 @@ void CMainFrame::SaveBarState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+    OnClose();
     QMainWindow::closeEvent(pEvent);
     if (pEvent->isAccepted()) {
         DestroyWindow();
@@ -609,6 +618,54 @@ void CMainFrame::OnDestroy() {
     if (m_pDeviceSelectDlg) {
         m_pDeviceSelectDlg->OnDestroy();
         m_pDeviceSelectDlg.reset();
+    }
+    // A dialog view leaves the document's list by itself when it goes.
+    m_pConfigDlg.reset();
+    m_pCalibrationDlg.reset();
+}
+
+// The windows beside the frame (no parent), hidden, their placements kept in "Dialogs".
+void CMainFrame::CreateDialogViews(CDocumentEx* pDocument) {
+    const QString strVersion = theApp.m_pVersionInfo ? theApp.m_pVersionInfo->m_strProductVersion : QString();
+    const QString strDialogs = QStringLiteral("Dialogs");
+    m_pConfigDlg = std::make_unique<CConfigDlg>();
+    m_pConfigDlg->Layout().enableSaveRestore(
+        strDialogs,
+        (theApp.m_bAdjustMode ? QStringLiteral("ConfigDlg_PM_v%1") : QStringLiteral("ConfigDlg_v%1"))
+            .arg(strVersion));
+    m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
+    m_pCalibrationDlg->Layout().enableSaveRestore(strDialogs, QStringLiteral("Koeffizientenbestimmung 360°"));
+    if (pDocument != nullptr) {
+        pDocument->AddDialog(m_pConfigDlg.get());
+        pDocument->AddDialog(m_pCalibrationDlg.get());
+    }
+}
+
+void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
+    if (pDlg == nullptr) {
+        return;
+    }
+    pDlg->ShowWindow(pDlg->isMinimized() ? winport::SW_SHOWNORMAL : winport::SW_SHOW);
+    pDlg->raise();
+    pDlg->activateWindow();
+}
+
+void CMainFrame::UpdateExtrasChecks() {
+    for (const auto& [nId, pDlg] : {std::pair<int, CDialogEx*>{32865, m_pConfigDlg.get()},
+                                    std::pair<int, CDialogEx*>{32923, m_pCalibrationDlg.get()}}) {
+        QAction* pAction = CommandAction(nId);
+        pAction->setCheckable(true);
+        pAction->setChecked(pDlg != nullptr && pDlg->IsWindowVisible());
+    }
+}
+
+void CMainFrame::OnClose() {
+    if (m_pConfigDlg) {
+        int nShow = winport::SW_HIDE;
+        if (m_pConfigDlg->isVisible()) {
+            nShow = m_pConfigDlg->isMinimized() ? winport::SW_SHOWMINIMIZED : winport::SW_SHOWNORMAL;
+        }
+        theApp.m_iConfigDlgShowCmd = nShow;
     }
 }
 
@@ -719,6 +776,15 @@ void CMainFrame::DispatchCommand(int nId) {
         break;
     case 32805:
         OnChooseAdapter();
+        break;
+    case 32865:
+        ShowDialogView(m_pConfigDlg.get());
+        break;
+    case 32923:
+        if (theApp.m_bMeasuring && m_pDialogBar != nullptr) {
+            m_pDialogBar->OnBnClickedStartStop();
+        }
+        ShowDialogView(m_pCalibrationDlg.get());
         break;
     default:
         break; // the remaining commands arrive with their windows

@@ -10,7 +10,10 @@
 #include <map>
 #include <memory>
 
+class CConfigDlg;
 class CDeviceSelectDlg;
+class CDialogEx;
+class CNerixCalibration360SCDlg;
 class CDocumentEx;
 class CExtControlBarEx;
 class CExtPanelControlBarEx;
@@ -78,6 +81,10 @@ public:
     // The about box while it runs (not owned).
     void SetAboutDlg(QWidget* pAbout) { m_pAboutDlg = pAbout; }
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
+    CConfigDlg* ConfigDlg() const { return m_pConfigDlg.get(); }
+    CNerixCalibration360SCDlg* CalibrationDlg() const { return m_pCalibrationDlg.get(); }
+    // The window's show command is kept for the next start (0 when it is hidden).
+    void OnClose();
     // The owned modeless windows go (the adapter selection waits for its scan).
     void OnDestroy();
 
@@ -119,6 +126,9 @@ private:
     void LogCreateError(const char* pszMessage) const;
     void OnInterfaceSpi();
     void OnChooseAdapter();
+    void CreateDialogViews(CDocumentEx* pDocument);
+    static void ShowDialogView(CDialogEx* pDlg);
+    void UpdateExtrasChecks();
     void ReleaseAdapter();
     void DispatchCommand(int nId);
 
@@ -145,5 +155,7 @@ private:
     QObject* m_pDebugWin = nullptr;
     QWidget* m_pAboutDlg = nullptr;
     std::unique_ptr<CDeviceSelectDlg> m_pDeviceSelectDlg;
+    std::unique_ptr<CConfigDlg> m_pConfigDlg;
+    std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
     bool m_bDestroyed = false;
 };

@@ -1,8 +1,11 @@
 // The view's detection cycle and the dialog bar against the simulated adapter and IC.
 #include "MainWndFixture.h"
 
+#include "CConfigDlg.h"
+#include "CDNAAMessageBox.h"
 #include "CDocumentEx.h"
 #include "CEditReplace.h"
+#include "CNerixCalibration360SCDlg.h"
 #include "CNerixDialogBar.h"
 #include "IDialogView.h"
 #include "NerixHints.h"
@@ -81,6 +84,8 @@ protected:
 
     HintCounter m_hints;
     StatusChangedCounter m_statusChanged;
+    // The configuration window's offer to read the IC is answered No unless a test says otherwise.
+    CDNAAMessageBox::ScriptScope m_answerNo{[](QMessageBox&) { return winport::IDNO; }};
 };
 
 TEST_F(NerixViewTest, WithoutAdapterOnlyTheScanTimerRuns) {
@@ -261,6 +266,48 @@ INSTANTIATE_TEST_SUITE_P(Intervals, IntervalTest,
                          [](const ::testing::TestParamInfo<IntervalCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The configuration window offers to read the IC's parameters once per connection.
+TEST_F(NerixViewTest, ConfigWindowOffersToReadOncePerDetection) {
+    CMainFrame& frame = MakeFrame();
+    int nAsked = 0;
+    int nRead = 0;
+    const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox&) {
+        ++nAsked;
+        return winport::IDYES;
+    });
+    QObject::connect(frame.ConfigDlg(), &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
+    Connect(m_ic);
+    DeviceStatusChanged();
+    Tick();
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_EQ(nRead, 1);
+    m_ic->setRevision(3);
+    Tick();
+    EXPECT_EQ(m_hints.Count(HINT_DEVICE_STATUS), 2);
+    EXPECT_EQ(nAsked, 1);
+    m_ic->setPresent(false);
+    Tick();
+    m_ic->setPresent(true);
+    Tick();
+    EXPECT_EQ(nAsked, 2);
+}
+
+TEST_F(NerixViewTest, ExtrasCommandsShowTheirWindows) {
+    CMainFrame& frame = MakeFrame();
+    frame.show();
+    frame.CommandAction(32838)->trigger(); // the large toolbar's Configuration button
+    EXPECT_TRUE(frame.ConfigDlg()->isVisible());
+    theApp.m_bMeasuring = 1;
+    frame.CommandAction(32923)->trigger();
+    EXPECT_TRUE(frame.CalibrationDlg()->isVisible());
+    EXPECT_EQ(theApp.m_bMeasuring, 0) << "the calibration stops a running measurement";
+    frame.OnClose();
+    EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWNORMAL);
+    frame.ConfigDlg()->hide();
+    frame.OnClose();
+    EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_HIDE);
+}
 
 // A text below the range (the overwrite edit does not let one be typed, but a paste or a script
 // may leave one) is held to 10 ms; a text that is no number leaves the running interval.

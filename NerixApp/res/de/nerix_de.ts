@@ -191,6 +191,16 @@ Soll der Wert in das EEPROM geschrieben werden?</translation>
         <source>Transmit configuration and controller parameters in EEPROM</source>
         <translation>Konfiguration und Reglerparameter ins EEPROM übertragen</translation>
     </message>
+    <message>
+        <source>Do you want to read the parameters of the&#xd;
+connected IC?</source>
+        <translation>Wollen Sie die Parameter des&#xd;
+angeschlossenen IC lesen?</translation>
+    </message>
+    <message>
+        <source>Sensor-Parameter</source>
+        <translation>Sensor-Parameter</translation>
+    </message>
 </context>
 <context>
     <name>CDebugWinDlg</name>
@@ -557,6 +567,20 @@ Soll der Wert in das EEPROM geschrieben werden?</translation>
     <message>
         <source>Read</source>
         <translation>Lesen</translation>
+    </message>
+</context>
+<context>
+    <name>CConfigDlg</name>
+    <message>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
+    </message>
+</context>
+<context>
+    <name>CNerixCalibration360SCDlg</name>
+    <message>
+        <source>Calibration 360°/SC correction</source>
+        <translation>Kalibrierung 360°/SC-Korrektur</translation>
     </message>
 </context>
 </TS>

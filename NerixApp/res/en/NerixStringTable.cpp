@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 42> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
     {128, QT_TRANSLATE_NOOP(
               "StringTable",
               "Nerix Monitor\n\nNerix\nFiletyp Nerix (*.Nerix)\n.Nerix\nNerix.Document\nNerix.Document")},
@@ -52,6 +52,8 @@ constexpr std::array<winport::StringTable::Entry, 42> kTable = {{
     {376, QT_TRANSLATE_NOOP("StringTable", "Reset count value")},
     {377, QT_TRANSLATE_NOOP("StringTable", "Reset controller")},
     {378, QT_TRANSLATE_NOOP("StringTable", "Clear reference point")},
+    {381, QT_TRANSLATE_NOOP("StringTable", "Do you want to read the parameters of the\r\nconnected IC?")},
+    {382, QT_TRANSLATE_NOOP("StringTable", "Sensor-Parameter")},
     {408, QT_TRANSLATE_NOOP("StringTable", "Transmit configuration and controller parameters in EEPROM")},
     {517, QT_TRANSLATE_NOOP("StringTable",
                             "EEPROM area 34-3B has a value of 0xFFFF!\nThis value can lead to errors in the "
