@@ -561,7 +561,9 @@ void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
 }
 
 bool CMainFrame::LoadBarState() {
-    const QString strSection = theApp.ThemeSection();
+    // Kept: the application may already be shut down when the frame goes.
+    m_strStateSection = theApp.ThemeSection();
+    const QString& strSection = m_strStateSection;
     const winport::SettingsStore& store = winport::SettingsStore::instance();
     const QByteArray state =
         QByteArray::fromBase64(store.getString(strSection, kBarStateValue, {}).toLatin1());
@@ -583,7 +585,7 @@ bool CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::SaveBarState() {
-    const QString strSection = theApp.ThemeSection();
+    const QString& strSection = m_strStateSection;
     winport::SettingsStore& store = winport::SettingsStore::instance();
     store.setString(strSection, kBarStateValue, QString::fromLatin1(saveState().toBase64()));
     store.setString(strSection, kPlacementValue, QString::fromLatin1(saveGeometry().toBase64()));

@@ -158,4 +158,6 @@ private:
     std::unique_ptr<CConfigDlg> m_pConfigDlg;
     std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
     bool m_bDestroyed = false;
+    // The section of the bar state ("%s_v%s"), taken when the state is loaded.
+    QString m_strStateSection;
 };
