@@ -456,7 +456,6 @@ void CMainFrame::OnCreateClient(CDocumentEx* pDocument) {
             m_pDeviceSelectDlg->OnDeviceConnected(QString::fromLatin1(pszReason));
         }
     });
-    m_pView->SetDocument(pDocument);
     CreateDialogViews(pDocument);
     if (pDocument != nullptr) {
         pDocument->AddView(m_pView);

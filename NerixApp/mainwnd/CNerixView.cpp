@@ -5,6 +5,7 @@
 #include "CNerixApp.h"
 #include "CNerixDialogBar.h"
 #include "CNerixModell.h"
+#include "CSingleDocTemplateEx.h"
 #include "NerixHints.h"
 #include "NerixMessages.h"
 #include "winport/StringTable.h"
@@ -205,9 +206,11 @@ void CNerixView::OnDetectionChanged(bool bPresent, int iVariant) {
 
 void CNerixView::BroadcastDeviceStatus(DWORD dwValue) {
     theApp.m_dwIdStat = dwValue;
-    if (m_pDocument != nullptr) {
-        m_pDocument->UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
-        m_pDocument->UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    // The document is looked up at each use: it goes with the application, possibly before the view.
+    const CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate();
+    if (CDocumentEx* pDoc = pTemplate != nullptr ? pTemplate->GetDocument() : nullptr) {
+        pDoc->UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+        pDoc->UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
     }
     const QString strLog = QStringLiteral("\r\n") + kDashes + QStringLiteral("\r\nTime (ESOFF): ") +
                            CNerixApp::AscTimeUtc(std::time(nullptr)) + QStringLiteral("\r\n") +

@@ -39,7 +39,6 @@ public:
     void OnTimer(unsigned nIDEvent);
     void OnDestroy();
 
-    void SetDocument(CDocumentEx* pDocument) { m_pDocument = pDocument; }
     void SetScanHandler(ScanHandler handler) { m_scanHandler = std::move(handler); }
     // The frame's "SPI" command: timer 256 starts its period anew.
     void RestartScanTimer();
@@ -62,6 +61,5 @@ private:
     void StopDetectTimer();
 
     CNerixDialogBar* m_pDialogBar;
-    CDocumentEx* m_pDocument = nullptr;
     ScanHandler m_scanHandler;
 };
