@@ -1,12 +1,15 @@
 // The frame offscreen: bars, menus, status panes, logo, layout kept between runs, maker mode.
 #include "MainWndFixture.h"
 
+#include "CDocumentEx.h"
 #include "CExtControlBarEx.h"
 #include "CExtPanelControlBarEx.h"
 #include "CExtToolControlBarEx.h"
 #include "CNerixDialogBar.h"
 #include "CStaticPlus.h"
 #include "CThemeSwitcher.h"
+#include "IDialogView.h"
+#include "NerixHints.h"
 #include "NerixMessages.h"
 
 #include "../controls/GuiTestMain.h"
@@ -170,15 +173,32 @@ TEST_F(MainFrameTest, LogoSitsAtTheToolbarRowOnlyWhileTheToolbarIsDockedTopOrBot
     EXPECT_FALSE(pLogo->isVisible());
 }
 
+// Counts the mode-change hints a dialog view hears.
+class ModeHints : public IDialogView {
+public:
+    void OnUpdate(CView*, winport::LPARAM lHint, CObject*) override {
+        nModeHints += lHint == HINT_MODE_CHANGED ? 1 : 0;
+    }
+    void UpdateAndRefresh() override {}
+    bool IsWindowVisible() const override { return false; }
+    void SetDocument(CDocumentEx*) override {}
+    int nModeHints = 0;
+};
+
 TEST_F(MainFrameTest, MakerModeShowsDebugMenuAndTitleMark) {
     CMainFrame& frame = MakeFrame();
+    ModeHints hints;
+    Document()->AddDialog(&hints);
     frame.ToggleHovikMode();
+    EXPECT_EQ(hints.nModeHints, 1);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
     EXPECT_EQ(VisibleMenus(frame), kMenusWithDebug);
     EXPECT_EQ(frame.windowTitle(), "Nerix Monitor - *** Hovik-Mode active ***");
     frame.ToggleHovikMode();
     EXPECT_EQ(VisibleMenus(frame), kMenusWithoutDebug);
     EXPECT_EQ(frame.windowTitle(), "Nerix Monitor");
+    EXPECT_EQ(hints.nModeHints, 2);
+    Document()->RemoveDialog(&hints);
 
     // A modified document named Test: "*Test - Nerix Monitor", and the adjust mark in place of the
     // maker mark, never both.
