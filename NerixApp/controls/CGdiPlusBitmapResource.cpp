@@ -52,9 +52,11 @@ bool CGdiPlusBitmapResource::Load(const QString& strName, const QString& strType
         return false;
     }
     const QByteArray data = file.readAll();
-    QImage image = QImage::fromData(data);
+    // Naming the format spares probing every image plugin, which costs start-up time.
+    static const QByteArray s_pngSignature("\x89PNG\r\n\x1a\n", 8);
+    QImage image = data.startsWith(s_pngSignature) ? QImage::fromData(data, "PNG") : DecodeSvg(data);
     if (image.isNull()) {
-        image = DecodeSvg(data);
+        image = QImage::fromData(data);
     }
     if (image.isNull()) {
         return false;
