@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdarg>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -189,6 +190,7 @@ public:
 private:
     BOOL LoadChannels();
     void PrintOut(int iPane, const QString& strText);
+    void PrintOutV(int iPane, const char* pszFormat, va_list args);
     void PrintBlock(int iPane, std::time_t tStart, const QString& strText);
     static QString DocumentFromCommandLine(const QStringList& arguments);
 

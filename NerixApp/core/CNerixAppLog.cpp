@@ -38,25 +38,23 @@ void CNerixApp::PrintOut(int iPane, const QString& strText) {
 }
 
 void CNerixApp::PrintOut1(const char* pszFormat, ...) {
-    if (pszFormat == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, pszFormat);
-    const QString strText = QString::vasprintf(pszFormat, args);
+    PrintOutV(COutputWin::PANE1, pszFormat, args);
     va_end(args);
-    PrintOut(COutputWin::PANE1, strText);
 }
 
 void CNerixApp::PrintOut2(const char* pszFormat, ...) {
-    if (pszFormat == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, pszFormat);
-    const QString strText = QString::vasprintf(pszFormat, args);
+    PrintOutV(COutputWin::PANE2, pszFormat, args);
     va_end(args);
-    PrintOut(COutputWin::PANE2, strText);
+}
+
+void CNerixApp::PrintOutV(int iPane, const char* pszFormat, va_list args) {
+    if (pszFormat != nullptr) {
+        PrintOut(iPane, QString::vasprintf(pszFormat, args));
+    }
 }
 
 BOOL CNerixApp::IsDebugLogged(int iKind, int iOtherKind) const {

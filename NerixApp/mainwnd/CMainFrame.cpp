@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "MainWndPictures.h"
+
 #include "CConfigDlg.h"
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
@@ -135,14 +137,6 @@ QString FrameTitle() {
 }
 
 } // namespace
-
-static void InitMainWndPictures() {
-    static const bool s_bDone = [] {
-        Q_INIT_RESOURCE(mainwnd_pictures);
-        return true;
-    }();
-    (void)s_bDone;
-}
 
 CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent) {
     InitMainWndPictures();

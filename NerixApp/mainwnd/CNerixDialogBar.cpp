@@ -1,5 +1,7 @@
 #include "CNerixDialogBar.h"
 
+#include "MainWndPictures.h"
+
 #include "CEditReplace.h"
 #include "CGdiPlusBitmapResource.h"
 #include "CMessageTargets.h"
@@ -53,14 +55,6 @@ QIcon IconResource(unsigned nId) {
 }
 
 } // namespace
-
-static void InitMainWndPictures() {
-    static const bool s_bDone = [] {
-        Q_INIT_RESOURCE(mainwnd_pictures);
-        return true;
-    }();
-    (void)s_bDone;
-}
 
 CNerixDialogBar::CNerixDialogBar(QWidget* pParent)
     : QWidget(pParent), m_fontGroup(BoldTahoma(13)), m_fontStart(BoldTahoma(16)) {
