@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -24,7 +25,23 @@ std::filesystem::path BinDir() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
 }
 
-// Wall-clock milliseconds until the program has painted and ended; negative when it failed.
+// Reads the child's output up to its first line (written at the first paint), then to its end.
+// Returns false when no line came.
+bool AwaitFirstLine(int fd, std::chrono::steady_clock::time_point& painted) {
+    bool bLine = false;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        if (!bLine && std::memchr(buffer, '\n', static_cast<size_t>(n)) != nullptr) {
+            painted = std::chrono::steady_clock::now();
+            bLine = true;
+        }
+    }
+    return bLine;
+}
+
+// Wall-clock milliseconds from the spawn to the first paint, which both programs announce with a
+// line on standard output (shutting down is not part of start-up); negative when a program failed.
 double RunMs(const std::filesystem::path& program, const std::filesystem::path& configDir) {
     std::vector<std::string> env;
     for (char** p = environ; *p != nullptr; ++p) {
@@ -40,9 +57,15 @@ double RunMs(const std::filesystem::path& program, const std::filesystem::path& 
     }
     envp.push_back(nullptr);
 
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1.0;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string path = program.string();
     std::vector<char*> argv = {path.data(), nullptr};
@@ -51,16 +74,20 @@ double RunMs(const std::filesystem::path& program, const std::filesystem::path& 
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
     if (spawned != 0) {
+        close(fds[0]);
         return -1.0;
     }
+    auto painted = start;
+    const bool bPainted = AwaitFirstLine(fds[0], painted);
+    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!bPainted || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return -1.0;
     }
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return std::chrono::duration<double, std::milli>(painted - start).count();
 }
 
 void BM_StartToFirstPaint(benchmark::State& state) {
@@ -86,8 +113,11 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.counters["nerix_ms"] = nerixTotal / runs;
     state.counters["ratio"] = ratio;
     if (ratio > kAllowedRatio) {
-        state.SkipWithError(
-            "NerixApp takes more than 1.5 times as long as a bare QMainWindow to its first paint");
+        static std::string s_message;
+        s_message = "NerixApp takes more than 1.5 times as long as a bare QMainWindow to its first paint: " +
+                    std::to_string(nerixTotal / runs) + " ms against " + std::to_string(bareTotal / runs) +
+                    " ms";
+        state.SkipWithError(s_message.c_str());
     }
     std::filesystem::remove_all(config);
 }

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 class BareWindow : public QMainWindow {
@@ -11,6 +13,9 @@ protected:
         QMainWindow::paintEvent(pEvent);
         if (!m_bPainted) {
             m_bPainted = true;
+            // Announced like the program announces its first paint, for the start-up benchmark.
+            std::puts("painted");
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
     }
