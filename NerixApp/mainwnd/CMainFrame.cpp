@@ -11,6 +11,7 @@
 #include "CExtToolControlBarEx.h"
 #include "CMessageTargets.h"
 #include "CNerixApp.h"
+#include "CNerixAppUi.h"
 #include "CNerixCalibration360SCDlg.h"
 #include "CNerixDialogBar.h"
 #include "CNerixDoc.h"
@@ -545,12 +546,7 @@ void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
             strTitle = strName + QStringLiteral(" - ") + strTitle;
         }
     }
-    if (theApp.m_bAdjustMode) {
-        strTitle += QStringLiteral(" - *** Adjust-Mode active ***");
-    } else if (theApp.m_bHovikMode) {
-        strTitle += QStringLiteral(" - *** Hovik-Mode active ***");
-    }
-    setWindowTitle(strTitle);
+    setWindowTitle(CNerixAppUi::WithModeMark(strTitle));
 }
 
 bool CMainFrame::LoadBarState() {

@@ -215,12 +215,17 @@ void CNerixAppUi::UpdateTitle() {
     if (!strName.isEmpty()) {
         strTitle = strName + QStringLiteral(" - ") + strTitle;
     }
+    m_pMainWindow->setWindowTitle(WithModeMark(strTitle));
+}
+
+QString CNerixAppUi::WithModeMark(const QString& strTitle) {
     if (theApp.m_bAdjustMode) {
-        strTitle += QStringLiteral(" - *** Adjust-Mode active ***");
-    } else if (theApp.m_bHovikMode) {
-        strTitle += QStringLiteral(" - *** Hovik-Mode active ***");
+        return strTitle + QStringLiteral(" - *** Adjust-Mode active ***");
     }
-    m_pMainWindow->setWindowTitle(strTitle);
+    if (theApp.m_bHovikMode) {
+        return strTitle + QStringLiteral(" - *** Hovik-Mode active ***");
+    }
+    return strTitle;
 }
 
 bool CNerixAppUi::eventFilter(QObject* pWatched, QEvent* pEvent) {

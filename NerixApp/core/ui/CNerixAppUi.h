@@ -38,6 +38,8 @@ public:
     CDebugWinDlg* DebugWindow() const { return m_pDebugWin.get(); }
     // "Tahoma", 13 pixels, bold: the device selection's font.
     const QFont& FontBold() const { return m_fontBold; }
+    // The title with the mark of the operating mode in force (adjust mode before maker mode).
+    static QString WithModeMark(const QString& strTitle);
     // Shows the debug window (menu command 32791).
     void OnOpenDebugWindow();
 
