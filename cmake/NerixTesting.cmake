@@ -20,3 +20,12 @@ function(nerix_add_tests)
         endif()
     endforeach()
 endfunction()
+
+# Gives a test the folder of the German edition's translations (NERIX_DE_QM_DIR), built before it;
+# winport::TranslationSet::installFolder(NERIX_DE_QM_DIR) turns the test's windows German.
+function(nerix_use_german_edition target)
+    if(TARGET NerixApp_de_lrelease)
+        target_compile_definitions(${target} PRIVATE NERIX_DE_QM_DIR="${CMAKE_BINARY_DIR}/NerixApp/app/i18n")
+        add_dependencies(${target} NerixApp_de_lrelease)
+    endif()
+endfunction()

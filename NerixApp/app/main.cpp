@@ -7,30 +7,26 @@
 #include "NerixVersion.h"
 #include "winport/QtFileChooser.h"
 #include "winport/QtPrompter.h"
+#include "winport/TranslationSet.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QTimer>
-#include <QTranslator>
 
 #include <clocale>
 #include <cstdio>
 
 namespace {
 
-const QString kEditionTranslation = QStringLiteral(":/i18n/nerix_de.qm");
+const QString kEditionTranslations = QStringLiteral(":/i18n");
 
-// Loads the edition's translation (and Qt's own texts in that language); false for the English edition.
-bool LoadEditionTranslation(QApplication& app, QTranslator& edition, QTranslator& qtTexts) {
-    if (!QFile::exists(kEditionTranslation) || !edition.load(kEditionTranslation)) {
+// Loads the edition's translations (and Qt's own texts in that language); false for the English edition.
+bool LoadEditionTranslation(winport::TranslationSet& translations) {
+    if (translations.installFolder(kEditionTranslations) == 0) {
         return false;
     }
-    app.installTranslator(&edition);
-    if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(&qtTexts);
-    }
+    translations.installFile(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     return true;
 }
 
@@ -52,9 +48,8 @@ int main(int argc, char* argv[]) {
     // printf-style formatting and scanning use "." whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");
 
-    QTranslator edition;
-    QTranslator qtTexts;
-    const bool bGerman = LoadEditionTranslation(app, edition, qtTexts);
+    winport::TranslationSet translations;
+    const bool bGerman = LoadEditionTranslation(translations);
     winport::VersionRecord::setProgramRecord(
         NerixProgramVersionRecord(bGerman ? kNerixTranslationGerman : kNerixTranslationEnglish));
 

@@ -16,12 +16,12 @@
 #include "winport/RegisteredMessageEvent.h"
 #include "winport/ScriptedPrompter.h"
 #include "winport/StringTable.h"
+#include "winport/TranslationSet.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTranslator>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -380,11 +380,10 @@ TEST_F(DeviceSelectTest, ClosingWhileAScanRunsWaitsForIt) {
     EXPECT_FALSE(g_Modell.IsChannelAOpen());
 }
 
-#ifdef NERIX_DE_QM
+#ifdef NERIX_DE_QM_DIR
 TEST_F(DeviceSelectTest, GermanEditionTranslatesTheDialog) {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(QStringLiteral(NERIX_DE_QM)));
-    QCoreApplication::installTranslator(&translator);
+    winport::TranslationSet translations;
+    ASSERT_GT(translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR)), 0);
     CDeviceSelectDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Verbundener SPI-Adapter"));
     EXPECT_EQ(dlg.Label().text(), QStringLiteral("SPI-Adapter auswählen"));
@@ -392,7 +391,6 @@ TEST_F(DeviceSelectTest, GermanEditionTranslatesTheDialog) {
     EXPECT_TRUE(winport::StringTable::load(517).startsWith(QStringLiteral("EEPROM-Bereich 34-3B")));
     EXPECT_EQ(winport::StringTable::load(207),
               QStringLiteral("Der USB-Adapter konnte nicht geöffnet werden."));
-    QCoreApplication::removeTranslator(&translator);
 }
 #endif
 
