@@ -89,11 +89,12 @@ CNerixDoc* CConfigDlg::Doc() const {
     return dynamic_cast<CNerixDoc*>(m_pDocument);
 }
 
-void CConfigDlg::showEvent(QShowEvent* pEvent) {
-    if (!IsBuilt()) {
+// Built before the first showing, so the new controls are shown with the window.
+void CConfigDlg::setVisible(bool bVisible) {
+    if (bVisible && !IsBuilt()) {
         OnInitDialog();
     }
-    CDialogEx::showEvent(pEvent);
+    CDialogEx::setVisible(bVisible);
 }
 
 void CConfigDlg::OnInitDialog() {
@@ -217,6 +218,7 @@ QWidget* CConfigDlg::EnsurePage(int nId) {
     if (slot.pPage == nullptr && slot.factory) {
         slot.pPage = slot.factory(slot.pHolder);
         slot.pHolder->layout()->addWidget(slot.pPage);
+        slot.pPage->show(); // a child added to a shown holder stays hidden otherwise
     }
     return slot.pPage;
 }
@@ -247,16 +249,16 @@ void CConfigDlg::HandOver() {
     }
 }
 
+// Resizable only in maker mode; in adjust mode at least kAdjustMinHeight high.
 void CConfigDlg::ApplyModeToWindow() {
     const bool bMaker = theApp.m_bHovikMode != 0;
+    setMinimumSize(minimumSizeHint());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (theApp.m_bAdjustMode != 0 && height() < kAdjustMinHeight) {
         resize(width(), kAdjustMinHeight);
     }
     Layout().setResizable(bMaker);
-    if (bMaker) {
-        setMinimumSize(minimumSizeHint());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
+    if (!bMaker) {
         setFixedSize(size());
     }
 }

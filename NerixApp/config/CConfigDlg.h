@@ -50,6 +50,8 @@ public:
     ~CConfigDlg() override;
 
     void OnUpdate(CView* pSender, winport::LPARAM lHint, CObject* pHint) override;
+    // The first showing builds the window's controls and the tabs of the modes then in force.
+    void setVisible(bool bVisible) override;
 
     // The tab identifiers shown in a mode, in display order (only pages that exist).
     std::vector<int> TabIdsFor(bool bMaker, bool bAdjust) const;
@@ -69,9 +71,6 @@ public:
 signals:
     // The user agreed to read the connected IC's parameters; sent after the pages have read them.
     void readConfigData();
-
-protected:
-    void showEvent(QShowEvent* pEvent) override;
 
 private:
     struct SPageSlot {

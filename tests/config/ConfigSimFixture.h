@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "sim/BoardLogic.h"
 #include "sim/Catalogue.h"
+#include "sim/Faults.h"
 #include "sim/SimBackend.h"
 #include "sim/World.h"
 #include "sim/ic/NerixIc.h"
@@ -92,6 +93,14 @@ protected:
             }
         }
         return values;
+    }
+
+    // A failing status on channel A's k-th write from now on.
+    void FailChannelAWrite(uint32_t uAtWrite) {
+        sim::TransferFault fault;
+        fault.kind = sim::TransferFaultKind::FailStatus;
+        fault.atWrite = uAtWrite;
+        m_world->injectFault(m_adapter, 0, fault);
     }
 
     uint16_t EepromWord(uint8_t byWord) { return m_ic->eeprom().word(byWord); }

@@ -4,7 +4,6 @@
 #include "CReadOfferGate.h"
 #include "ConfigSimFixture.h"
 
-#include "sim/Faults.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
@@ -26,14 +25,6 @@ protected:
         m_doc.m_RegisterImage[CNerixDoc::RI_ABG3] = 0x0002;
         m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = kCfgtmBase;
         m_doc.SetModifiedFlag(0);
-    }
-
-    // A fault on channel A's k-th write from now on.
-    void FailChannelAWrite(uint32_t uAtWrite) {
-        sim::TransferFault fault;
-        fault.kind = sim::TransferFaultKind::FailStatus;
-        fault.atWrite = uAtWrite;
-        m_world->injectFault(m_adapter, 0, fault);
     }
 
     CNerixDoc m_doc;
