@@ -112,6 +112,8 @@ void CConfigDlg::OnInitDialog() {
     m_btnClose = new QPushButton(QCoreApplication::translate("CConfigDlg", "Close"), this);
     m_btnClose->setProperty("id", 2);
     m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
+    // Enter hides the window, as the dialog's OK would; it never starts a page's EEPROM operation.
+    m_btnClose->setDefault(true);
     m_picBanner = new CStaticPlus(this);
     m_picBanner->setProperty("id", 2800);
     m_picBanner->setFixedWidth(kBannerWidth);

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <map>
 
@@ -81,6 +82,8 @@ TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndEachPageOnItsFirstSelection) {
     EXPECT_EQ(m_stubs[4]->pLastDoc, &m_doc);
     EXPECT_TRUE(m_stubs[4]->isVisible());
     EXPECT_FALSE(m_stubs[0]->isVisible());
+    QTest::keyClick(m_stubs[4], Qt::Key_Return);
+    EXPECT_FALSE(m_dlg.isVisible()) << "Enter closes the window as its OK would";
 }
 
 TEST_F(ConfigDlgTest, TabSetsPerModeAndTheReselectRule) {
