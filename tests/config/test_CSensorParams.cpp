@@ -34,6 +34,9 @@ TEST(SensorParams, RateListPerBase) {
         EXPECT_EQ(std::find(list.begin(), list.end(), wRate), list.end()) << wRate;
     }
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), std::greater<>()));
+    const CSensorParams::RateList large = CSensorParams::RateListFor(5000);
+    EXPECT_EQ(large.front(), 5000) << "a base above 4096 is listed, not dropped";
+    EXPECT_EQ(CSensorParams::CodeForRate(5000, CSensorParams::FamilyOf(5000))->wCode, 0x18);
 }
 
 struct CodeCase {
@@ -67,7 +70,7 @@ TEST(SensorParams, CodeOfEveryKindOfRate) {
 
 // Every listed rate, put into an image and shown again, selects its own entry.
 TEST(SensorParams, EveryListedRateRoundTrips) {
-    for (const int iBase : {2560, 3000, 1000}) {
+    for (const int iBase : {2560, 3000, 1000, 5000}) {
         const CSensorParams::RateList list = CSensorParams::RateListFor(iBase);
         const CSensorParams::BaseRates family = CSensorParams::FamilyOf(iBase);
         for (const int iVariant : {IC_VARIANT_NERIX, IC_VARIANT_CALVO}) {

@@ -1,10 +1,10 @@
 #include "CSensorParams.h"
 
 #include "CNerixDoc.h"
-#include "NerixAppTables.h"
 #include "NerixRegisterMap.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -60,7 +60,8 @@ CSensorParams::RateList CSensorParams::RateListFor(int iBase) {
     for (std::size_t k = 0; k < family.size(); ++k) {
         list[kFamilyPlaces[k]] = family[k];
     }
-    SortRateTable(list);
+    // The shared sort has no place for a rate above 4096; a custom base of up to 14 bits has one.
+    std::sort(list.begin(), list.end(), std::greater<>());
     return list;
 }
 

@@ -37,7 +37,7 @@ public:
     // The custom family: base >> k for k = 0..7.
     static BaseRates FamilyOf(int iBase);
     // The list the page shows: the fixed rates with the custom family in place of the 2560 family,
-    // in descending order.
+    // in descending order (a custom base above 4096 included).
     static RateList RateListFor(int iBase);
 
     // The rate that CFG1 bits 0-4 select (base 4000, 3200, 4096 or the custom base, shifted).
