@@ -57,7 +57,12 @@ void CSepComboBox::CListBoxInsideComboBox::keyPressEvent(QKeyEvent* pEvent) {
     QListView::keyPressEvent(pEvent);
 }
 
-bool CSepComboBox::CListBoxInsideComboBox::viewportEvent(QEvent* pEvent) {
+// Watches the list's viewport ahead of the combo box's own popup, which would otherwise make the
+// row under the mouse current and pick it on release.
+bool CSepComboBox::CListBoxInsideComboBox::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched != viewport()) {
+        return QListView::eventFilter(pWatched, pEvent);
+    }
     switch (pEvent->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -74,7 +79,7 @@ bool CSepComboBox::CListBoxInsideComboBox::viewportEvent(QEvent* pEvent) {
     default:
         break;
     }
-    return QListView::viewportEvent(pEvent);
+    return QListView::eventFilter(pWatched, pEvent);
 }
 
 // --- the item delegate ---
@@ -103,6 +108,8 @@ QSize CSepComboBox::CItemDelegate::sizeHint(const QStyleOptionViewItem& option,
 CSepComboBox::CSepComboBox(QWidget* pParent)
     : QComboBox(pParent), m_pListBox(new CListBoxInsideComboBox(this)) {
     setView(m_pListBox);
+    // Installed after the popup's own filter, so it sees the mouse first.
+    m_pListBox->viewport()->installEventFilter(m_pListBox);
     setItemDelegate(new CItemDelegate(this));
 }
 

@@ -23,7 +23,7 @@ public:
 
     protected:
         void keyPressEvent(QKeyEvent* pEvent) override;
-        bool viewportEvent(QEvent* pEvent) override;
+        bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     };
 
     explicit CSepComboBox(QWidget* pParent = nullptr);

@@ -168,6 +168,10 @@ void CTextProgressCtrl::timerEvent(QTimerEvent* pEvent) {
         QWidget::timerEvent(pEvent);
         return;
     }
+    MarqueeStep();
+}
+
+void CTextProgressCtrl::MarqueeStep() {
     // Each bar bounces on its own.
     if (m_nMarqueeDirection > 0 && m_nPos >= UpperLimit()) {
         m_nMarqueeDirection = -1;
@@ -178,6 +182,9 @@ void CTextProgressCtrl::timerEvent(QTimerEvent* pEvent) {
 }
 
 double CTextProgressCtrl::Fraction() const {
+    if (m_nMax <= m_nMin) {
+        return 0.0; // an empty range shows nothing
+    }
     return static_cast<double>(m_nPos - m_nMin) / (m_nMax - m_nMin);
 }
 

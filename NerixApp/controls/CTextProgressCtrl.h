@@ -54,6 +54,8 @@ public:
 
     // The text as it is painted now (empty: none).
     QString ShownText() const;
+    // One tick of the marquee: the block moves one unit and bounces at either end.
+    void MarqueeStep();
     // The upper limit of positions: the maximum, beyond it by the block's length in marquee mode.
     int UpperLimit() const;
 
