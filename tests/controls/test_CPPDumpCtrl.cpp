@@ -3,6 +3,7 @@
 #include "CPPDumpCtrl.h"
 #include "CPPNumEdit.h"
 #include "GuiTestMain.h"
+#include "winport/TranslationSet.h"
 
 #include <QApplication>
 #include <QImage>
@@ -309,5 +310,25 @@ TEST_F(DumpCtrl, RendersAddressesInGreenAndTheCaretInCyan) {
     m_dump.setEnabled(false);
     EXPECT_EQ(Count(m_dump.grab().toImage(), rcCaret, Cyan), 0);
 }
+
+#ifdef NERIX_DE_QM_DIR
+TEST(CPPDumpCtrlGerman, CaptionsAreGerman) {
+    winport::TranslationSet translations;
+    ASSERT_GT(translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR)), 0);
+    std::array<std::uint8_t, 64> abData{};
+    CPPDumpCtrl dump;
+    dump.SetDisplayStyle(DUMP_DEFAULT_STYLE | DUMP_HEADER | DUMP_COL_DEC | DUMP_BAR_OCT, true);
+    dump.SetDataPointer(abData);
+    dump.resize(560, 140);
+    const char* const apszGerman[] = {"Adr", "Hex", "Dez", "Bin", "Okt", "ASCII"};
+    for (int nKind = DUMP_FIELD_ADDR; nKind <= DUMP_FIELD_ASCII; ++nKind) {
+        EXPECT_EQ(dump.Model().Caption(nKind).toStdString(), apszGerman[nKind - 1]);
+    }
+    const QImage image = dump.grab().toImage();
+    if (const QByteArray dir = qgetenv("NERIX_SHOT_DIR"); !dir.isEmpty()) {
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/dump_de.png"));
+    }
+}
+#endif
 
 } // namespace

@@ -35,7 +35,18 @@ protected:
 
 TEST_F(SepCombo, ListKeysStepOverEverySeparatorInARow) {
     Fill();
+    m_combo.SetColumnCount(2);
+    m_combo.SetColumnWidth(0, 35);
+    for (int nItem = 0; nItem < m_combo.count(); ++nItem) {
+        m_combo.SetItemText(nItem, 1, QStringLiteral("column 1 of %1").arg(nItem));
+    }
+    m_combo.resize(160, m_combo.sizeHint().height());
     Open();
+    if (const QByteArray dir = qgetenv("NERIX_SHOT_DIR"); !dir.isEmpty()) {
+        m_combo.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/combo.png"));
+        m_combo.view()->window()->grab().save(QString::fromLocal8Bit(dir) +
+                                              QStringLiteral("/combo_list.png"));
+    }
     m_combo.view()->setCurrentIndex(m_combo.model()->index(0, 0));
     struct Step {
         Qt::Key key;

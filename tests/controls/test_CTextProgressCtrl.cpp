@@ -116,6 +116,13 @@ protected:
 
 TEST_F(PaintedBar, BarAndTextInTheirColoursOnEitherSide) {
     const QImage image = m_bar.grab().toImage();
+    if (const QByteArray dir = qgetenv("NERIX_SHOT_DIR"); !dir.isEmpty()) {
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/progress.png"));
+        CTextProgressCtrl plain;
+        plain.resize(202, 24);
+        plain.SetPos(33);
+        plain.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/progress_default.png"));
+    }
     EXPECT_EQ(image.pixelColor(10, 2), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(100, 2), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(101, 2), QColor(Qt::white));
