@@ -136,11 +136,6 @@ CPPDumpCtrl::CPPDumpCtrl(QWidget* pParent) : QWidget(pParent) {
                       pal.color(QPalette::Mid),   pal.color(QPalette::Mid),  pal.color(QPalette::Mid),
                       pal.color(QPalette::Button)};
     SetCaptions();
-    m_pScrollBar = new QScrollBar(Qt::Vertical, this);
-    m_pScrollBar->setProperty("id", kScrollBarId);
-    m_pScrollBar->setFocusPolicy(Qt::NoFocus);
-    m_pScrollBar->hide();
-    connect(m_pScrollBar, &QScrollBar::valueChanged, this, &CPPDumpCtrl::ScrollBarMoved);
 }
 
 CPPDumpCtrl::~CPPDumpCtrl() = default;
@@ -180,6 +175,14 @@ void CPPDumpCtrl::UpdateLayout() {
 }
 
 void CPPDumpCtrl::UpdateScrollBar() {
+    if (m_pScrollBar == nullptr) {
+        // Made when the table is first laid out, not with the object.
+        m_pScrollBar = new QScrollBar(Qt::Vertical, this);
+        m_pScrollBar->setProperty("id", kScrollBarId);
+        m_pScrollBar->setFocusPolicy(Qt::NoFocus);
+        m_pScrollBar->hide();
+        connect(m_pScrollBar, &QScrollBar::valueChanged, this, &CPPDumpCtrl::ScrollBarMoved);
+    }
     const int nMax = m_model.ScrollMax();
     {
         const QSignalBlocker block(m_pScrollBar);

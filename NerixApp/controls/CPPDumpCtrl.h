@@ -49,6 +49,7 @@ public:
     CPPNumEdit* Editor() const { return m_pEdit; }
     int GetEditField() const { return m_nEditField; }
     int GetEditUnit() const { return m_nEditUnit; }
+    // Null until the table is first laid out.
     QScrollBar* ScrollBar() const { return m_pScrollBar; }
     // Lays the table out for the current size now, as a paint would.
     void UpdateLayout();

@@ -55,9 +55,11 @@ bool CPPNumEdit::event(QEvent* pEvent) {
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::ShortcutOverride) {
         const auto& key = static_cast<const QKeyEvent&>(*pEvent);
         if (pEvent->type() == QEvent::ShortcutOverride) {
+            const bool bCtrlSwitch =
+                (key.modifiers() & Qt::ControlModifier) && QStringLiteral("HDBOA").contains(QChar(key.key()));
             const bool bOurs = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
                                key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
-                               key.key() == Qt::Key_Escape || (key.modifiers() & Qt::ControlModifier);
+                               key.key() == Qt::Key_Escape || bCtrlSwitch;
             if (bOurs) {
                 pEvent->accept();
                 return true;
