@@ -234,6 +234,49 @@ TEST_F(EmulatedUsb, DriverCallsReachTheChipAndItsEngine) {
     EXPECT_EQ(ListDevices()[0].Flags, ULONG{FT_FLAGS_HISPEED});
 }
 
+// A reply longer than one packet crosses the chip's packets, each with its status bytes, which
+// libftdi strips: in loop-back the engine returns exactly what it clocks out.
+TEST_F(EmulatedUsb, LongRepliesComeBackWholeInPacketsOfTheChipsSize) {
+    struct Chip {
+        const char* pszName;
+        sim::AdapterSpec setup;
+        uint16_t packet;
+    };
+    const Chip chips[] = {
+        {"2232C", sim::catalogue::portlet("PC", FT_DEVICE_2232C), 64},
+        {"2232H", sim::catalogue::portlet("PH", FT_DEVICE_2232H), 512},
+        {"4232H", Quad("QD"), 512},
+        {"232H", sim::catalogue::portlet2("P2"), 512},
+    };
+    for (const Chip& chip : chips) {
+        SCOPED_TRACE(chip.pszName);
+        const sim::World::AdapterId id = m_world->plug(chip.setup);
+        ASSERT_EQ(usbfake::UsbBus::instance().chip(id)->packetSize(), chip.packet);
+        ASSERT_FALSE(ListDevices().empty());
+        FT_HANDLE handle = nullptr;
+        ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+        ASSERT_EQ(FT_SetTimeouts(handle, 500, 500), FT_OK);
+        ASSERT_EQ(FT_SetLatencyTimer(handle, 1), FT_OK);
+        ASSERT_EQ(FT_SetUSBParameters(handle, 4096, 4096), FT_OK);
+        ASSERT_EQ(FT_SetBitMode(handle, 0xFF, FT_BITMODE_MPSSE), FT_OK);
+        constexpr size_t kLength = 3000;
+        Bytes block{0x84, 0x31, (kLength - 1) & 0xFF, (kLength - 1) >> 8};
+        for (size_t i = 0; i < kLength; ++i) {
+            block.push_back(static_cast<uint8_t>(i * 7 + 3));
+        }
+        DWORD dwDone = 0;
+        ASSERT_EQ(FT_Write(handle, block.data(), static_cast<DWORD>(block.size()), &dwDone), FT_OK);
+        EXPECT_EQ(dwDone, block.size());
+        Bytes reply(kLength + 10);
+        ASSERT_EQ(FT_Read(handle, reply.data(), static_cast<DWORD>(reply.size()), &dwDone), FT_OK);
+        ASSERT_EQ(dwDone, kLength);
+        reply.resize(kLength);
+        EXPECT_EQ(reply, Bytes(block.begin() + 4, block.end()));
+        EXPECT_EQ(FT_Close(handle), FT_OK);
+        m_world->unplug(id);
+    }
+}
+
 // --- velcorlib over both back-ends --------------------------------------------------------------
 
 struct TransferCase {

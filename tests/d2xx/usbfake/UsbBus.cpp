@@ -336,13 +336,18 @@ int UsbBus::standardRequest(AdapterId id, uint8_t request, uint16_t value, std::
 int UsbBus::vendorRequest(AdapterId id, uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
                           std::span<uint8_t> data) {
     // libftdi addresses the interface in the low byte of the index, counting from 1.
-    const unsigned number = index & 0xFF;
+    unsigned number = index & 0xFF;
     uint8_t latency = 0;
     {
         std::lock_guard lock(m_mutex);
         Device* device = deviceLocked(id);
         if (device == nullptr) {
             return LIBUSB_ERROR_NO_DEVICE;
+        }
+        // Except for the baud rate of the full-speed chips, where the index carries the divisor's
+        // high bits; the rate means nothing in MPSSE mode.
+        if (request == kBaudRate && (number == 0 || number > device->interfaces.size())) {
+            number = 1;
         }
         if (number == 0 || number > device->interfaces.size()) {
             return LIBUSB_ERROR_PIPE;
