@@ -47,9 +47,9 @@ std::vector<std::string> Serials(const std::vector<FT_DEVICE_LIST_INFO_NODE>& no
 }
 
 // Events of one kind, as their text ("adapter 1 interface 0").
-std::vector<std::string> UsbEvents(const sim::World& world, const char* pszKind) {
+std::vector<std::string> UsbEvents(sim::World& world, const char* pszKind) {
     std::vector<std::string> texts;
-    for (const sim::Event& e : const_cast<sim::World&>(world).log().of(pszKind, "usb")) {
+    for (const sim::Event& e : world.log().of(pszKind, "usb")) {
         texts.push_back(e.text);
     }
     return texts;

@@ -62,9 +62,8 @@ libusb_endpoint_descriptor bulkEndpoint(uint8_t address, uint16_t packetSize) {
 
 EmulatedFtdi::EmulatedFtdi(std::span<const sim::InterfaceSpec> interfaces) {
     const sim::InterfaceSpec first = interfaces.empty() ? sim::InterfaceSpec{} : interfaces.front();
-    m_chipType = first.chipType;
     auto row = std::find_if(kChips.begin(), kChips.end(),
-                            [this](const ChipRow& chip) { return chip.chipType == m_chipType; });
+                            [&first](const ChipRow& chip) { return chip.chipType == first.chipType; });
     const ChipRow chip = row != kChips.end() ? *row : kOlderChip;
     m_productId = chip.productId;
     m_bcdDevice = chip.bcdDevice;

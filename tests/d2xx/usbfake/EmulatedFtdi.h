@@ -26,15 +26,10 @@ public:
 
     explicit EmulatedFtdi(std::span<const sim::InterfaceSpec> interfaces);
 
-    uint32_t chipType() const { return m_chipType; }
-    uint16_t productId() const { return m_productId; }
-    uint16_t bcdDevice() const { return m_bcdDevice; }
     unsigned interfaceCount() const { return m_interfaces; }
     bool highSpeed() const { return m_highSpeed; }
     // Bulk packet size: 512 on the high-speed chips, 64 on the others.
     uint16_t packetSize() const { return m_highSpeed ? 512 : 64; }
-    const std::string& product() const { return m_product; }
-    const std::string& serial() const { return m_serial; }
 
     libusb_device_descriptor deviceDescriptor() const;
     // A configuration descriptor in one block the caller frees with freeConfig().
@@ -49,7 +44,6 @@ public:
     static uint8_t outEndpoint(unsigned i) { return static_cast<uint8_t>(0x02 + 2 * i); }
 
 private:
-    uint32_t m_chipType = 0;
     uint16_t m_vendorId = kVendorFtdi;
     uint16_t m_productId = 0;
     uint16_t m_bcdDevice = 0;

@@ -281,26 +281,6 @@ int UsbBus::detachKernelDriver(AdapterId id, unsigned interfaceIndex) {
     return LIBUSB_SUCCESS;
 }
 
-int UsbBus::attachKernelDriver(AdapterId id, unsigned interfaceIndex) {
-    {
-        std::lock_guard lock(m_mutex);
-        Device* device = deviceLocked(id);
-        if (device == nullptr) {
-            return LIBUSB_ERROR_NO_DEVICE;
-        }
-        if (interfaceIndex >= device->interfaces.size()) {
-            return LIBUSB_ERROR_NOT_FOUND;
-        }
-        Interface& iface = device->interfaces[interfaceIndex];
-        if (iface.claimedBy != nullptr || iface.kernelDriver) {
-            return LIBUSB_ERROR_BUSY;
-        }
-        iface.kernelDriver = true;
-    }
-    record("kernel-attach", id, interfaceIndex);
-    return LIBUSB_SUCCESS;
-}
-
 int UsbBus::control(AdapterId id, uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
                     std::span<uint8_t> data) {
     switch (requestType & kRequestTypeMask) {
@@ -434,7 +414,7 @@ int UsbBus::bulk(AdapterId id, const void* owner, uint8_t endpoint, std::span<ui
         }
         return *fault;
     }
-    return in ? bulkIn(id, interfaceIndex, data, transferred, timeoutMs)
+    return in ? bulkIn(id, interfaceIndex, data, transferred)
               : bulkOut(id, interfaceIndex, data, transferred);
 }
 
@@ -478,8 +458,7 @@ int UsbBus::bulkOut(AdapterId id, unsigned interfaceIndex, std::span<const uint8
 
 // The chip sends a full packet as soon as it has one; what is left over (possibly nothing but the
 // status bytes) goes when its latency timer runs out, and that short packet ends the transfer.
-int UsbBus::bulkIn(AdapterId id, unsigned interfaceIndex, std::span<uint8_t> data, int& transferred,
-                   unsigned /*timeoutMs*/) {
+int UsbBus::bulkIn(AdapterId id, unsigned interfaceIndex, std::span<uint8_t> data, int& transferred) {
     std::optional<EmulatedFtdi> ftdi = chip(id);
     if (!ftdi) {
         return LIBUSB_ERROR_NO_DEVICE;

@@ -60,7 +60,6 @@ public:
     void releaseAll(AdapterId id, const void* owner);
     int kernelDriverActive(AdapterId id, unsigned interfaceIndex) const;
     int detachKernelDriver(AdapterId id, unsigned interfaceIndex);
-    int attachKernelDriver(AdapterId id, unsigned interfaceIndex);
     int control(AdapterId id, uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
                 std::span<uint8_t> data);
     int bulk(AdapterId id, const void* owner, uint8_t endpoint, std::span<uint8_t> data, int& transferred,
@@ -87,8 +86,7 @@ private:
     int vendorRequest(AdapterId id, uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
                       std::span<uint8_t> data);
     int bulkOut(AdapterId id, unsigned interfaceIndex, std::span<const uint8_t> data, int& transferred);
-    int bulkIn(AdapterId id, unsigned interfaceIndex, std::span<uint8_t> data, int& transferred,
-               unsigned timeoutMs);
+    int bulkIn(AdapterId id, unsigned interfaceIndex, std::span<uint8_t> data, int& transferred);
 
     mutable std::mutex m_mutex; // guards m_world and m_devices; taken before the world's lock, never after
     std::shared_ptr<sim::World> m_world;
