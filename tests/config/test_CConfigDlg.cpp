@@ -9,6 +9,7 @@
 
 #include "winport/ScriptedPrompter.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTabBar>
@@ -163,6 +164,28 @@ TEST_F(ConfigDlgTest, ReadOfferOncePerConnectionOutsideTheHint) {
     Hint(HINT_DEVICE_STATUS);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(nAsked, 2) << "a new detection asks again, once";
+}
+
+// "Do not ask again." with Yes: the next connection reads without a question.
+TEST_F(ConfigDlgTest, RememberedYesReadsWithoutAsking) {
+    Connect();
+    int nAsked = 0;
+    const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox& box) {
+        ++nAsked;
+        box.checkBox()->setChecked(true);
+        return winport::IDYES;
+    });
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(nAsked, 1);
+    m_ic->eeprom().setWord(0x12, 0x5A5A);
+    theApp.m_iICState = 0;
+    Hint(HINT_DEVICE_STATUS);
+    theApp.m_iICState = 1;
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_PRE_ST], 0x5A5A);
 }
 
 TEST_F(ConfigDlgTest, FailedReadAfterYesIsShown) {
