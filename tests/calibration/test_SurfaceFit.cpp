@@ -100,8 +100,9 @@ TEST(SurfaceModels, TermsRunByFallingDegreeAndFallingPowerOfX) {
     // x = 2, y = 3: the degree-5 terms x^5 ... y^5 first, the constant last.
     std::vector<double> t(21);
     SurfaceTerms(5, 2.0, 3.0, t);
-    EXPECT_EQ((std::vector<double>{32, 48, 72, 108, 162, 243, 16, 24, 36, 54, 81, 8, 12, 18, 27, 4, 6, 9, 2, 3, 1}),
-              t);
+    EXPECT_EQ(
+        (std::vector<double>{32, 48, 72, 108, 162, 243, 16, 24, 36, 54, 81, 8, 12, 18, 27, 4, 6, 9, 2, 3, 1}),
+        t);
     for (int order : {0, 6, 7, 8, 9, -1}) {
         EXPECT_EQ(1, SurfaceDegree(order)) << order;
     }
@@ -187,7 +188,8 @@ TEST(SurfaceFit, CollinearTermsOnTheUnitCircleGiveTheMinimumNormSolution) {
         const double a = 2.0 * std::numbers::pi * i / 400.0;
         pts.x.push_back(std::sin(a));
         pts.y.push_back(std::cos(a));
-        pts.z.push_back(0.01 * std::sin(a + 0.3) + 0.004 * std::cos(2.0 * a) - 0.002 * std::sin(3.0 * a) + 0.001);
+        pts.z.push_back(0.01 * std::sin(a + 0.3) + 0.004 * std::cos(2.0 * a) - 0.002 * std::sin(3.0 * a) +
+                        0.001);
     }
     FitRecord control = DefaultControl();
     control.scale_diag = 0;
@@ -199,7 +201,8 @@ TEST(SurfaceFit, CollinearTermsOnTheUnitCircleGiveTheMinimumNormSolution) {
     EXPECT_NEAR(0.0, p[1] + p[3] - p[8], 1e-12);
     EXPECT_NEAR(0.0, p[4] + p[6] - p[9], 1e-12);
     // With the default scaling the surface on the circle is the same.
-    const FitRecord scaled = SetupSurfaceFit(400, pts.x.data(), pts.y.data(), pts.z.data(), 3, DefaultControl());
+    const FitRecord scaled =
+        SetupSurfaceFit(400, pts.x.data(), pts.y.data(), pts.z.data(), 3, DefaultControl());
     EXPECT_LT(scaled.fnorm, 1e-10);
 }
 
@@ -227,7 +230,8 @@ TEST(SurfaceFit, StatusCodesFollowTheLmminList) {
     std::vector<double> zero(50, 0.0);
     EXPECT_EQ(0, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), zero.data(), 3, DefaultControl()).info)
         << "nothing to reduce";
-    const FitRecord converged = SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, DefaultControl());
+    const FitRecord converged =
+        SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, DefaultControl());
     EXPECT_GE(converged.info, 1);
     EXPECT_LE(converged.info, 8);
     EXPECT_NE(5, converged.info);
@@ -242,9 +246,9 @@ TEST(SurfaceFit, TraceFollowsThePrintFlags) {
         FitRecord control = DefaultControl();
         control.printflags = flags;
         int nIterations = 0, nResults = 0;
-        SetupSurfaceFit(40, pts.x.data(), pts.y.data(), pts.z.data(), 2, control, [&](const std::string& line) {
-            (line.rfind("lmmin info", 0) == 0 ? nResults : nIterations)++;
-        });
+        SetupSurfaceFit(
+            40, pts.x.data(), pts.y.data(), pts.z.data(), 2, control,
+            [&](const std::string& line) { (line.rfind("lmmin info", 0) == 0 ? nResults : nIterations)++; });
         EXPECT_EQ((flags & 1) != 0, nIterations > 0) << flags;
         EXPECT_EQ((flags & 2) != 0 ? 1 : 0, nResults) << flags;
     }
