@@ -69,9 +69,11 @@ public:
     std::vector<int> m_pnProbeValues;
     double m_dSampleRate = kNominalSampleRate;
 
-    // The representative period.
+    // The representative period, and the samples one signal period takes (the mean length of the
+    // periods found; 0 when the period ends with the sample that closes it).
     std::vector<int> m_pnPeriodValues;
     int m_nPeriodLength = 0;
+    double m_dPeriodSamples = 0.0;
     std::vector<int> m_pnAbzCounts;
 
     // Signals over the period.
@@ -135,7 +137,7 @@ private:
     std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
                                    int nUsedMin, std::span<const int> used);
     std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;
-    void SetPeriod(std::vector<int> period);
+    void SetPeriod(std::vector<int> period, double dPeriodSamples);
     void LogSignal(const char* pszHeader, std::span<const double> values) const;
     void LogResultFile(const QString& strPath);
 

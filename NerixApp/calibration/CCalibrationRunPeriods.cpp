@@ -94,9 +94,10 @@ std::vector<int> CCalibrationRun::RelativePeriod(std::span<const int> values, in
     return period;
 }
 
-void CCalibrationRun::SetPeriod(std::vector<int> period) {
+void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) {
     m_pnPeriodValues = std::move(period);
     m_nPeriodLength = static_cast<int>(m_pnPeriodValues.size());
+    m_dPeriodSamples = dPeriodSamples;
 }
 
 std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std::span<const int> boundaries,
@@ -151,6 +152,7 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
     }
 
     std::vector<int> period;
+    double dPeriodSamples = 0.0;
     // Averaging needs at least one period between the second and the last boundary.
     if (bAverage && nPeriods >= 2) {
         std::vector<int> lengths;
@@ -188,20 +190,23 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
                 nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
             }
             period = AveragePeriod(values, b, dMean, nLength, used);
+            dPeriodSamples = dMean;
         }
     }
     // The first complete period: the second one when there is one, as the first may follow a
     // start-up; a recording with fewer boundaries has no period to offer.
     if (period.empty() && b.size() >= 3) {
         period = RelativePeriod(values, b[1], b[2]);
+        dPeriodSamples = b[2] - b[1];
     } else if (period.empty() && b.size() == 2) {
         period = RelativePeriod(values, b[0], b[1]);
+        dPeriodSamples = b[1] - b[0];
     }
     if (period.size() < 2) {
         Fail(CAL_ERR_PERIODS);
         return {};
     }
-    SetPeriod(std::move(period));
+    SetPeriod(std::move(period), dPeriodSamples);
     m_iCalState = CAL_STATE_COEFFICIENTS;
     ReportProgress(30);
     return m_pnPeriodValues;
@@ -312,7 +317,8 @@ void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, 
     const auto nTaken =
         static_cast<std::size_t>(std::min<long long>(llTaken, static_cast<long long>(nSamples - nFirst)));
     SetPeriod(std::vector<int>(m_pnAbzCounts.begin() + static_cast<std::ptrdiff_t>(nFirst),
-                               m_pnAbzCounts.begin() + static_cast<std::ptrdiff_t>(nFirst + nTaken)));
+                               m_pnAbzCounts.begin() + static_cast<std::ptrdiff_t>(nFirst + nTaken)),
+              0.0);
     m_iCalState = CAL_STATE_COEFFICIENTS;
     ReportProgress(20);
 }

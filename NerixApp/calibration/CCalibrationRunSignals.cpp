@@ -45,7 +45,12 @@ void CCalibrationRun::DetermineCoefficients360() {
 
 void CCalibrationRun::DetermineCoefficientsSC() {
     Status(Text(kStrBlank), Text(kStrSC), Text(kStrBlank));
-    m_pdAngles = Linspace(0.0, kTwoPi, m_nPeriodLength);
+    // A period of n samples from one boundary up to the next spans n sample steps, not n - 1: the
+    // angle grid steps by a whole period over the samples one period takes, so the ideal phase
+    // runs at the scale's own pace and the position error carries no ramp of one sample. Only a
+    // period that ends with the sample closing it (the A/B/Z decoding) spans n - 1 steps.
+    const double dSteps = m_dPeriodSamples > 0.0 ? m_dPeriodSamples : m_nPeriodLength - 1.0;
+    m_pdAngles = Linspace(0.0, kTwoPi * (m_nPeriodLength - 1.0) / dSteps, m_nPeriodLength);
     m_iCalState = CAL_STATE_SIGNALS;
     ReportProgress(20);
 }
@@ -95,7 +100,10 @@ void CCalibrationRun::CreateSignals() {
         double dPhi = std::atan2(m_pdSinIdeal[i], m_pdCosIdeal[i]) / kTwoPi * dRate;
         m_pdPhiIdeal[i] = dPhi < 0.0 ? dPhi + dRate : dPhi;
     }
-    m_pdPhiIdeal[n - 1] = dRate;
+    // A grid that ends on a whole period ends at the rate, not at the 0 that atan2 gives there.
+    if (m_pdAngles[n - 1] >= kTwoPi * (1.0 - 1e-12)) {
+        m_pdPhiIdeal[n - 1] = dRate;
+    }
     const double dHalf = dRate * 0.5;
     double dSum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
