@@ -31,10 +31,13 @@ double ScaledNorm(std::span<const double> diag, std::span<const double> v) {
     return std::sqrt(sum);
 }
 
-// Householder QR of the m x (n + 1) column-major matrix [J f]: on return the upper triangle of the
-// first n + 1 rows holds R of [J f]; its last column's first n entries are Q^T f.
+// Householder QR of the m x nc column-major matrix [J f]: on return the upper triangle of the
+// first nc rows holds R of [J f]; its last column's first nc - 1 entries are Q^T f. Each
+// reflection takes all its dot products in one pass over the rows and updates in a second, so
+// a tall matrix is read twice per column, not twice per pair of columns.
 void HouseholderQr(int m, int nc, std::vector<double>& a) {
     const auto um = static_cast<std::size_t>(m);
+    std::vector<double> dots(static_cast<std::size_t>(nc));
     for (int k = 0; k < std::min(m, nc); ++k) {
         double* col = a.data() + static_cast<std::size_t>(k) * um;
         double alpha = 0.0;
@@ -48,27 +51,31 @@ void HouseholderQr(int m, int nc, std::vector<double>& a) {
         if (col[k] > 0.0) {
             alpha = -alpha;
         }
-        // v = x - alpha e1, stored in place; H = I - 2 v v^T / (v^T v).
+        // v = x - alpha e1 in place; H = I - 2 v v^T / (v^T v), v^T v = 2 (alpha^2 - alpha x_k).
+        const double vnorm2 = 2.0 * (alpha * alpha - alpha * col[k]);
         col[k] -= alpha;
-        double vnorm2 = 0.0;
+        const int nRest = nc - k - 1;
+        double* rest = a.data() + static_cast<std::size_t>(k + 1) * um;
+        std::fill(dots.begin(), dots.end(), 0.0);
         for (int i = k; i < m; ++i) {
-            vnorm2 += col[i] * col[i];
-        }
-        for (int j = k + 1; j < nc; ++j) {
-            double* cj = a.data() + static_cast<std::size_t>(j) * um;
-            double dot = 0.0;
-            for (int i = k; i < m; ++i) {
-                dot += col[i] * cj[i];
+            const double v = col[i];
+            for (int j = 0; j < nRest; ++j) {
+                dots[static_cast<std::size_t>(j)] +=
+                    v * rest[static_cast<std::size_t>(j) * um + static_cast<std::size_t>(i)];
             }
-            const double f = 2.0 * dot / vnorm2;
-            for (int i = k; i < m; ++i) {
-                cj[i] -= f * col[i];
+        }
+        for (int j = 0; j < nRest; ++j) {
+            dots[static_cast<std::size_t>(j)] *= 2.0 / vnorm2;
+        }
+        for (int i = k; i < m; ++i) {
+            const double v = col[i];
+            for (int j = 0; j < nRest; ++j) {
+                rest[static_cast<std::size_t>(j) * um + static_cast<std::size_t>(i)] -=
+                    dots[static_cast<std::size_t>(j)] * v;
             }
         }
         col[k] = alpha;
-        for (int i = k + 1; i < m; ++i) {
-            col[i] = 0.0;
-        }
+        std::fill(col + k + 1, col + m, 0.0);
     }
 }
 
@@ -246,8 +253,9 @@ CLmmin::Status CLmmin::Minimize(int m, std::span<double> x, const Evaluate& eval
         }
     };
 
-    std::vector<double> fvec(um), fjac(um * un), wa(um * (un + 1)), xNew(un), fNew(um), p(un), r(un * un),
-        qtf(un), acnorm(un), diag(un, 1.0);
+    // [J f], column-major; the QR works on it in place.
+    std::vector<double> fvec(um), wa(um * (un + 1)), xNew(un), fNew(um), p(un), r(un * un), qtf(un),
+        acnorm(un), diag(un, 1.0);
     evaluate(x, fvec, {});
     status.nfev = 1;
     double fnorm = Norm(fvec);
@@ -260,11 +268,10 @@ CLmmin::Status CLmmin::Minimize(int m, std::span<double> x, const Evaluate& eval
         if (fnorm <= kDwarf) {
             break; // info 0: nothing is left to reduce
         }
-        evaluate(x, {}, fjac);
-        std::copy(fjac.begin(), fjac.end(), wa.begin());
+        evaluate(x, {}, std::span<double>(wa.data(), um * un));
         std::copy(fvec.begin(), fvec.end(), wa.begin() + static_cast<std::ptrdiff_t>(um * un));
         for (std::size_t j = 0; j < un; ++j) {
-            acnorm[j] = Norm({fjac.data() + j * um, um});
+            acnorm[j] = Norm({wa.data() + j * um, um});
         }
         HouseholderQr(m, n + 1, wa);
         for (std::size_t j = 0; j < un; ++j) {
