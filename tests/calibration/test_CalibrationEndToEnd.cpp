@@ -74,7 +74,12 @@ TEST_F(CalibrationEndToEnd, StoredCoefficientsReduceThePositionErrorWellOverFive
         EXPECT_EQ(words[k], ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_SC + k))) << k;
     }
     EXPECT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_SC));
-    EXPECT_FALSE(world->log().of("cmd", "ic0").empty()) << "RESIC loads the set";
+    // RESIC has loaded the set into the coefficient registers (bank 1: SC words at 0x60 + 2i).
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister8(0xFF, 1, 0));
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        EXPECT_EQ(words[k], Read32(static_cast<BYTE>(0x60 + 2 * k)) & 0xFFFF) << k;
+    }
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister8(0xFF, 0, 0));
 
     // Activate: DISKSC (CFG2 bit 26) off.
     const DWORD dwCfg2 = Read32(REG_CFG2);
