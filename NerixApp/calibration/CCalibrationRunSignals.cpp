@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -162,8 +163,9 @@ void CCalibrationRun::FitSurface() {
         Fail(CAL_ERR_FIT);
         return;
     }
+    std::vector<double> parameters;
     const FitRecord result = SetupSurfaceFit(m_nPeriodLength, m_pdSinMeas.data(), m_pdCosMeas.data(),
-                                             m_pdPosErrFinal.data(), iOrder, record, trace);
+                                             m_pdPosErrFinal.data(), iOrder, record, trace, &parameters);
     m_Settings.m_dFnorm = result.fnorm;
     m_Settings.m_iNfev = result.nfev;
     m_Settings.m_iInfo = result.info;
@@ -174,13 +176,28 @@ void CCalibrationRun::FitSurface() {
         return;
     }
     m_adCoeff = result.p;
+    const int iDegree = SurfaceDegree(iOrder);
+    if (iDegree > 3) {
+        // On the circle the terms of degree 4 and 5 share lower harmonics with the others; the set
+        // stored is the degree-3 surface closest to the fitted one, which loses only the harmonics
+        // the coefficient area cannot describe.
+        std::vector<double> fitted(n);
+        std::vector<double> terms(parameters.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            SurfaceTerms(iDegree, m_pdSinMeas[i], m_pdCosMeas[i], terms);
+            fitted[i] = std::inner_product(terms.begin(), terms.end(), parameters.begin(), 0.0);
+        }
+        m_adCoeff =
+            SetupSurfaceFit(m_nPeriodLength, m_pdSinMeas.data(), m_pdCosMeas.data(), fitted.data(), 3, record)
+                .p;
+    }
     // The measured sine and cosine lie on the unit circle, where y^2 = 1 - x^2: the y^2 term has
     // no coefficient word, so it is folded into the x^2 term and the constant. The fit itself takes
     // the minimum-norm solution among the collinear terms (see CLmmin).
     m_adCoeff[4] -= m_adCoeff[6];
     m_adCoeff[9] += m_adCoeff[6];
     m_adCoeff[6] = 0.0;
-    if (SurfaceDegree(iOrder) > 3) {
+    if (iDegree > 3) {
         Status(Text(kStrBlank), Text(kStrHigherTermsDropped), Text(kStrBlank));
     }
     m_iCalState = CAL_STATE_BALANCE;

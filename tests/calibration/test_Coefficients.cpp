@@ -158,16 +158,37 @@ TEST_F(Coefficients, FitWithTooFewPointsFailsInsteadOfStoringZeros) {
     EXPECT_EQ(10, run.m_Settings.m_iInfo);
 }
 
-TEST_F(Coefficients, HigherDegreesSayWhatTheCoefficientAreaCannotHold) {
-    PeriodOf(Ideal());
-    run.CalibrationOptions.m_byOrderSC = 5;
+TEST_F(Coefficients, HigherDegreesStoreTheClosestDegreeThreeSurfaceAndSaySo) {
+    std::vector<int> values;
+    for (int i = 0; i < 1025; ++i) {
+        const double a = kTwoPi * i / 1024.0;
+        values.push_back(static_cast<int>(std::lround(i * 4.0 - 20.0 * std::sin(2.0 * a + 0.3) +
+                                                      9.0 * std::cos(3.0 * a) - 4.0 * std::sin(4.0 * a))));
+    }
+    PeriodOf(values);
     run.FitSurface();
-    EXPECT_EQ(CAL_STATE_BALANCE, run.m_iCalState);
-    EXPECT_TRUE(host.lines.filter("terms of degree 4 and 5 are not stored").size() == 1);
-    host.lines.clear();
-    run.CalibrationOptions.m_byOrderSC = 3;
-    run.FitSurface();
+    const std::vector<double> surface3 = [&] {
+        std::vector<double> v;
+        for (std::size_t i = 0; i < run.m_pdSinMeas.size(); ++i) {
+            v.push_back(SurfaceModel3(run.m_pdSinMeas[i], run.m_pdCosMeas[i], run.m_adCoeff.data()));
+        }
+        return v;
+    }();
     EXPECT_TRUE(host.lines.filter("degree 4").isEmpty());
+    for (int order : {4, 5}) {
+        run.CalibrationOptions.m_byOrderSC = static_cast<BYTE>(order);
+        run.m_iCalState = CAL_STATE_FIT;
+        run.FitSurface();
+        EXPECT_EQ(CAL_STATE_BALANCE, run.m_iCalState);
+        EXPECT_EQ(order - 3, host.lines.filter("terms of degree 4 and 5 are not stored").size());
+        const double dOffset =
+            SurfaceModel3(run.m_pdSinMeas[0], run.m_pdCosMeas[0], run.m_adCoeff.data()) - surface3[0];
+        for (std::size_t i = 0; i < surface3.size(); ++i) {
+            EXPECT_NEAR(surface3[i] + dOffset,
+                        SurfaceModel3(run.m_pdSinMeas[i], run.m_pdCosMeas[i], run.m_adCoeff.data()), 1e-9)
+                << order << " " << i;
+        }
+    }
 }
 
 TEST_F(Coefficients, BalancingMovesCollinearShares) {
