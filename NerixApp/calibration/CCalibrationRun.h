@@ -4,6 +4,7 @@
 #include "CCalibrationOptions.h"
 #include "ICalibrationHost.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -52,7 +53,9 @@ public:
 
     explicit CCalibrationRun(ICalibrationHost& host);
 
-    // Inputs, filled before the sequence starts.
+    // Inputs, filled before the sequence starts. m_Settings is the run's copy of the application's
+    // m_CalibSettings; the fit writes its status (fnorm, nfev, info) into it for the host to take
+    // back and show.
     CCalibrationOptions CalibrationOptions;
     CCalibSettings m_Settings;
     BOOL m_bBothCorrections = 0;
