@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CCalibSettings.h"
 #include "CDynamicArray.h"
 #include "CNerixStream.h"
 #include "COutputWin.h"
@@ -185,6 +186,8 @@ public:
     CString m_strCoefPathSC;
     CString m_strCoefPath360;
     CString m_strCalibPath;
+    // The calibration option pages' settings.
+    CCalibSettings m_CalibSettings;
     std::atomic<DWORD> m_dwIdStat{0};
     // Adapter-list lock: held while the device list is rebuilt and while a channel is (re)opened.
     std::recursive_mutex m_csAdapter;

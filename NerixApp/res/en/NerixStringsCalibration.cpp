@@ -7,7 +7,42 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 0> kTable = {};
+constexpr std::array<winport::StringTable::Entry, 25> kTable = {{
+    {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
+    {459,
+     QT_TRANSLATE_NOOP(
+         "StringTable",
+         "The number of found periods is too small.\r\nShould the SC coefficients still be determined?")},
+    {460, QT_TRANSLATE_NOOP("StringTable", "\r\n\r\n- found periods: ")},
+    {461, QT_TRANSLATE_NOOP("StringTable", "\r\n- minimum number of periods: ")},
+    {462,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The number of measured values per period is too low.\r\nThe input frequency should "
+                       "be between 1 and 5Hz.\r\nShould the SC coefficients still be determined?")},
+    {463, QT_TRANSLATE_NOOP("StringTable", "\r\n\r\n- Number of measured values: ")},
+    {464, QT_TRANSLATE_NOOP("StringTable", "\r\n- minimum number of measured values: ")},
+    {465, QT_TRANSLATE_NOOP("StringTable", "Number of measured values")},
+    {500, QT_TRANSLATE_NOOP("StringTable", " ")},
+    {503, QT_TRANSLATE_NOOP("StringTable", "Determine coefficients for 360 °")},
+    {504, QT_TRANSLATE_NOOP("StringTable", "Determine coefficients for SC")},
+    {505, QT_TRANSLATE_NOOP("StringTable", "Create signals")},
+    {506, QT_TRANSLATE_NOOP("StringTable", "--Coefficients--")},
+    {507, QT_TRANSLATE_NOOP("StringTable", "find periods")},
+    {511, QT_TRANSLATE_NOOP("StringTable", "Number of found periods: ")},
+    {512, QT_TRANSLATE_NOOP("StringTable", "Number of used periods: ")},
+    {513, QT_TRANSLATE_NOOP("StringTable", "Determined frequency: ")},
+    {600, QT_TRANSLATE_NOOP("StringTable", "error timeout [errorcode 600]")},
+    {601, QT_TRANSLATE_NOOP("StringTable", "error number of Periods [errorcode 601]")},
+    {602, QT_TRANSLATE_NOOP("StringTable", "error measured values per period [errorcode 602]")},
+    {603, QT_TRANSLATE_NOOP("StringTable", "error fit [errorcode 603]")},
+    {604,
+     QT_TRANSLATE_NOOP(
+         "StringTable",
+         "The coefficient area holds the terms up to degree 3: the terms of degree 4 and 5 are not stored.")},
+    {605, QT_TRANSLATE_NOOP("StringTable", "The coefficient file could not be written: ")},
+    {606, QT_TRANSLATE_NOOP("StringTable", "The fit result file could not be read: ")},
+    {607, QT_TRANSLATE_NOOP("StringTable", "The IC could not be restarted.")},
+}};
 
 } // namespace
 

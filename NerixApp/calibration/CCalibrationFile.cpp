@@ -1,0 +1,120 @@
+#include "CCalibrationFile.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+enum class Field { Real, Integer };
+
+// Separators become blanks from iFrom on; a separator before it stays and spoils its field.
+QList<QByteArray> Fields(QByteArray line, qsizetype iFrom) {
+    for (qsizetype i = iFrom; i < line.size(); ++i) {
+        if (line[i] == ',' || line[i] == ';') {
+            line[i] = ' ';
+        }
+    }
+    return line.simplified().split(' ');
+}
+
+bool ParseReal(const QByteArray& token) {
+    std::string_view text(token.constData(), static_cast<std::size_t>(token.size()));
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double d = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool ParseInteger(const QByteArray& token, int& iValue) {
+    std::string_view text(token.constData(), static_cast<std::size_t>(token.size()));
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+        return false;
+    }
+    iValue = value;
+    return true;
+}
+
+// Reads the fields of one line in order and stores the kept ones (keep[i] >= 0: its column);
+// the first field that does not parse ends the line.
+template <std::size_t N>
+void ReadLine(const QByteArray& line, qsizetype iFrom, const std::array<Field, N>& types,
+              const std::array<int, N>& keep, std::array<std::vector<int>*, 3> columns, std::size_t index) {
+    const QList<QByteArray> fields = Fields(line, iFrom);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (static_cast<qsizetype>(i) >= fields.size()) {
+            return;
+        }
+        const QByteArray& token = fields[static_cast<qsizetype>(i)];
+        int iValue = 0;
+        const bool bOk = types[i] == Field::Real ? ParseReal(token) : ParseInteger(token, iValue);
+        if (!bOk) {
+            return;
+        }
+        if (keep[i] >= 0) {
+            std::vector<int>& column = *columns[static_cast<std::size_t>(keep[i])];
+            if (column.size() <= index) {
+                column.resize(index + 1, 0);
+            }
+            column[index] = iValue;
+        }
+    }
+}
+
+} // namespace
+
+int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount) {
+    static constexpr std::array<Field, 19> kTypes = {
+        Field::Real,    Field::Real,    Field::Real,    Field::Real,    Field::Real,
+        Field::Real,    Field::Real,    Field::Real,    Field::Real,    Field::Real,
+        Field::Integer, Field::Integer, Field::Integer, Field::Integer, Field::Integer,
+        Field::Integer, Field::Integer, Field::Integer, Field::Integer};
+    std::array<int, 19> keep{};
+    keep.fill(-1);
+    keep[13] = 0;
+    int nLines = 0;
+    bool bHeader = true;
+    while (!file.atEnd() && nLines < kMaxDataLines) {
+        const QByteArray line = file.readLine();
+        if (bHeader) {
+            bHeader = false;
+            continue;
+        }
+        ReadLine(line, 1, kTypes, keep, {&alStreamCount, nullptr, nullptr}, static_cast<std::size_t>(nLines));
+        ++nLines;
+    }
+    return nLines;
+}
+
+int CCalibrationFile::ReadAbz(QIODevice& file, std::vector<int>& alSignalA, std::vector<int>& alSignalB,
+                              std::vector<int>& alSignalZ) {
+    static constexpr std::array<Field, 11> kTypes = {
+        Field::Real,    Field::Real,    Field::Real,    Field::Integer, Field::Real,   Field::Integer,
+        Field::Integer, Field::Integer, Field::Integer, Field::Integer, Field::Integer};
+    static constexpr std::array<int, 11> kKeep = {-1, -1, -1, -1, -1, -1, 2, 0, 1, -1, -1};
+    int nLines = 0;
+    int nHeader = 0;
+    while (!file.atEnd() && nLines < kMaxDataLines) {
+        const QByteArray line = file.readLine();
+        if (nHeader < kAbzHeaderLines) {
+            ++nHeader;
+            continue;
+        }
+        ReadLine(line, 0, kTypes, kKeep, {&alSignalA, &alSignalB, &alSignalZ},
+                 static_cast<std::size_t>(nLines));
+        ++nLines;
+    }
+    return nLines;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIODevice>
+
+#include <vector>
+
+// A recording for the calibration in one of its two text layouts. Fields may be separated by
+// ",", ";" or blanks, so the program's own exports (";" for ".csv", a blank for ".dat2") read as
+// well as comma-separated files. Column vectors hold data line k at index k - 1; a vector shorter
+// than the file grows, and the entries of a line whose fields stop early keep what they held.
+class CCalibrationFile {
+public:
+    static constexpr int kMaxDataLines = 99999;
+    static constexpr int kAbzHeaderLines = 21;
+
+    // Count-value layout: one header line, then 19 fields a line (10 reals, 9 integers); the
+    // fourteenth field is the count value. Returns the number of data lines.
+    static int ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount);
+    // A/B/Z layout: 21 header lines, then 11 fields a line (real, real, real, integer, real, six
+    // integers); fields 7, 8 and 9 are Z, A and B. Returns the number of data lines.
+    static int ReadAbz(QIODevice& file, std::vector<int>& alSignalA, std::vector<int>& alSignalB,
+                       std::vector<int>& alSignalZ);
+};

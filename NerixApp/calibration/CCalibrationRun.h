@@ -1,0 +1,148 @@
+#pragma once
+
+#include "CCalibSettings.h"
+#include "CCalibrationOptions.h"
+#include "ICalibrationHost.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <span>
+#include <vector>
+
+// States of the calibration sequence; each step sets the next one.
+enum : int {
+    CAL_STATE_COEFFICIENTS = 0,
+    CAL_STATE_SIGNALS = 3,
+    CAL_STATE_FIT = 5,
+    CAL_STATE_BALANCE = 6,
+    CAL_STATE_SCALE = 7,
+    CAL_STATE_STORE = 8,
+    CAL_STATE_EXPORT = 9,
+    CAL_STATE_FINISHED = 13,
+    CAL_STATE_RESULTS = 15,
+    CAL_STATE_ERROR = 16,
+    CAL_STATE_START_360 = 18,
+    CAL_STATE_START_SC = 19,
+};
+
+// Error codes of a sequence; each is the id of its text in the string table.
+enum : unsigned {
+    CAL_ERR_TIMEOUT = 600,
+    CAL_ERR_PERIODS = 601,
+    CAL_ERR_VALUES_PER_PERIOD = 602,
+    CAL_ERR_FIT = 603,
+    CAL_ERR_EEPROM_WRITE = 236,
+    CAL_ERR_FILE_WRITE = 605,
+    CAL_ERR_RESTART = 607,
+};
+
+// The arithmetic of one calibration run: the period search, the coefficient determination, the
+// surface fit and the storage of the coefficients. It holds the run's state and its arrays; the
+// hosting window drives the steps by m_iCalState and shows what they report through the host.
+// Nothing here touches a widget, so a run may compute on a worker thread.
+class CCalibrationRun {
+public:
+    static constexpr int kMinPeriods = 11;
+    static constexpr int kMinUsedPeriods = 10;
+    static constexpr int kMinValuesPerPeriod = 100;
+    static constexpr int kProbeSamples = 1000;
+    static constexpr int kMaxSamples = 100000;
+    static constexpr double kNominalSampleRate = 475.0;
+
+    explicit CCalibrationRun(ICalibrationHost& host);
+
+    // Inputs, filled before the sequence starts. m_Settings is the run's copy of the application's
+    // m_CalibSettings; the fit writes its status (fnorm, nfev, info) into it for the host to take
+    // back and show.
+    CCalibrationOptions CalibrationOptions;
+    CCalibSettings m_Settings;
+    BOOL m_bBothCorrections = 0;
+    BOOL m_bRegisterSource = 0;
+
+    // Sequence state.
+    int m_iCalState = CAL_STATE_FINISHED;
+    BYTE m_byProgress = 0;
+    QString m_strCalError;
+
+    // Register recording: raw CNT words, their count values and the rate they were read at.
+    std::vector<DWORD> m_adwCntRaw;
+    std::vector<int> m_pnCountValues;
+    std::vector<int> m_pnProbeValues;
+    double m_dSampleRate = kNominalSampleRate;
+
+    // The representative period, and the samples one signal period takes (the mean length of the
+    // periods found; 0 when the period ends with the sample that closes it).
+    std::vector<int> m_pnPeriodValues;
+    int m_nPeriodLength = 0;
+    double m_dPeriodSamples = 0.0;
+    std::vector<int> m_pnAbzCounts;
+
+    // Signals over the period.
+    std::vector<double> m_pdAngles;
+    std::vector<double> m_pdSinIdeal;
+    std::vector<double> m_pdCosIdeal;
+    std::vector<double> m_pdSinMeas;
+    std::vector<double> m_pdCosMeas;
+    std::vector<double> m_pdPhiIdeal;
+    std::vector<double> m_pdCountWrapped;
+    std::vector<double> m_pdPosErr;
+    std::vector<double> m_pdPosErrUnwrapped;
+    std::vector<double> m_pdPosErrFinal;
+    double m_dPosErrMean = 0.0;
+
+    // p0 ... p9 in the layout of the degree-3 surface.
+    std::array<double, 10> m_adCoeff{};
+
+    // The count value of a CNT word: the two flag bits dropped, the sign kept.
+    static int CountValue(DWORD dwCnt);
+    // Indices where a new period begins: the count wrapped or crossed a multiple of the rate, in
+    // either direction.
+    static std::vector<int> FindBoundaries(std::span<const int> values, int iRate);
+    // The number of samples a register run records for n periods found in the probe.
+    static int StreamLengthFor(int nPeriods);
+
+    // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
+    // values after a success and an empty array after a failure.
+    std::vector<int> FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose);
+    // Probes the IC's count register and returns the number of samples to record (0 after error).
+    int DetermineStreamLength();
+    // Reads n count values from the IC back to back and measures the rate they came at.
+    void RecordCountValues(int nCount);
+    // The period from an A/B/Z recording: from the first index sample to the one that ends it.
+    void DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z, int iLimit);
+
+    static std::vector<double> Linspace(double a, double b, int n);
+    void DetermineCoefficients360();
+    void DetermineCoefficientsSC();
+    void CreateSignals();
+    void FitSurface();
+    void BalanceCoefficients();
+    void ScaleCoefficients();
+
+    // The eight coefficient words: p0 to p5, p7 and p8.
+    std::array<WORD, 8> CoefficientWords() const;
+    // The ten lines of a coefficient file for the eight stored words.
+    static QByteArray CoefficientFileText(std::span<const WORD, 8> words);
+    void WriteCoefficientsToEEPROM();
+    void ExportCoefficientFile();
+    // Reads the fit result files of strFolder into the debug log and lists the coefficients.
+    void ReadFitResults(const QString& strFolder);
+
+private:
+    void ReportProgress(int iPercent);
+    void Fail(unsigned nErrorId, const QString& strDetail = {});
+    void Status(const QString& strFirst, const QString& strSecond, const QString& strThird);
+    bool AskPeriods(int nFound, int nMinimum);
+    bool AskValuesPerPeriod(double dMean);
+    bool ProbeCounts(std::span<int> probe);
+    std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
+                                   int nUsedMin, std::span<const int> used);
+    std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;
+    void SetPeriod(std::vector<int> period, double dPeriodSamples);
+    void LogSignal(const char* pszHeader, std::span<const double> values) const;
+    void LogResultFile(const QString& strPath);
+
+    ICalibrationHost& m_host;
+};

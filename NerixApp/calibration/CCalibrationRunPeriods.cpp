@@ -1,0 +1,324 @@
+// The period search: where the periods of a recording begin, how many there are, and the one
+// period (the first complete one or the average of the plausible ones) the coefficients come from.
+#include "CCalibrationRun.h"
+
+#include "CNerixModell.h"
+#include "NerixRegisterMap.h"
+
+#include "platform/Clock.h"
+#include "winport/StringTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr unsigned kStrBlank = 500;
+constexpr unsigned kStrFindPeriods = 507;
+constexpr unsigned kStrFoundPeriods = 511;
+constexpr unsigned kStrUsedPeriods = 512;
+constexpr unsigned kStrFrequency = 513;
+constexpr unsigned kStrPeriodsCaption = 458;
+constexpr unsigned kStrPeriodsText = 459;
+constexpr unsigned kStrPeriodsFound = 460;
+constexpr unsigned kStrPeriodsMinimum = 461;
+constexpr unsigned kStrValuesText = 462;
+constexpr unsigned kStrValuesFound = 463;
+constexpr unsigned kStrValuesMinimum = 464;
+constexpr unsigned kStrValuesCaption = 465;
+
+QString Text(unsigned id) {
+    return winport::StringTable::load(id);
+}
+
+// Floor division, so negative counts fall into the period below zero.
+long long PeriodIndex(int iValue, int iRate) {
+    const long long q = iValue / iRate;
+    return (iValue % iRate != 0 && iValue < 0) ? q - 1 : q;
+}
+
+int RoundHalfAway(double d) {
+    return static_cast<int>(std::lround(d));
+}
+
+} // namespace
+
+std::vector<int> CCalibrationRun::FindBoundaries(std::span<const int> values, int iRate) {
+    std::vector<int> boundaries;
+    if (iRate <= 0) {
+        return boundaries;
+    }
+    const long long llHalf = iRate / 2;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const long long llStep = static_cast<long long>(values[i + 1]) - values[i];
+        const bool bWrapped = llStep > llHalf || llStep < -llHalf;
+        const bool bCrossed = PeriodIndex(values[i], iRate) != PeriodIndex(values[i + 1], iRate);
+        if (bWrapped || bCrossed) {
+            boundaries.push_back(static_cast<int>(i + 1));
+        }
+    }
+    return boundaries;
+}
+
+int CCalibrationRun::StreamLengthFor(int nPeriods) {
+    if (nPeriods >= kMinPeriods || nPeriods < 1) {
+        return kProbeSamples;
+    }
+    return (kMinPeriods / nPeriods + 1) * 1000 + 1000 / nPeriods;
+}
+
+bool CCalibrationRun::AskPeriods(int nFound, int nMinimum) {
+    const QString strText = Text(kStrPeriodsText) + Text(kStrPeriodsFound) + QString::number(nFound) +
+                            Text(kStrPeriodsMinimum) + QString::number(nMinimum);
+    return m_host.AskYesNo(strText, Text(kStrPeriodsCaption));
+}
+
+bool CCalibrationRun::AskValuesPerPeriod(double dMean) {
+    const QString strText = Text(kStrValuesText) + Text(kStrValuesFound) +
+                            QString::number(static_cast<long long>(dMean)) + Text(kStrValuesMinimum) +
+                            QString::number(kMinValuesPerPeriod);
+    return m_host.AskYesNo(strText, Text(kStrValuesCaption));
+}
+
+// The values of one period relative to the multiple of the rate it starts from: counts that
+// accumulate over the turns and counts that wrap every period give the same period.
+std::vector<int> CCalibrationRun::RelativePeriod(std::span<const int> values, int iStart, int iEnd) const {
+    const int iRate = CalibrationOptions.m_iIRate;
+    const long long llBase = PeriodIndex(values[static_cast<std::size_t>(iStart)], iRate) * iRate;
+    std::vector<int> period;
+    period.reserve(static_cast<std::size_t>(iEnd - iStart));
+    for (int i = iStart; i < iEnd; ++i) {
+        period.push_back(static_cast<int>(values[static_cast<std::size_t>(i)] - llBase));
+    }
+    return period;
+}
+
+void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) {
+    m_pnPeriodValues = std::move(period);
+    m_nPeriodLength = static_cast<int>(m_pnPeriodValues.size());
+    m_dPeriodSamples = dPeriodSamples;
+}
+
+std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std::span<const int> boundaries,
+                                                double dMean, int nLength, std::span<const int> used) {
+    const int iRate = CalibrationOptions.m_iIRate;
+    std::vector<double> sum(static_cast<std::size_t>(nLength), 0.0);
+    for (int k : used) {
+        const int iStart = boundaries[static_cast<std::size_t>(k + 1)];
+        const std::vector<int> period = RelativePeriod(values, iStart, iStart + nLength);
+        for (std::size_t j = 0; j < period.size(); ++j) {
+            sum[j] += period[j];
+        }
+    }
+    std::vector<int> avg(sum.size());
+    for (std::size_t j = 0; j < sum.size(); ++j) {
+        avg[j] = RoundHalfAway(sum[j] / static_cast<double>(used.size()));
+    }
+    // Fit the end of the period to the rate: extend a period that ends short of it, cut one that
+    // runs past it.
+    const double dSlope = iRate / dMean;
+    const int iLast = avg.back();
+    if (iLast >= iRate - std::ceil(dSlope) && iLast <= iRate) {
+        return avg;
+    }
+    // A period needs two values for its angle grid.
+    const auto nNew =
+        std::max<long long>(2, nLength + static_cast<long long>(std::floor((iRate - iLast) / dSlope)));
+    if (nNew > nLength) {
+        for (long long j = nLength; j < nNew; ++j) {
+            avg.push_back(static_cast<int>(avg.back() + dSlope));
+        }
+    } else {
+        avg.resize(static_cast<std::size_t>(nNew));
+    }
+    return avg;
+}
+
+std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose) {
+    const int iRate = CalibrationOptions.m_iIRate;
+    if (bVerbose) {
+        Status(Text(kStrBlank), Text(kStrFindPeriods), Text(kStrBlank));
+    }
+    const std::vector<int> b = FindBoundaries(values, iRate);
+    const int nPeriods = static_cast<int>(b.size()) - 2;
+    if (!bVerbose) {
+        return {nPeriods};
+    }
+    Status(Text(kStrBlank), Text(kStrFoundPeriods), QString::number(nPeriods));
+    if (nPeriods < kMinPeriods && !AskPeriods(nPeriods, kMinPeriods)) {
+        Fail(CAL_ERR_PERIODS);
+        return {};
+    }
+
+    std::vector<int> period;
+    double dPeriodSamples = 0.0;
+    // Averaging needs at least one period between the second and the last boundary.
+    if (bAverage && nPeriods >= 2) {
+        std::vector<int> lengths;
+        for (int k = 0; k + 1 < nPeriods; ++k) {
+            lengths.push_back(b[static_cast<std::size_t>(k + 2)] - b[static_cast<std::size_t>(k + 1)]);
+        }
+        const double dMean =
+            std::accumulate(lengths.begin(), lengths.end(), 0.0) / static_cast<double>(lengths.size());
+        const double dTolerance = m_Settings.m_dPeriodTolerance / 100.0;
+        const auto iLower = static_cast<int>((1.0 - dTolerance) * dMean);
+        const auto iUpper = static_cast<int>(std::ceil((1.0 + dTolerance) * dMean));
+        if (dMean < kMinValuesPerPeriod && !AskValuesPerPeriod(dMean)) {
+            Fail(CAL_ERR_VALUES_PER_PERIOD);
+            return {};
+        }
+        std::vector<int> used;
+        for (int k = 0; k < static_cast<int>(lengths.size()); ++k) {
+            const int len = lengths[static_cast<std::size_t>(k)];
+            if (len >= iLower && len <= iUpper) {
+                used.push_back(k);
+            }
+        }
+        const int nUsed = static_cast<int>(used.size());
+        Status(Text(kStrBlank), Text(kStrUsedPeriods), QString::number(nUsed));
+        if (nUsed < kMinUsedPeriods && !AskPeriods(nUsed, kMinUsedPeriods)) {
+            Fail(CAL_ERR_PERIODS);
+            return {};
+        }
+        if (m_bRegisterSource) {
+            Status(Text(kStrBlank), Text(kStrFrequency), QString::asprintf("%f", m_dSampleRate / dMean));
+        }
+        if (nUsed > 0) {
+            int nLength = lengths[static_cast<std::size_t>(used.front())];
+            for (int k : used) {
+                nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
+            }
+            period = AveragePeriod(values, b, dMean, nLength, used);
+            dPeriodSamples = dMean;
+        }
+    }
+    // The first complete period: the second one when there is one, as the first may follow a
+    // start-up; a recording with fewer boundaries has no period to offer.
+    if (period.empty() && b.size() >= 3) {
+        period = RelativePeriod(values, b[1], b[2]);
+        dPeriodSamples = b[2] - b[1];
+    } else if (period.empty() && b.size() == 2) {
+        period = RelativePeriod(values, b[0], b[1]);
+        dPeriodSamples = b[1] - b[0];
+    }
+    if (period.size() < 2) {
+        Fail(CAL_ERR_PERIODS);
+        return {};
+    }
+    SetPeriod(std::move(period), dPeriodSamples);
+    m_iCalState = CAL_STATE_COEFFICIENTS;
+    ReportProgress(30);
+    return m_pnPeriodValues;
+}
+
+// Reads the probe from the IC unless the model is offline, then the words in m_adwCntRaw count.
+bool CCalibrationRun::ProbeCounts(std::span<int> probe) {
+    if (m_adwCntRaw.size() < probe.size()) {
+        m_adwCntRaw.resize(probe.size(), 0);
+    }
+    CVelcor* pChannel = g_Modell.m_pSpiChannelA;
+    const bool bRead = !g_Modell.m_bOffline && pChannel != nullptr;
+    for (std::size_t i = 0; i < probe.size(); ++i) {
+        if (bRead) {
+            DWORD dwValue = m_adwCntRaw[i];
+            if (pChannel->ReadRegister32(REG_CNT, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay) ==
+                0) {
+                m_adwCntRaw[i] = dwValue;
+            }
+        }
+        probe[i] = CountValue(m_adwCntRaw[i]);
+    }
+    return bRead;
+}
+
+int CCalibrationRun::DetermineStreamLength() {
+    m_pnProbeValues.assign(kProbeSamples, 0);
+    // A probe without any period, or with exactly one boundary pair, is tried again a bounded
+    // number of times; each pass without a period asks whether to go on.
+    constexpr int kPasses = 10;
+    int nRetries = 0;
+    for (;;) {
+        ProbeCounts(m_pnProbeValues);
+        const int nPeriods = FindPeriods(m_pnProbeValues, 0, 0).front();
+        if (nPeriods >= 1) {
+            return StreamLengthFor(nPeriods);
+        }
+        if (nPeriods == 0 && nRetries < kPasses - 1) {
+            nRetries = kPasses - 1;
+            continue;
+        }
+        if (!AskPeriods(nPeriods, kMinPeriods)) {
+            Fail(CAL_ERR_PERIODS);
+            return 0;
+        }
+        if (++nRetries >= kPasses) {
+            return kProbeSamples;
+        }
+    }
+}
+
+void CCalibrationRun::RecordCountValues(int nCount) {
+    const auto n = static_cast<std::size_t>(std::clamp(nCount, 0, kMaxSamples));
+    m_pnCountValues.assign(n, 0);
+    const uint64_t tStartUs = platform::Clock::nowUs();
+    const bool bRead = ProbeCounts(m_pnCountValues);
+    const uint64_t tElapsedUs = platform::Clock::nowUs() - tStartUs;
+    // The rate the samples came at is what turns samples per period into a signal frequency.
+    if (bRead && n > 1 && tElapsedUs > 0) {
+        m_dSampleRate = static_cast<double>(n) * 1e6 / static_cast<double>(tElapsedUs);
+    }
+}
+
+void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z,
+                                int iLimit) {
+    const std::size_t nSamples = std::min({a.size(), b.size(), z.size()});
+    m_pnAbzCounts.assign(nSamples, 0);
+    if (nSamples == 0) {
+        Fail(CAL_ERR_PERIODS);
+        return;
+    }
+    int c = 0;
+    long long llTaken = 1;
+    bool bStarted = false;
+    bool bStopped = false;
+    std::size_t nFirst = 0;
+    int pa = a[0];
+    int pb = b[0];
+    for (std::size_t i = 0; i < nSamples; ++i) {
+        if (z[i] == 1) {
+            m_pnAbzCounts[i] = 0;
+            if (!bStarted) {
+                nFirst = i;
+                bStarted = true;
+            } else if (!bStopped && llTaken > static_cast<long long>(iLimit) + 1) {
+                bStopped = true;
+            }
+        } else {
+            m_pnAbzCounts[i] = c;
+            const bool bA = a[i] != pa;
+            const bool bB = b[i] != pb;
+            if (bB && !bA) {
+                m_pnAbzCounts[i] += a[i] == b[i] ? 1 : -1;
+            } else if (bA && !bB) {
+                m_pnAbzCounts[i] += a[i] == b[i] ? -1 : 1;
+            } else if (bA && bB) {
+                m_pnAbzCounts[i] += 1;
+            }
+        }
+        pa = a[i];
+        pb = b[i];
+        c = m_pnAbzCounts[i];
+        if (bStarted && !bStopped) {
+            ++llTaken;
+        }
+    }
+    // Without a second index sample the period runs to the end of the recording.
+    const auto nTaken =
+        static_cast<std::size_t>(std::min<long long>(llTaken, static_cast<long long>(nSamples - nFirst)));
+    SetPeriod(std::vector<int>(m_pnAbzCounts.begin() + static_cast<std::ptrdiff_t>(nFirst),
+                               m_pnAbzCounts.begin() + static_cast<std::ptrdiff_t>(nFirst + nTaken)),
+              0.0);
+    m_iCalState = CAL_STATE_COEFFICIENTS;
+    ReportProgress(20);
+}

@@ -1,0 +1,133 @@
+// The end of the SC sequence: the coefficient words into the IC's EEPROM and coefficient
+// registers, the coefficient file, and the fit result files in the debug log.
+#include "CCalibrationRun.h"
+
+#include "CNerixApp.h"
+#include "CNerixModell.h"
+#include "NerixRegisterMap.h"
+
+#include "winport/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kStrBlank = 500;
+constexpr unsigned kStrCoefficients = 506;
+constexpr unsigned kStrResultFileUnread = 606;
+constexpr unsigned kErrEepromRead = 235;
+
+QString Text(unsigned id) {
+    return winport::StringTable::load(id);
+}
+
+} // namespace
+
+std::array<WORD, 8> CCalibrationRun::CoefficientWords() const {
+    static constexpr std::array<std::size_t, 8> kStored = {0, 1, 2, 3, 4, 5, 7, 8};
+    std::array<WORD, 8> words{};
+    for (std::size_t k = 0; k < kStored.size(); ++k) {
+        const double d = m_adCoeff[kStored[k]];
+        // The integer part; a value beyond a signed word (only an unscaled run has one) is held
+        // at its limit.
+        const double dWord = std::isfinite(d) ? std::clamp(std::trunc(d), -32768.0, 32767.0) : 0.0;
+        words[k] = static_cast<WORD>(static_cast<int16_t>(dWord));
+    }
+    return words;
+}
+
+QByteArray CCalibrationRun::CoefficientFileText(std::span<const WORD, 8> words) {
+    QByteArray text;
+    const auto line = [&text](int iValue) { text += QByteArray::number(iValue) + "\r\n"; };
+    for (std::size_t k = 0; k < 6; ++k) {
+        line(static_cast<int16_t>(words[k]));
+    }
+    line(0);
+    line(static_cast<int16_t>(words[6]));
+    line(static_cast<int16_t>(words[7]));
+    line(0);
+    return text;
+}
+
+void CCalibrationRun::WriteCoefficientsToEEPROM() {
+    const std::array<WORD, 8> words = CoefficientWords();
+    if (WriteEEPWords(EEP_WORD_COEFF_SC, words) != 0) {
+        Fail(CAL_ERR_EEPROM_WRITE);
+        return;
+    }
+    // The set counts only once its validity word is in place; read back to be sure it is.
+    const std::array<WORD, 1> marker = {EEP_VALID_MARKER};
+    std::array<WORD, 1> readBack = {0};
+    if (WriteEEPWords(EEP_WORD_VALID_SC, marker) != 0 || ReadEEPWords(EEP_WORD_VALID_SC, readBack) != 0 ||
+        readBack[0] != EEP_VALID_MARKER) {
+        Fail(CAL_ERR_EEPROM_WRITE);
+        return;
+    }
+    // RESIC loads the new set into the coefficient registers.
+    if (!g_Modell.m_bOffline) {
+        CVelcor* pChannel = g_Modell.m_pSpiChannelA;
+        if (pChannel == nullptr || pChannel->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave()) != 0) {
+            Fail(CAL_ERR_RESTART);
+            return;
+        }
+    }
+    m_iCalState = CAL_STATE_EXPORT;
+    ReportProgress(80);
+}
+
+void CCalibrationRun::ExportCoefficientFile() {
+    const QString strPath = m_host.ChooseCoefficientFile();
+    if (!strPath.isEmpty()) {
+        std::array<WORD, 8> words{};
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (ReadEEPWords(static_cast<BYTE>(EEP_WORD_COEFF_SC + k), std::span<WORD>(&words[k], 1)) != 0) {
+                Fail(kErrEepromRead);
+                return;
+            }
+        }
+        const QByteArray text = CoefficientFileText(words);
+        QFile file(strPath);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(text) != text.size() ||
+            !file.flush()) {
+            Fail(CAL_ERR_FILE_WRITE, QDir::toNativeSeparators(strPath));
+            return;
+        }
+    }
+    m_iCalState = CAL_STATE_RESULTS;
+    ReportProgress(90);
+}
+
+// The file's bytes go to the debug log as data: a "%" in them is text, not a format.
+void CCalibrationRun::LogResultFile(const QString& strPath) {
+    if (!QFileInfo::exists(strPath)) {
+        return;
+    }
+    QFile file(strPath);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || (bytes = file.readAll()).size() != file.size()) {
+        Status(Text(kStrBlank), Text(kStrResultFileUnread), QFileInfo(strPath).fileName());
+        return;
+    }
+    if (theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE)) {
+        theApp.PrintOut1("%s", bytes.constData());
+    }
+}
+
+void CCalibrationRun::ReadFitResults(const QString& strFolder) {
+    const QDir folder(strFolder);
+    LogResultFile(folder.filePath(QStringLiteral("p_e_r_lmmin.txt")));
+    LogResultFile(folder.filePath(QStringLiteral("r_lmmin.txt")));
+    Status(QStringLiteral("\r\n"), Text(kStrCoefficients), QStringLiteral("\r\n"));
+    for (std::size_t k = 0; k < m_adCoeff.size(); ++k) {
+        const double d = m_adCoeff[k];
+        const long long llValue =
+            std::isfinite(d) ? static_cast<long long>(std::clamp(std::trunc(d), -1e15, 1e15)) : 0;
+        Status(QStringLiteral("p%1: ").arg(k), QString::number(llValue), Text(kStrBlank));
+    }
+    ReportProgress(100);
+}

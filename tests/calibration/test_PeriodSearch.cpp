@@ -1,0 +1,269 @@
+// The period search on synthetic counts: boundaries in every direction, exact and jittered
+// periods, the questions and their answers, the probe's retries and the A/B/Z decoder.
+#include "CCalibrationRun.h"
+#include "CNerixModell.h"
+#include "FakeHost.h"
+#include "NerixStringTable.h"
+
+#include "winport/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr int kRate = 4096;
+
+// Counts of periods with the given lengths in samples, each running from 0 towards the rate.
+std::vector<int> Periods(const std::vector<int>& lengths, bool bAccumulate = false, int iLead = 17) {
+    std::vector<int> counts;
+    for (int j = 0; j < iLead; ++j) { // the end of a period before the recording
+        counts.push_back(kRate - (iLead - j) * 17);
+    }
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const int len = lengths[k];
+        for (int j = 0; j < len; ++j) {
+            const int c = static_cast<int>(std::floor(static_cast<double>(j) * kRate / len));
+            counts.push_back(bAccumulate ? c + static_cast<int>(k + 1) * kRate : c);
+        }
+    }
+    return counts;
+}
+
+class PeriodSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winport::StringTable::install(NerixStringTable());
+        run.CalibrationOptions.m_iIRate = kRate;
+        run.m_iCalState = CAL_STATE_START_SC;
+    }
+    void TearDown() override { g_Modell.m_bOffline = 0; }
+
+    FakeHost host;
+    CCalibrationRun run{host};
+};
+
+TEST(PeriodBoundaries, AWrapOrACrossedMultipleOfTheRateInEitherDirection) {
+    struct Case {
+        const char* name;
+        std::vector<int> values;
+        std::vector<int> boundaries;
+    };
+    const std::vector<Case> cases = {
+        {"wrap forward", {4090, 4095, 3, 10}, {2}},
+        {"accumulating forward", {4090, 4095, 4100, 6000, 7500, 8191, 8192}, {2, 6}},
+        {"wrap backward", {5, 1, 4093, 4090, 4085}, {2}},
+        {"accumulating backward", {4100, 4096, 4095, 4000, -1}, {2, 4}},
+        {"around zero", {-3, -1, 0, 2}, {2}},
+        {"standing still", {7, 7, 7, 7}, {}},
+        {"backward without wrap marks nothing", {900, 850, 800, 750}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.boundaries, CCalibrationRun::FindBoundaries(c.values, kRate)) << c.name;
+    }
+    EXPECT_TRUE(CCalibrationRun::FindBoundaries(std::vector<int>{1, 5000, 1}, 0).empty()) << "no rate";
+}
+
+TEST_F(PeriodSearch, ExactPeriodsAveragedWithoutQuestion) {
+    const std::vector<int> counts = Periods(std::vector<int>(14, 240));
+    EXPECT_EQ(std::vector<int>{12}, run.FindPeriods(counts, 0, 0)) << "14 boundaries";
+    const std::vector<int> period = run.FindPeriods(counts, 1, 1);
+    EXPECT_TRUE(host.questions.isEmpty());
+    EXPECT_EQ(CAL_STATE_COEFFICIENTS, run.m_iCalState);
+    EXPECT_EQ(30, run.m_byProgress);
+    ASSERT_EQ(240, run.m_nPeriodLength);
+    EXPECT_EQ(Periods({240}, false, 0), period);
+    EXPECT_TRUE(host.lines.contains(" Number of found periods: 12"));
+    EXPECT_TRUE(host.lines.contains(" Number of used periods: 11"));
+}
+
+TEST_F(PeriodSearch, AccumulatingCountsAverageToTheSamePeriodAsWrappingOnes) {
+    std::vector<int> lengths;
+    std::mt19937 rng(3);
+    for (int k = 0; k < 14; ++k) {
+        lengths.push_back(238 + static_cast<int>(rng() % 5)); // jitter of a few samples
+    }
+    run.m_bBothCorrections = 1;
+    const std::vector<int> wrapping = run.FindPeriods(Periods(lengths), 1, 1);
+    EXPECT_EQ(15, run.m_byProgress) << "half of 30 with both corrections";
+    const std::vector<int> accumulating = run.FindPeriods(Periods(lengths, true), 1, 1);
+    ASSERT_FALSE(wrapping.empty());
+    EXPECT_EQ(wrapping, accumulating);
+    EXPECT_GE(wrapping.back(), kRate - 18) << "the end is fitted to the rate";
+    EXPECT_LE(wrapping.back(), kRate);
+    for (std::size_t j = 1; j < wrapping.size(); ++j) {
+        EXPECT_GT(wrapping[j], wrapping[j - 1]);
+    }
+}
+
+TEST_F(PeriodSearch, ToleranceIsAPercentage) {
+    std::vector<int> lengths(14, 240);
+    lengths[5] = 230; // about 4 % short: outside 2 %, inside 5 %
+    run.FindPeriods(Periods(lengths), 1, 1);
+    EXPECT_TRUE(host.lines.contains(" Number of used periods: 10"));
+    run.m_Settings.m_dPeriodTolerance = 5.0;
+    run.FindPeriods(Periods(lengths), 1, 1);
+    EXPECT_TRUE(host.lines.contains(" Number of used periods: 11"));
+}
+
+TEST_F(PeriodSearch, AveragedPeriodEndingShortIsExtendedAtTheSlope) {
+    // Every period wraps after 240 samples but its counts only reach about 245/250 of the rate.
+    std::vector<int> counts;
+    for (int k = 0; k < 14; ++k) {
+        for (int j = 0; j < 240; ++j) {
+            counts.push_back(static_cast<int>(std::floor(j * kRate / 250.0)));
+        }
+    }
+    const std::vector<int> period = run.FindPeriods(counts, 1, 1);
+    ASSERT_GT(period.size(), 240u);
+    EXPECT_LE(period.size(), 250u);
+    const double dSlope = kRate / 240.0;
+    for (std::size_t j = 240; j < period.size(); ++j) {
+        EXPECT_EQ(static_cast<int>(period[j - 1] + dSlope), period[j]);
+    }
+}
+
+TEST_F(PeriodSearch, TooFewPeriodsAskAndNoEndsWithError601) {
+    const std::vector<int> counts = Periods(std::vector<int>(10, 240)); // 10 boundaries: 8 found
+    EXPECT_TRUE(run.FindPeriods(counts, 1, 1).empty());
+    ASSERT_EQ(1, host.questions.size());
+    EXPECT_TRUE(host.questions[0].startsWith("Number of periods|The number of found periods is too small."));
+    EXPECT_TRUE(host.questions[0].endsWith("- found periods: 8\r\n- minimum number of periods: 11"));
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
+    EXPECT_EQ("error number of Periods [errorcode 601]", run.m_strCalError);
+    EXPECT_EQ(100, run.m_byProgress);
+
+    // Yes to both questions (found and used) goes on with what there is.
+    host.answers = {true, true};
+    run.m_iCalState = CAL_STATE_START_SC;
+    EXPECT_EQ(240u, run.FindPeriods(counts, 1, 1).size());
+    EXPECT_EQ(CAL_STATE_COEFFICIENTS, run.m_iCalState);
+}
+
+TEST_F(PeriodSearch, YesWithTooFewBoundariesStaysWithinTheSamples) {
+    struct Case {
+        const char* name;
+        std::vector<int> counts;
+        BOOL bAverage;
+        std::size_t nLength; // 0: no period, error 601
+    };
+    const std::vector<Case> cases = {
+        {"no boundary", std::vector<int>(500, 100), 1, 0},
+        {"one boundary", Periods({240}, false, 17), 1, 0},
+        {"two boundaries", Periods({240, 30}, false, 17), 1, 240},
+        {"three boundaries, first period", Periods({240, 235, 20}, false, 17), 0, 235},
+        {"three boundaries, average", Periods({240, 235, 20}, false, 17), 1, 235},
+    };
+    for (const Case& c : cases) {
+        host.answers = {true, true, true};
+        run.m_iCalState = CAL_STATE_START_SC;
+        const std::vector<int> period = run.FindPeriods(c.counts, c.bAverage, 1);
+        EXPECT_EQ(c.nLength, period.size()) << c.name;
+        EXPECT_EQ(c.nLength == 0 ? CAL_STATE_ERROR : CAL_STATE_COEFFICIENTS, run.m_iCalState) << c.name;
+    }
+}
+
+TEST_F(PeriodSearch, FewValuesPerPeriodAskWithTheMean) {
+    const std::vector<int> counts = Periods(std::vector<int>(14, 99));
+    EXPECT_TRUE(run.FindPeriods(counts, 1, 1).empty());
+    ASSERT_EQ(1, host.questions.size());
+    EXPECT_TRUE(host.questions[0].startsWith("Number of measured values|"));
+    EXPECT_TRUE(host.questions[0].endsWith(
+        "- Number of measured values: 99\r\n- minimum number of measured values: 100"));
+    EXPECT_EQ("error measured values per period [errorcode 602]", run.m_strCalError);
+    host.questions.clear();
+    run.FindPeriods(Periods(std::vector<int>(14, 100)), 1, 1);
+    EXPECT_TRUE(host.questions.isEmpty()) << "a mean of exactly 100 passes";
+}
+
+TEST_F(PeriodSearch, RegisterRunReportsTheFrequencyFromTheMeasuredRate) {
+    run.m_bRegisterSource = 1;
+    run.m_dSampleRate = 480.0;
+    run.FindPeriods(Periods(std::vector<int>(14, 240)), 1, 1);
+    EXPECT_TRUE(host.lines.contains(" Determined frequency: 2.000000"));
+}
+
+TEST(StreamLength, SamplesToRecordForThePeriodsOfTheProbe) {
+    const std::vector<std::pair<int, int>> table = {{1, 13000}, {2, 6500},  {3, 4333},  {4, 3250},
+                                                    {5, 3200},  {6, 2166},  {7, 2142},  {8, 2125},
+                                                    {9, 2111},  {10, 2100}, {11, 1000}, {40, 1000}};
+    for (const auto& [n, samples] : table) {
+        EXPECT_EQ(samples, CCalibrationRun::StreamLengthFor(n)) << n;
+    }
+}
+
+TEST_F(PeriodSearch, ProbeOfflineUsesTheWordsAlreadyReadAndEndsAfterBoundedPasses) {
+    g_Modell.m_bOffline = 1;
+    const auto words = [](const std::vector<int>& counts) {
+        std::vector<DWORD> raw;
+        for (int c : counts) {
+            raw.push_back(static_cast<DWORD>(c) << 2 | 2u);
+        }
+        raw.resize(1000, raw.back());
+        return raw;
+    };
+    run.m_adwCntRaw = words(Periods(std::vector<int>(6, 150), false, 17)); // 6 boundaries in 1000
+    EXPECT_EQ(3250, run.DetermineStreamLength());
+
+    run.m_adwCntRaw = words(std::vector<int>(1000, 5)); // no period at all
+    EXPECT_EQ(0, run.DetermineStreamLength());
+    EXPECT_EQ(1, host.questions.size());
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
+
+    host.questions.clear();
+    host.answers = std::deque<bool>(20, true);
+    EXPECT_EQ(1000, run.DetermineStreamLength());
+    EXPECT_EQ(10, host.questions.size()) << "ten confirmed passes, then the probe's default";
+
+    host.questions.clear();
+    host.answers.clear();
+    run.m_adwCntRaw = words(Periods({240, 20}, false, 17)); // two boundaries: n = 0
+    EXPECT_EQ(0, run.DetermineStreamLength());
+    EXPECT_EQ(1, host.questions.size()) << "one more pass, then the question";
+}
+
+TEST(CountValue, FlagBitsDroppedSignKept) {
+    EXPECT_EQ(-1, CCalibrationRun::CountValue(0xFFFFFFFDu));
+    EXPECT_EQ(1, CCalibrationRun::CountValue(0x00000007u));
+    EXPECT_EQ(-2, CCalibrationRun::CountValue(0xFFFFFFF8u));
+}
+
+// Forward quadrature: A leads B.
+void Quadrature(int nSteps, std::vector<int>& a, std::vector<int>& b, std::vector<int>& z) {
+    static constexpr int kA[4] = {0, 1, 1, 0};
+    static constexpr int kB[4] = {0, 0, 1, 1};
+    for (int i = 0; i < nSteps; ++i) {
+        a.push_back(kA[i % 4]);
+        b.push_back(kB[i % 4]);
+        z.push_back(0);
+    }
+}
+
+TEST_F(PeriodSearch, AbzDecoderCountsFromIndexToIndexAndStopsAtTheEnd) {
+    std::vector<int> a, b, z;
+    Quadrature(40, a, b, z);
+    z[3] = 1;
+    z[8] = 1;  // too early: only resets the counter
+    z[20] = 1; // ends the period
+    run.DecodeAbz(a, b, z, 10);
+    ASSERT_EQ(18, run.m_nPeriodLength);
+    EXPECT_EQ(0, run.m_pnPeriodValues.front());
+    EXPECT_EQ(0, run.m_pnPeriodValues[5]);
+    EXPECT_EQ(11, run.m_pnPeriodValues[16]);
+    EXPECT_EQ(0, run.m_pnPeriodValues.back());
+    EXPECT_EQ(CAL_STATE_COEFFICIENTS, run.m_iCalState);
+    EXPECT_EQ(20, run.m_byProgress);
+
+    z[20] = 0; // no second index that ends it: the period runs to the last sample
+    run.DecodeAbz(a, b, z, 10);
+    EXPECT_EQ(37, run.m_nPeriodLength);
+    EXPECT_EQ(31, run.m_pnPeriodValues.back());
+
+    std::fill(z.begin(), z.end(), 0);
+    run.DecodeAbz(a, b, z, 10);
+    EXPECT_EQ(1, run.m_nPeriodLength) << "without an index: the first counter value";
+}
+
+} // namespace
