@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDynamicArray.h"
+#include "CMeasLimits.h"
 #include "CNerixStream.h"
 #include "COutputWin.h"
 #include "CStringEx.h"
@@ -181,6 +182,8 @@ public:
     CString m_strCoefPath360;
     CString m_strCalibPath;
     std::atomic<DWORD> m_dwIdStat{0};
+    // The measured-value limits of measurement panel 2: the defaults at every start, never saved.
+    CMeasLimits m_Limits;
     // Adapter-list lock: held while the device list is rebuilt and while a channel is (re)opened.
     std::recursive_mutex m_csAdapter;
 
