@@ -156,9 +156,35 @@ void CZyMeasurement1Dlg::BuildControls() {
         const SLampPlace& place = kLampPlaces.at(i);
         auto* pLabel = new QLabel(QString::fromLatin1(lamps[i].pszLabel), this);
         pLabel->setGeometry(DluX(place.xLabel), DluY(place.y) - 2, DluX(place.xLamp - place.xLabel), 16);
+    }
+}
+
+// The lamps decode their pictures when they are made: they come right after the panel's first
+// paint, so they cost nothing before the main window shows.
+void CZyMeasurement1Dlg::EnsureLamps() {
+    if (m_lamps[0] != nullptr) {
+        return;
+    }
+    const auto lamps = Model::Lamps();
+    for (size_t i = 0; i < lamps.size(); ++i) {
+        const SLampPlace& place = kLampPlaces.at(i);
         auto* pLamp = new CStatusLED(0, this);
-        withId(pLamp, place.nId)->setGeometry(DluX(place.xLamp), DluY(place.y) - 1, 14, 14);
+        pLamp->setProperty(kPropertyId, place.nId);
+        pLamp->setGeometry(DluX(place.xLamp), DluY(place.y) - 1, 14, 14);
+        // The table's line ends are a Windows tooltip's; a Qt tooltip wants plain ones.
+        pLamp->setToolTip(winport::StringTable::load(lamps[i].nTooltip)
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        pLamp->SetState(m_nLampStates.at(i));
+        pLamp->show();
         m_lamps.at(i) = pLamp;
+    }
+}
+
+void CZyMeasurement1Dlg::SetLampState(size_t nLamp, int nState) {
+    m_nLampStates.at(nLamp) = nState;
+    CStatusLED* pLamp = m_lamps.at(nLamp);
+    if (pLamp != nullptr && pLamp->GetState() != nState) {
+        pLamp->SetState(nState);
     }
 }
 
@@ -176,16 +202,12 @@ bool CZyMeasurement1Dlg::OnInitDialog() {
     m_pMultiturn->setFont(m_fontGroup);
     m_display1.SetText(nullptr, true, 10);
     m_display2.SetText(nullptr, true, 10);
-    const auto lamps = Model::Lamps();
-    for (size_t i = 0; i < lamps.size(); ++i) {
-        // The table's line ends are a Windows tooltip's; a Qt tooltip wants plain ones.
-        m_lamps.at(i)->setToolTip(winport::StringTable::load(lamps[i].nTooltip)
-                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    }
+    // The lamps and their tooltips follow the first paint (EnsureLamps).
     return true;
 }
 
-CStatusLED* CZyMeasurement1Dlg::Lamp(int nId) const {
+CStatusLED* CZyMeasurement1Dlg::Lamp(int nId) {
+    EnsureLamps();
     const auto lamps = Model::Lamps();
     for (size_t i = 0; i < lamps.size(); ++i) {
         if (lamps[i].nId == nId) {
@@ -303,10 +325,8 @@ void CZyMeasurement1Dlg::OnGrafikUpdateAndInvalidate(CStaticGrafikInvalidate* pP
 }
 
 void CZyMeasurement1Dlg::AllLampsOff() {
-    for (CStatusLED* pLamp : m_lamps) {
-        if (pLamp->GetState() != LED_STATE_OFF) {
-            pLamp->SetState(LED_STATE_OFF);
-        }
+    for (size_t i = 0; i < m_lamps.size(); ++i) {
+        SetLampState(i, LED_STATE_OFF);
     }
 }
 
@@ -322,9 +342,7 @@ void CZyMeasurement1Dlg::OnHintDeviceStatus() {
     } else if (theApp.m_bMeasuring != 0) {
         const auto states = Model::LampStates(m_dwStatus);
         for (size_t i = 0; i < states.size(); ++i) {
-            if (m_lamps.at(i)->GetState() != states.at(i)) {
-                m_lamps.at(i)->SetState(states.at(i));
-            }
+            SetLampState(i, states.at(i));
         }
         const bool bErrors = theApp.IsDebugLogged(DEBUG_KIND_ERROR, DEBUG_KIND_MEASURE) != 0;
         const bool bNotes = theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE) != 0;
@@ -387,6 +405,9 @@ void CZyMeasurement1Dlg::paintEvent(QPaintEvent* pEvent) {
     if (m_bTwoDisplays && rcClip.intersects(m_pPlaceholder2->m_rect)) {
         CMemoryDC dc(painter, m_pPlaceholder2->m_rect, QRect(QPoint(), m_pPlaceholder2->m_rect.size()));
         m_display2.Paint(dc);
+    }
+    if (m_lamps[0] == nullptr) {
+        QMetaObject::invokeMethod(this, &CZyMeasurement1Dlg::EnsureLamps, Qt::QueuedConnection);
     }
 }
 

@@ -51,7 +51,8 @@ public:
 
     CLCDValueGrafik& Display1() { return m_display1; }
     CLCDValueGrafik& Display2() { return m_display2; }
-    CStatusLED* Lamp(int nId) const;
+    // A STAT lamp by its id (made now if the panel has not been painted yet).
+    CStatusLED* Lamp(int nId);
     int Mode() const { return m_nMode; }
     bool IsTwoDisplays() const { return m_bTwoDisplays; }
     const QByteArray& Format1() const { return m_strFormat1; }
@@ -70,6 +71,8 @@ private:
     void SetIndicatorStyle();
     void MakeLayout();
     void AllLampsOff();
+    void EnsureLamps();
+    void SetLampState(size_t nLamp, int nState);
 
     DWORD m_dwStatus = 0;
     _STRUCT_FPGAVALUES m_FPGAValues{};
@@ -93,4 +96,6 @@ private:
     CGroupLine* m_pMultiturn = nullptr;
     QLabel* m_pUnit = nullptr;
     std::array<CStatusLED*, CZyMeasurement1Model::kLampCount> m_lamps{};
+    std::array<int, CZyMeasurement1Model::kLampCount> m_nLampStates{4, 4, 4, 4, 4, 4, 4, 4,
+                                                                    4, 4, 4, 4, 4, 4, 4};
 };
