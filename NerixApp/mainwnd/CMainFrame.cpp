@@ -391,8 +391,9 @@ bool CMainFrame::CreateMeasurementBars() {
     for (const auto& [nId, nCaption] : bars) {
         auto* pBar = new CExtControlBarEx(winport::StringTable::load(nCaption), this);
         pBar->setObjectName(QStringLiteral("bar%1").arg(nId));
-        CDialogEx* pPanel = nId == ID_VIEW_MEASUREMENT1 ? static_cast<CDialogEx*>(new CZyMeasurement1Dlg(pBar))
-                                                        : static_cast<CDialogEx*>(new CZyMeasurement2Dlg(pBar));
+        CDialogEx* pPanel = nId == ID_VIEW_MEASUREMENT1
+                                ? static_cast<CDialogEx*>(new CZyMeasurement1Dlg(pBar))
+                                : static_cast<CDialogEx*>(new CZyMeasurement2Dlg(pBar));
         pBar->setWidget(pPanel);
         if (CDocumentEx* pDocument = GetActiveDocument()) {
             pDocument->AddDialog(pPanel);
