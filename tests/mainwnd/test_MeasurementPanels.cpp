@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -336,5 +337,60 @@ TEST_F(MeasurementPanels, OverdrivenSimulatorTurnsTheAdcLampsRed) {
     winport::sendMessage(pDoc->DocWindow(), WM_USER_DEVICE_STATUS_CHANGED);
     theApp.m_Stream.Close();
 }
+
+// The simulator's signal scenarios, measured until the controllers have settled: the STAT lamps of
+// panel 1 and the strips of panel 2 agree on what is wrong.
+struct ScenarioCase {
+    sim::IcScenario scenario;
+    std::vector<int> redLamps;
+    std::vector<int> errorRows;
+};
+
+class MeasurementScenarios : public MeasurementPanels, public ::testing::WithParamInterface<ScenarioCase> {};
+
+TEST_P(MeasurementScenarios, LampsAndStripsShowTheFault) {
+    sim::applyScenario(*m_ic, GetParam().scenario);
+    Measuring();
+    theApp.BuildValueLists();
+    theApp.m_strStreamDirectory = m_dir.path();
+    auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+    ASSERT_TRUE(pDoc->CreateDocWindow());
+    winport::sendMessage(pDoc->DocWindow(), WM_USER_DEVICE_STATUS_CHANGED);
+    platform::Clock::sleepMs(5000);
+    for (int nTick = 0; nTick < 3; ++nTick) {
+        const int nRuns = Calc().m_nRuns;
+        pDoc->OnMeasureTimer();
+        pDoc->m_evAcquired.wait();
+        for (int i = 0; i < 200 && Calc().m_nRuns == nRuns; ++i) {
+            QThread::msleep(1);
+        }
+        DeliverPosted();
+    }
+    m_pFrame->GetView()->OnTimer(CNerixView::IDT_TIMER2);
+    for (const M1::SLamp& lamp : M1::Lamps()) {
+        if (!lamp.bError) {
+            continue;
+        }
+        const bool bRed = std::find(GetParam().redLamps.begin(), GetParam().redLamps.end(), lamp.nId) !=
+                          GetParam().redLamps.end();
+        EXPECT_EQ(m_pPanel1->Lamp(lamp.nId)->GetState(), bRed ? LED_STATE_RED : LED_STATE_GREEN)
+            << lamp.pszLabel;
+    }
+    for (int nRow : GetParam().errorRows) {
+        const std::uint32_t nMask = m_pPanel2->Strip(nRow)->GetLampMask();
+        EXPECT_TRUE(nMask == kUpperErrorLamp || nMask == 1u) << "row " << nRow << " mask " << nMask;
+    }
+    theApp.m_bMeasuring = 0;
+    winport::sendMessage(pDoc->DocWindow(), WM_USER_DEVICE_STATUS_CHANGED);
+    theApp.m_Stream.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Simulator, MeasurementScenarios,
+    ::testing::Values(
+        ScenarioCase{sim::IcScenario::SignalTooSmall, {1802, 1807, 1808}, {M2::ROW_VECTOR}},
+        ScenarioCase{sim::IcScenario::GainsAtLimit, {1807, 1808}, {M2::ROW_COS_GAIN, M2::ROW_SIN_GAIN}},
+        ScenarioCase{
+            sim::IcScenario::OffsetsAtLimit, {1809, 1810}, {M2::ROW_COS_OFFSET, M2::ROW_SIN_OFFSET}}));
 
 } // namespace
