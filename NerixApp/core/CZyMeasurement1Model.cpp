@@ -120,7 +120,7 @@ CZyMeasurement1Model::SLayout CZyMeasurement1Model::LayoutFor(int nMode, DWORD d
         layout.rcUnit = QRect(255, 13, 33, 47);
         return layout;
     }
-    // The single-turn part grows to the left as the multi-turn part shrinks.
+    // The single-turn display grows to the left as the multi-turn display shrinks.
     const int nCode = MultiTurnCode(dwPosFormat);
     const int nLeft1 = 76 + 15 * nCode;
     layout.bTwoDisplays = true;

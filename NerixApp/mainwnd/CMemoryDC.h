@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QRect>
 
-// Off-screen drawing for a part of a window: a painter on a picture of the device rectangle, with
+// Off-screen drawing for a rectangle of a window: a painter on a picture of the device rectangle, with
 // the logical rectangle mapped onto it at one common scale, filled with the button-face colour.
 // Going out of scope it copies the picture onto the target at the device rectangle's top-left
 // corner. A printing target gets no picture: the painter stays inactive (IsMemDC() is false) and
