@@ -2,6 +2,7 @@
 
 #include "CCalibSettings.h"
 #include "CDynamicArray.h"
+#include "CMeasLimits.h"
 #include "CNerixStream.h"
 #include "COutputWin.h"
 #include "CStringEx.h"
@@ -189,6 +190,8 @@ public:
     // The calibration option pages' settings.
     CCalibSettings m_CalibSettings;
     std::atomic<DWORD> m_dwIdStat{0};
+    // The measured-value limits of measurement panel 2: the defaults at every start, never saved.
+    CMeasLimits m_Limits;
     // Adapter-list lock: held while the device list is rebuilt and while a channel is (re)opened.
     std::recursive_mutex m_csAdapter;
 

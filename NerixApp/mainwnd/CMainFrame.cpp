@@ -19,6 +19,8 @@
 #include "CSingleDocTemplateEx.h"
 #include "CStaticPlus.h"
 #include "CThemeSwitcher.h"
+#include "CZyMeasurement1Dlg.h"
+#include "CZyMeasurement2Dlg.h"
 #include "NerixHints.h"
 #include "NerixMessages.h"
 #include "winport/RegisteredMessageEvent.h"
@@ -389,10 +391,13 @@ bool CMainFrame::CreateMeasurementBars() {
     for (const auto& [nId, nCaption] : bars) {
         auto* pBar = new CExtControlBarEx(winport::StringTable::load(nCaption), this);
         pBar->setObjectName(QStringLiteral("bar%1").arg(nId));
-        // Empty until the measurement panels are there.
-        auto* pPlaceholder = new QWidget(pBar);
-        pPlaceholder->setMinimumSize(200, 120);
-        pBar->setWidget(pPlaceholder);
+        CDialogEx* pPanel = nId == ID_VIEW_MEASUREMENT1
+                                ? static_cast<CDialogEx*>(new CZyMeasurement1Dlg(pBar))
+                                : static_cast<CDialogEx*>(new CZyMeasurement2Dlg(pBar));
+        pBar->setWidget(pPanel);
+        if (CDocumentEx* pDocument = GetActiveDocument()) {
+            pDocument->AddDialog(pPanel);
+        }
         addDockWidget(Qt::LeftDockWidgetArea, pBar);
         (nId == ID_VIEW_MEASUREMENT1 ? m_pMeasurementBar1 : m_pMeasurementBar2) = pBar;
         BindViewCommand(nId, pBar);
