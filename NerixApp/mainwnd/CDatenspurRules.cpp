@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kDifferenceCountValue = 15;
+// 4.9 x 1000 is 4900.000000000001 in doubles: a bound that is a whole step already stays put.
+constexpr double kRoundingSlack = 1e-9;
 
 } // namespace
 
@@ -106,12 +108,12 @@ CDatenspurRules::AutoRange(std::span<const _STRUCT_FPGAVALUES_CALC> values, int 
     if (std::isfinite(dExponent)) {
         if (dExponent <= 2.0) {
             const double dScale = std::pow(10.0, 2.0 - dExponent);
-            dLo = std::ceil(dLo * dScale) / dScale;
-            dHi = std::floor(dHi * dScale) / dScale;
+            dLo = std::ceil(dLo * dScale - kRoundingSlack) / dScale;
+            dHi = std::floor(dHi * dScale + kRoundingSlack) / dScale;
         } else {
             const double dStep = std::pow(10.0, dExponent - 2.0);
-            dLo = std::ceil(dLo / dStep) * dStep;
-            dHi = std::floor(dHi / dStep) * dStep;
+            dLo = std::ceil(dLo / dStep - kRoundingSlack) * dStep;
+            dHi = std::floor(dHi / dStep + kRoundingSlack) * dStep;
         }
     }
     if (!std::isfinite(dLo) || !std::isfinite(dHi) || dLo >= dHi) {
