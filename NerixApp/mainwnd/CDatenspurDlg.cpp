@@ -33,7 +33,7 @@ constexpr unsigned kStringValueX = 283;
 constexpr unsigned kStringMinimumX = 284;
 constexpr unsigned kStringMaximumX = 285;
 const QColor kErrorColor(255, 150, 150);
-constexpr int kEditWidth = 86;
+constexpr int kEditWidth = 74;
 
 // The colours the colour button offers besides the track's default: the eight track colours and
 // eight more.
@@ -147,6 +147,7 @@ void CDatenspurDlg::BuildControls() {
         }
         c.pList->setMaxVisibleItems(18);
         c.pAutoSet->setFixedHeight(48);
+        c.pAutoSet->setAutoDefault(false);
         pGrid->addWidget(c.pLabelValue, nRow, 0);
         pGrid->addWidget(c.pList, nRow, 1, 1, 3);
         pGrid->addWidget(c.pLabelMin, nRow + 1, 0);
@@ -179,6 +180,7 @@ void CDatenspurDlg::BuildControls() {
     }
     m_pResetTrack = new QPushButton(tr("Reset track position"), this);
     m_pResetTrack->setProperty("id", 1288);
+    m_pResetTrack->setAutoDefault(false);
     pGrid->addWidget(m_pResetTrack, 6, 0, 1, 4);
     m_pLine2 = new CGroupLine(this);
     m_pLine2->setProperty("id", 1174);

@@ -1,6 +1,7 @@
 #include "COnlineMessungDlg.h"
 
 #include "CDatenspurDlg.h"
+#include "CDocumentEx.h"
 #include "CGroupLine.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
@@ -52,8 +53,8 @@ constexpr unsigned kStringMemoryDepth = 279;
 // Dialog 144: 609 x 343 dialog units of 8-pt Tahoma.
 constexpr int kWidth = 914;
 constexpr int kHeight = 557;
-constexpr int kColumnX = 612;
-constexpr int kColumnWidth = 232;
+constexpr int kColumnX = 592;
+constexpr int kColumnWidth = 252;
 constexpr int kStripWidth = 63;
 const QColor kCaptionGreen(0, 128, 0);
 
@@ -109,19 +110,19 @@ void COnlineMessungDlg::BuildControls() {
     resize(kWidth, kHeight);
     m_pPlaceholder = new CStaticGrafikInvalidate(this);
     m_pPlaceholder->setProperty("id", 1075);
-    m_pPlaceholder->setGeometry(0, 0, 576, kHeight - 26);
+    m_pPlaceholder->setGeometry(0, 0, 556, kHeight - 26);
     m_pTrackbar = new QSlider(Qt::Vertical, this);
     m_pTrackbar->setProperty("id", 1128);
     m_pTrackbar->setInvertedAppearance(true);
     m_pTrackbar->setInvertedControls(true);
     m_pTrackbar->setTickPosition(QSlider::NoTicks);
-    m_pTrackbar->setGeometry(580, 0, 26, kHeight - 26);
+    m_pTrackbar->setGeometry(560, 0, 26, kHeight - 26);
     m_pScrollBar = new QScrollBar(Qt::Horizontal, this);
     m_pScrollBar->setProperty("id", 1140);
-    m_pScrollBar->setGeometry(0, kHeight - 22, 548, 20);
+    m_pScrollBar->setGeometry(0, kHeight - 22, 528, 20);
     m_pBtnEnd = new QPushButton(this);
     m_pBtnEnd->setProperty("id", 1281);
-    m_pBtnEnd->setGeometry(552, kHeight - 24, 26, 24);
+    m_pBtnEnd->setGeometry(532, kHeight - 24, 26, 24);
     m_pBtnEnd->setAutoDefault(false);
 
     m_pViewGroup = MakeGroup(tr("View Menu"), 1096, this);
@@ -275,6 +276,13 @@ void COnlineMessungDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObj
         break;
     default:
         break;
+    }
+}
+
+void COnlineMessungDlg::SetDocument(CDocumentEx* pDocument) {
+    CDialogEx::SetDocument(pDocument);
+    if (pDocument != nullptr && m_pDatenspurDlg != nullptr && m_pDatenspurDlg->GetDocument() != pDocument) {
+        pDocument->AddDialog(m_pDatenspurDlg);
     }
 }
 

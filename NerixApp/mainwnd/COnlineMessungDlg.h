@@ -39,6 +39,8 @@ public:
 
     void OnUpdate(CView* pSender, winport::LPARAM lHint, CObject* pHint) override;
     void UpdateAndRefresh() override;
+    // The track pane joins the document's dialog views with the window.
+    void SetDocument(CDocumentEx* pDocument) override;
     // Prepares the plot and asks for a new picture.
     void UpdateGrafik(bool bForce);
     void UpdateTrackOffsets();
