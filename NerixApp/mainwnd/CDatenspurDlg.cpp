@@ -33,7 +33,7 @@ constexpr unsigned kStringValueX = 283;
 constexpr unsigned kStringMinimumX = 284;
 constexpr unsigned kStringMaximumX = 285;
 const QColor kErrorColor(255, 150, 150);
-constexpr int kEditWidth = 74;
+constexpr int kEditWidth = 66;
 
 // The colours the colour button offers besides the track's default: the eight track colours and
 // eight more.

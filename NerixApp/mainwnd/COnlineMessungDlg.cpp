@@ -335,7 +335,7 @@ void COnlineMessungDlg::MirrorScrollBar() {
 }
 
 void COnlineMessungDlg::InvalidateGrafik() {
-    m_CachedBitmap = QImage();
+    m_bCached = false;
     if (m_pRenderTimer->isActive()) {
         return;
     }
@@ -352,9 +352,13 @@ void COnlineMessungDlg::InvalidateGrafik() {
 }
 
 const QImage& COnlineMessungDlg::Render() {
-    if (m_CachedBitmap.isNull() && m_rcGrafik.width() > 0 && m_rcGrafik.height() > 0) {
-        m_CachedBitmap = QImage(m_rcGrafik.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!m_bCached && m_rcGrafik.width() > 0 && m_rcGrafik.height() > 0) {
+        // One picture buffer, reallocated only when the plot changes its size.
+        if (m_CachedBitmap.size() != m_rcGrafik.size()) {
+            m_CachedBitmap = QImage(m_rcGrafik.size(), QImage::Format_ARGB32_Premultiplied);
+        }
         m_CachedBitmap.fill(palette().color(QPalette::Button));
+        m_bCached = true;
         QPainter painter(&m_CachedBitmap);
         m_Grafik.Draw(painter);
         m_lastRender.start();

@@ -83,8 +83,8 @@ public:
     QPushButton* GoToEndButton() const { return m_pBtnEnd; }
     QScrollBar* TrackScrollBar() const { return m_pTrackScroll; }
     QTabWidget* TrackTab() const { return m_pTab; }
-    // The picture as the last paint showed it (null when it must be rendered anew).
-    const QImage& CachedRendering() const { return m_CachedBitmap; }
+    // Whether the last picture is still good: painting then only shows it.
+    bool HasCachedRendering() const { return m_bCached; }
     // Renders the plot now when no picture is cached.
     const QImage& Render();
 
@@ -103,6 +103,7 @@ private:
 
     COnlineMessungGrafik m_Grafik;
     QImage m_CachedBitmap;
+    bool m_bCached = false;
     CGdiPlusBitmapResource m_pngStrip;
     CDatenspurDlg* m_pDatenspurDlg = nullptr;
     int m_nCurrentTrack = 0;

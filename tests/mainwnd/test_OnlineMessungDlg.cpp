@@ -6,6 +6,7 @@
 #include "CEditReplace.h"
 #include "CNerixDoc.h"
 #include "COnlineMessungDlg.h"
+#include "NerixHints.h"
 #include "winport/TranslationSet.h"
 #include "winport/WinDefs.h"
 
@@ -199,3 +200,15 @@ TEST_F(OnlineMessungDlgTest, GermanEditionTranslatesTheWindow) {
     EXPECT_EQ(winport::StringTable::load(298), QStringLiteral("Samples verloren!"));
 }
 #endif
+
+TEST_F(OnlineMessungDlgTest, PaintingShowsTheCachedPictureUntilTheNextPreparation) {
+    COnlineMessungDlg& dlg = OpenScope();
+    const QImage first = dlg.grab().toImage();
+    EXPECT_TRUE(dlg.HasCachedRendering());
+    const QPoint ptPlot = dlg.PlotRect().topLeft() + QPoint(33, 33);
+    EXPECT_EQ(first.pixel(ptPlot), qRgb(0, 0, 0));
+    dlg.OnUpdate(nullptr, HINT_NEW_VALUES, nullptr);
+    EXPECT_FALSE(dlg.HasCachedRendering());
+    dlg.grab();
+    EXPECT_TRUE(dlg.HasCachedRendering());
+}
