@@ -657,7 +657,7 @@ COnlineMessungDlg* CMainFrame::CreateOnlineMessungDlg() {
     if (!m_pOnlineMessungDlg) {
         const QString strVersion =
             theApp.m_pVersionInfo ? theApp.m_pVersionInfo->m_strProductVersion : QString();
-        m_pOnlineMessungDlg = std::make_unique<COnlineMessungDlg>();
+        m_pOnlineMessungDlg = std::make_unique<COnlineMessungDlg>(this);
         m_pOnlineMessungDlg->Layout().enableSaveRestore(
             QStringLiteral("Dialogs"), QStringLiteral("OnlineMessungDlg_v%1").arg(strVersion));
         if (m_pDialogDocument != nullptr) {

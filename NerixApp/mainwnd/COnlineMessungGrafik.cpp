@@ -6,6 +6,7 @@
 #include "CNerixModell.h"
 #include "CNerixStream.h"
 #include "NerixAppTables.h"
+#include "platform/Clock.h"
 #include "winport/StringTable.h"
 
 #include <QLocale>
@@ -28,7 +29,9 @@ constexpr QRgb kMarker = 0x50598CF2;
 constexpr QRgb kLost = 0xFFFF0000;
 constexpr unsigned kStringLostSamples = 298;
 constexpr int kDifferenceCountValue = 15;
-constexpr int kStallUpdates = 5;
+// No new sample for this long while measuring: the reads fail.
+constexpr int kStallMs = 1000;
+constexpr int kStallTicks = 20;
 constexpr int kFpsSamples = 10;
 // Points far outside the plot are held here, so a wild value cannot overflow the rasteriser.
 constexpr double kFarAway = 1.0e5;
@@ -255,16 +258,15 @@ void COnlineMessungGrafik::CopyTraces() {
 }
 
 // Every acquisition tick stores the same number of samples unless reads fail: a stream that grows
-// by other steps, or stops growing while measuring, has lost samples.
+// by other steps, or does not grow at all for a while during a measurement, has lost samples.
 void COnlineMessungGrafik::WatchLostSamples(int nSamples, int nPos) {
+    const uint64_t ullNow = platform::Clock::nowUs();
     if (nSamples < m_nSamples || nSamples == 0) {
         m_bLostSamples = false;
         m_nLostWatchPos = -1;
-        m_nStalledUpdates = 0;
     }
     if (!theApp.m_bMeasuring) {
         m_nLostWatchPos = -1;
-        m_nStalledUpdates = 0;
         return;
     }
     if (m_nLostWatchPos >= 0) {
@@ -272,12 +274,17 @@ void COnlineMessungGrafik::WatchLostSamples(int nSamples, int nPos) {
             nPos >= m_nLostWatchPos ? nPos - m_nLostWatchPos : nSamples - m_nLostWatchPos + nPos;
         const int nPerTick =
             std::clamp(static_cast<int>(theApp.m_iMaxSampleCount), 1, CNerixDoc::kSamplesPerTick);
-        if (nDelta == 0) {
-            m_bLostSamples = m_bLostSamples || ++m_nStalledUpdates >= kStallUpdates;
-        } else {
-            m_nStalledUpdates = 0;
+        const uint64_t ullStallUs =
+            1000ull *
+            static_cast<uint64_t>(std::max(kStallMs, kStallTicks * theApp.m_iTimerMeasurement.load()));
+        if (nDelta != 0) {
             m_bLostSamples = m_bLostSamples || nDelta % nPerTick != 0;
+            m_ullLastGrowthUs = ullNow;
+        } else if (ullNow - m_ullLastGrowthUs >= ullStallUs) {
+            m_bLostSamples = true;
         }
+    } else {
+        m_ullLastGrowthUs = ullNow;
     }
     m_nLostWatchPos = nPos;
 }

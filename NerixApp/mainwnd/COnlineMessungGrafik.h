@@ -11,6 +11,7 @@
 #include <QRectF>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class CNerixDoc;
@@ -138,5 +139,5 @@ private:
     std::vector<double> m_arrFps;
     CPerfTimer m_Timer;
     int m_nLostWatchPos = -1;
-    int m_nStalledUpdates = 0;
+    uint64_t m_ullLastGrowthUs = 0;
 };

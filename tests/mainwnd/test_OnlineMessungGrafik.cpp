@@ -271,9 +271,11 @@ TEST_F(OnlineMessungGrafik, LostSamplesShowWhileTheStreamHoldsAGap) {
     EXPECT_FALSE(m_grafik.m_bLostSamples);
     Append(10);
     Update();
-    for (int i = 0; i < 5; ++i) {
-        Update(); // reads fail: the stream stops growing while measuring
-    }
+    platform::Clock::sleepMs(600);
+    Update(); // a tick or two without samples is no loss (the acquisition may lag a tick)
+    EXPECT_FALSE(m_grafik.m_bLostSamples);
+    platform::Clock::sleepMs(600);
+    Update(); // a second without a sample while measuring: the reads fail
     EXPECT_TRUE(m_grafik.m_bLostSamples);
 }
 
