@@ -174,6 +174,7 @@ void COnlineMessungGrafik::Update(CNerixDoc* pDoc, const QRect& rcGrafik, bool b
     }
     const int nOldStart = m_nStart;
     m_nSamples = N;
+    m_nStreamPos = P;
     m_nWindow = W;
     bool bFollow = false;
     if (!bDirect || N == 0) {
@@ -291,7 +292,7 @@ void COnlineMessungGrafik::WatchLostSamples(int nSamples, int nPos) {
 
 void COnlineMessungGrafik::EvaluateCursor() {
     if (m_pDoc != nullptr && m_nCursor >= 0) {
-        m_pDoc->m_pCalc->UpdateFPGAValuesCursor(m_nCursor, m_pDoc->m_nStreamPos, theApp.m_Stream);
+        m_pDoc->m_pCalc->UpdateFPGAValuesCursor(m_nCursor, m_nStreamPos, theApp.m_Stream);
     }
 }
 

@@ -81,6 +81,8 @@ public:
     // State, read by the window and the tests.
     int m_nStart = 0;
     int m_nSamples = 0;
+    // P at the last preparation, held within the stream.
+    int m_nStreamPos = 0;
     int m_nLastStreamPos = 0;
     int m_nWindow = 0;
     int m_nCursor = -1;
