@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <vector>
+
 #include "../controls/GuiTestMain.h"
 
 namespace {
@@ -211,4 +213,40 @@ TEST_F(OnlineMessungDlgTest, PaintingShowsTheCachedPictureUntilTheNextPreparatio
     EXPECT_FALSE(dlg.HasCachedRendering());
     dlg.grab();
     EXPECT_TRUE(dlg.HasCachedRendering());
+}
+
+TEST_F(OnlineMessungDlgTest, MouseSetsTheCursorAndTheScrollBarMovesTheView) {
+    ASSERT_TRUE(
+        theApp.m_Stream.Open(m_dir.filePath(QStringLiteral("s.dat")).toLocal8Bit().constData(), 100000));
+    std::vector<_STRUCT_FPGAVALUES> samples(3000);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i].ulCNT = static_cast<uint32_t>(i) << 2;
+    }
+    ASSERT_TRUE(theApp.m_Stream.Write(samples));
+    COnlineMessungDlg& dlg = OpenScope();
+    Doc().m_nStreamCount = theApp.m_Stream.GetStoredSamples();
+    Doc().m_nStreamPos = theApp.m_Stream.GetSampleCount();
+    dlg.OnUpdate(nullptr, HINT_NEW_VALUES, nullptr);
+    COnlineMessungGrafik& grafik = dlg.Grafik();
+    EXPECT_EQ(grafik.m_nStart, 2400);
+    EXPECT_TRUE(dlg.PlotScrollBar()->isEnabled());
+    EXPECT_FALSE(dlg.GoToEndButton()->isEnabled());
+
+    dlg.PlotScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(grafik.m_nStart, 1800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.PlotScrollBar()->value(), 1800);
+    EXPECT_TRUE(dlg.GoToEndButton()->isEnabled());
+
+    const QRect rc = dlg.PlotRect();
+    QTest::mouseClick(&dlg, Qt::LeftButton, {}, rc.topLeft() + QPoint(rc.width() / 2, 40));
+    EXPECT_EQ(grafik.m_nCursor, 1800 + 300);
+    EXPECT_DOUBLE_EQ(Doc().m_pCalc->m_CursorValues.dSlot[13], 2100.0);
+    QTest::mouseClick(&dlg, Qt::RightButton, {}, rc.topLeft() + QPoint(20, 40));
+    EXPECT_EQ(grafik.m_nCursor, -1);
+
+    QTest::mouseClick(dlg.GoToEndButton(), Qt::LeftButton);
+    EXPECT_EQ(grafik.m_nStart, 2400);
+    EXPECT_FALSE(dlg.GoToEndButton()->isEnabled());
+    theApp.m_Stream.Close();
 }

@@ -296,3 +296,18 @@ TEST_F(OnlineMessungGrafik, PictureHasTheBlackBackgroundDashedGridAndLegend) {
     EXPECT_EQ(qRgb(255, 255, 255), image.pixel(300, 333));
     EXPECT_EQ(qRgb(255, 0, 0), image.pixel(8, 8)); // the legend's square in track 1's colour
 }
+
+TEST_F(OnlineMessungGrafik, MakerModeShowsTheMeanFrameRateOfTenPaints) {
+    theApp.m_bHovikMode = 1;
+    Update();
+    QImage image(kRect.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int nPaint = 1; nPaint <= 11; ++nPaint) {
+        QPainter painter(&image);
+        m_grafik.Draw(painter);
+        EXPECT_EQ(nPaint == 11, m_grafik.m_dFps != COnlineMessungGrafik::kNoFps) << nPaint;
+        platform::Clock::sleepMs(nPaint <= 5 ? 20 : 10);
+    }
+    // The first paint starts the watch; then five intervals of 20 ms and five of 10 ms.
+    EXPECT_NEAR(m_grafik.m_dFps, (5 * 50.0 + 5 * 100.0) / 10.0, 0.5);
+    theApp.m_bHovikMode = 0;
+}
