@@ -1,23 +1,66 @@
 #include "CConfigDlg.h"
 
+#include "CConfigPageSensorDlg.h"
+#include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
+#include "CGdiPlusBitmapResource.h"
 #include "CNerixApp.h"
+#include "CNerixDoc.h"
 #include "CNerixModell.h"
+#include "CStaticPlus.h"
+#include "IConfigPage.h"
 #include "NerixHints.h"
+#include "winport/Prompter.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr unsigned kStringReadQuestion = 381;
 constexpr unsigned kStringReadCaption = 382;
+constexpr unsigned kPictureBanner = 153;
+// Dialog 181 is 672 x 346 dialog units; the banner strip 23 units wide.
+constexpr int kDialogWidth = 1008;
+constexpr int kDialogHeight = 562;
+constexpr int kBannerWidth = 35;
+constexpr int kTabPaddingX = 7;
+constexpr int kTabPaddingY = 3;
+
+enum class Presence { Always, Maker, Adjust };
+
+struct PageRow {
+    int nId;
+    unsigned nTextId;
+    Presence presence;
+};
+
+// Display order: the always-present tabs by identifier, "Sensor - EEPROM" after "Sensor - Expert",
+// then "Produktion - Testing", then "Hovik".
+constexpr std::array<PageRow, CConfigDlg::PAGE_COUNT> kDisplayOrder = {{
+    {CConfigDlg::PAGE_SENSOR, 220, Presence::Always},
+    {CConfigDlg::PAGE_EXPERT, 228, Presence::Always},
+    {CConfigDlg::PAGE_EEPROM, 233, Presence::Maker},
+    {CConfigDlg::PAGE_COMMUNICATION, 230, Presence::Always},
+    {CConfigDlg::PAGE_DISPLAY, 244, Presence::Always},
+    {CConfigDlg::PAGE_STREAMING, 275, Presence::Always},
+    {CConfigDlg::PAGE_TEST_ADJUST, 221, Presence::Adjust},
+    {CConfigDlg::PAGE_HOVIK, 276, Presence::Maker},
+}};
 
 bool IsIcReachable() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr &&
-           g_Modell.m_pSpiChannelA->m_ftHandle != nullptr && theApp.m_iICState != 0;
+    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
+}
+
+std::size_t Slot(int nId) {
+    return static_cast<std::size_t>(nId);
 }
 
 } // namespace
@@ -25,29 +68,246 @@ bool IsIcReachable() {
 CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     setWindowTitle(QCoreApplication::translate("CConfigDlg", "Configuration"));
     setProperty("id", int{IDD});
-    m_pTab = new QTabWidget(this);
-    m_pTab->setProperty("id", 1609);
-    (new QVBoxLayout(this))->addWidget(m_pTab);
-    resize(560, 480);
+    for (const PageRow& row : kDisplayOrder) {
+        m_pages[Slot(row.nId)].nTextId = row.nTextId;
+    }
+    // The pages that exist so far; a page of its own subsystem joins here.
+    m_pages[PAGE_SENSOR].factory = [](QWidget* pParent) { return new CConfigPageSensorDlg(pParent); };
+    m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
+    resize(kDialogWidth, kDialogHeight);
 }
 
 CConfigDlg::~CConfigDlg() = default;
 
-void CConfigDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*pHint*/) {
-    if (lHint == HINT_DEVICE_STATUS) {
-        OfferToReadConfig();
+void CConfigDlg::SetPageFactory(int nId, PageFactory factory, PageReader reader) {
+    SPageSlot& slot = m_pages.at(Slot(nId));
+    slot.factory = std::move(factory);
+    slot.reader = std::move(reader);
+}
+
+CNerixDoc* CConfigDlg::Doc() const {
+    return dynamic_cast<CNerixDoc*>(m_pDocument);
+}
+
+// Built before the first showing, so the new controls are shown with the window.
+void CConfigDlg::setVisible(bool bVisible) {
+    if (bVisible && !IsBuilt()) {
+        OnInitDialog();
+    }
+    CDialogEx::setVisible(bVisible);
+}
+
+void CConfigDlg::OnInitDialog() {
+    Q_INIT_RESOURCE(config_pictures);
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setContentsMargins(8, 8, 0, 8);
+    pGrid->setHorizontalSpacing(8);
+    m_ctrlTab = new QTabWidget(this);
+    m_ctrlTab->setProperty("id", 1609);
+    QFont fontTab = m_ctrlTab->tabBar()->font();
+    fontTab.setBold(true);
+    m_ctrlTab->tabBar()->setFont(fontTab);
+    m_ctrlTab->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: %1px %2px; }").arg(kTabPaddingY).arg(kTabPaddingX));
+    m_btnClose = new QPushButton(QCoreApplication::translate("CConfigDlg", "Close"), this);
+    m_btnClose->setProperty("id", 2);
+    m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
+    // Enter hides the window, as the dialog's OK would; it never starts a page's EEPROM operation.
+    m_btnClose->setDefault(true);
+    m_picBanner = new CStaticPlus(this);
+    m_picBanner->setProperty("id", 2800);
+    m_picBanner->setFixedWidth(kBannerWidth);
+    CGdiPlusBitmapResource bmpBanner;
+    if (bmpBanner.Load(kPictureBanner)) {
+        m_picBanner->SetImage(bmpBanner.m_pBitmap.get());
+    }
+    pGrid->addWidget(m_ctrlTab, 0, 0);
+    pGrid->addWidget(m_btnClose, 1, 0, Qt::AlignHCenter);
+    pGrid->addWidget(m_picBanner, 0, 1, 2, 1);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    for (SPageSlot& slot : m_pages) {
+        slot.pHolder = new QWidget(m_ctrlTab);
+        auto* pLayout = new QVBoxLayout(slot.pHolder);
+        pLayout->setContentsMargins(0, 0, 0, 0);
+        slot.pHolder->hide();
+    }
+    connect(m_ctrlTab, &QTabWidget::currentChanged, this, &CConfigDlg::OnSelchangeTab);
+    ApplyModeToWindow();
+    RebuildTabs(PAGE_SENSOR);
+}
+
+std::vector<int> CConfigDlg::TabIdsFor(bool bMaker, bool bAdjust) const {
+    std::vector<int> ids;
+    for (const PageRow& row : kDisplayOrder) {
+        const bool bPresent = row.presence == Presence::Always ||
+                              (row.presence == Presence::Maker && bMaker) ||
+                              (row.presence == Presence::Adjust && bAdjust);
+        if (bPresent && m_pages[Slot(row.nId)].factory) {
+            ids.push_back(row.nId);
+        }
+    }
+    return ids;
+}
+
+std::vector<int> CConfigDlg::TabIds() const {
+    std::vector<int> ids;
+    if (!IsBuilt()) {
+        return ids;
+    }
+    for (int i = 0; i < m_ctrlTab->count(); ++i) {
+        ids.push_back(m_ctrlTab->tabBar()->tabData(i).toInt());
+    }
+    return ids;
+}
+
+int CConfigDlg::CurrentTabId() const {
+    if (!IsBuilt() || m_ctrlTab->currentIndex() < 0) {
+        return -1;
+    }
+    return m_ctrlTab->tabBar()->tabData(m_ctrlTab->currentIndex()).toInt();
+}
+
+bool CConfigDlg::SelectTab(int nId) {
+    const std::vector<int> ids = TabIds();
+    const auto it = std::find(ids.begin(), ids.end(), nId);
+    if (it == ids.end()) {
+        return false;
+    }
+    m_ctrlTab->setCurrentIndex(static_cast<int>(it - ids.begin()));
+    return true;
+}
+
+QWidget* CConfigDlg::Page(int nId) const {
+    return nId >= 0 && nId < PAGE_COUNT ? m_pages[Slot(nId)].pPage : nullptr;
+}
+
+IConfigPage* CConfigDlg::PageInterface(int nId) const {
+    return dynamic_cast<IConfigPage*>(Page(nId));
+}
+
+// The tabs for the present modes, selecting the tab nReselect when it is among them, else the
+// first. The tab control's own selection changes stay quiet: the selection below runs once.
+void CConfigDlg::RebuildTabs(int nReselect) {
+    const std::vector<int> ids = TabIdsFor(theApp.m_bHovikMode != 0, theApp.m_bAdjustMode != 0);
+    {
+        const QSignalBlocker blocker(m_ctrlTab);
+        while (m_ctrlTab->count() > 0) {
+            m_ctrlTab->removeTab(0);
+        }
+        for (const int nId : ids) {
+            const SPageSlot& slot = m_pages[Slot(nId)];
+            const int nIndex = m_ctrlTab->addTab(slot.pHolder, winport::StringTable::load(slot.nTextId));
+            m_ctrlTab->tabBar()->setTabData(nIndex, nId);
+        }
+    }
+    const auto it = std::find(ids.begin(), ids.end(), nReselect);
+    SelectTabIndex(it == ids.end() ? 0 : static_cast<int>(it - ids.begin()));
+}
+
+void CConfigDlg::SelectTabIndex(int nIndex) {
+    if (m_ctrlTab->count() == 0) {
+        return;
+    }
+    {
+        const QSignalBlocker blocker(m_ctrlTab);
+        m_ctrlTab->setCurrentIndex(nIndex);
+    }
+    OnSelchangeTab();
+}
+
+QWidget* CConfigDlg::EnsurePage(int nId) {
+    SPageSlot& slot = m_pages.at(Slot(nId));
+    if (slot.pPage == nullptr && slot.factory) {
+        slot.pPage = slot.factory(slot.pHolder);
+        slot.pHolder->layout()->addWidget(slot.pPage);
+        slot.pPage->show(); // a child added to a shown holder stays hidden otherwise
+    }
+    return slot.pPage;
+}
+
+void CConfigDlg::UpdatePage(int nId) {
+    if (IConfigPage* pPage = PageInterface(nId)) {
+        pPage->UpdateFromDocument(Doc());
     }
 }
 
-// The offer comes at most once from the moment an IC is found until the connection or the IC is
-// lost: the semaphore stays taken until a hint finds no usable IC.
-void CConfigDlg::OfferToReadConfig() {
-    if (!IsIcReachable()) {
-        m_hSemaphore.release(1);
+void CConfigDlg::OnSelchangeTab() {
+    const int nId = CurrentTabId();
+    if (nId < 0 || nId >= PAGE_COUNT) {
         return;
     }
-    if (m_hSemaphore.wait(0) != winport::WAIT_OBJECT_0) {
+    QWidget* pPage = EnsurePage(nId);
+    if (pPage == nullptr) {
         return;
+    }
+    pPage->setFocus();
+    UpdatePage(nId);
+}
+
+// Every page built so far; the others take the document when they are first shown.
+void CConfigDlg::HandOver() {
+    for (int nId = 0; nId < PAGE_COUNT; ++nId) {
+        UpdatePage(nId);
+    }
+}
+
+// Resizable only in maker mode; in adjust mode at least kAdjustMinHeight high.
+void CConfigDlg::ApplyModeToWindow() {
+    const bool bMaker = theApp.m_bHovikMode != 0;
+    setMinimumSize(minimumSizeHint());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (theApp.m_bAdjustMode != 0 && height() < kAdjustMinHeight) {
+        resize(width(), kAdjustMinHeight);
+    }
+    Layout().setResizable(bMaker);
+    if (!bMaker) {
+        setFixedSize(size());
+    }
+}
+
+void CConfigDlg::OnModeChanged() {
+    if (!IsBuilt()) {
+        return; // the first showing builds the tabs of the modes then in force
+    }
+    int nReselect = CurrentTabId();
+    const std::vector<int> before = TabIds();
+    ApplyModeToWindow();
+    const bool bProductionNew = std::find(before.begin(), before.end(), PAGE_TEST_ADJUST) == before.end();
+    if (theApp.m_bAdjustMode != 0 && bProductionNew) {
+        nReselect = PAGE_TEST_ADJUST;
+    }
+    RebuildTabs(nReselect);
+    for (const int nId : {PAGE_SENSOR, PAGE_EXPERT, PAGE_HOVIK}) {
+        UpdatePage(nId);
+    }
+}
+
+void CConfigDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*pHint*/) {
+    switch (lHint) {
+    case HINT_DOCUMENT_CHANGED:
+        HandOver();
+        break;
+    case HINT_DEVICE_STATUS:
+        HandOver();
+        if (m_readOffer.OnDeviceStatus(IsIcReachable()) && !m_bOfferPosted) {
+            // Asked from the event loop: a question inside the hint would let the modal box's loop
+            // deliver further hints into the middle of this one.
+            m_bOfferPosted = true;
+            QMetaObject::invokeMethod(this, &CConfigDlg::OfferToReadConfig, Qt::QueuedConnection);
+        }
+        break;
+    case HINT_MODE_CHANGED:
+        OnModeChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void CConfigDlg::OfferToReadConfig() {
+    m_bOfferPosted = false;
+    if (!IsIcReachable()) {
+        return; // lost before the question came up; the next detection offers again
     }
     CDNAAMessageBox box(this);
     box.m_pszRegValue = kReadQuestionValue;
@@ -57,7 +317,23 @@ void CConfigDlg::OfferToReadConfig() {
     const int nAnswer = box.AskUnlessRemembered(winport::StringTable::load(kStringReadQuestion),
                                                 winport::StringTable::load(kStringReadCaption),
                                                 winport::MB_YESNO | winport::MB_ICONQUESTION, kept);
-    if (nAnswer == winport::IDYES) {
-        emit readConfigData();
+    if (nAnswer != winport::IDYES) {
+        return;
     }
+    bool bOk = true;
+    if (CNerixDoc* pDoc = Doc()) {
+        for (const int nId : {PAGE_SENSOR, PAGE_EXPERT, PAGE_TEST_ADJUST}) {
+            const SPageSlot& slot = m_pages[Slot(nId)];
+            if (slot.reader && !slot.reader(*pDoc)) {
+                bOk = false;
+            }
+        }
+    }
+    if (!bOk) {
+        winport::Prompter::current().messageBox(
+            winport::StringTable::load(CConfigProgrammer::IDS_READ_FAILED),
+            winport::StringTable::load(CConfigProgrammer::IDS_CAPTION),
+            winport::MB_OK | winport::MB_ICONERROR);
+    }
+    emit readConfigData();
 }

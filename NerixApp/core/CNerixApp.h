@@ -139,6 +139,11 @@ public:
     int m_bAdjustTestFlagA = 0;
     int m_bAdjustTestFlagB = 0;
     int m_iIRateBase = 0;
+    // Carried from the sensor, expert and EEPROM pages to the calibration (not saved).
+    WORD m_wIRate = 0;
+    WORD m_wZZahl = 0;
+    double m_dSignalAmplitude = 0.0;
+    int m_bTestEEPROMWritten = 0;
     std::atomic<int> m_iICState{0};
     std::atomic<int> m_iICVariant{0};
     std::atomic<int> m_bHovikMode{0};

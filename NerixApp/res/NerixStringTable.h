@@ -18,3 +18,6 @@ std::span<const winport::StringTable::Entry> NerixStringsConfig();
 std::span<const winport::StringTable::Entry> NerixStringsExpert();
 std::span<const winport::StringTable::Entry> NerixStringsCalibration();
 std::span<const winport::StringTable::Entry> NerixStringsTestPages();
+std::span<const winport::StringTable::Entry> NerixStringsComm();
+std::span<const winport::StringTable::Entry> NerixStringsEeprom();
+std::span<const winport::StringTable::Entry> NerixStringsDisplay();

@@ -1,0 +1,12 @@
+#pragma once
+
+class CNerixDoc;
+
+// What the configuration window asks of every page it hosts.
+class IConfigPage {
+public:
+    virtual ~IConfigPage() = default;
+    // Keeps pDoc as the page's document and refreshes every control from it and from the
+    // application's state.
+    virtual void UpdateFromDocument(CNerixDoc* pDoc) = 0;
+};

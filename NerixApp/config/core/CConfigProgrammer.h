@@ -1,0 +1,88 @@
+#pragma once
+
+#include "d2xx/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CNerixDoc;
+
+// The sequences that rewrite or check the IC's configuration EEPROM, below every page that runs
+// them. The steps keep their names so that each page can say how its own sequence differs:
+//   B1 BeginChannelB   the board's EEPROM framing (0xCE, 0xD0) on channel B
+//   B2 EnableWrite     CFGTM := the document's CFGTM with the write-enable code in bits 10-15
+//   P  (the page's)    the EEPROM or register writes themselves
+//   E1 RestoreWrite    CFGTM := the document's CFGTM with bits 10-15 cleared
+//   E2 EndChannelB     the framing closed (0xCF)
+// The waiting text and cursor (W) and the end of the wait (F) belong to the window; so does every
+// message, which it shows only after E2, when the IC no longer accepts EEPROM writes.
+//
+// User-interface thread; the device model's functions take their own locks.
+class CConfigProgrammer {
+public:
+    static constexpr BYTE kChbEepBegin1 = 0xCE;
+    static constexpr BYTE kChbEepBegin2 = 0xD0;
+    static constexpr BYTE kChbEepEnd = 0xCF;
+    static constexpr DWORD kFramePauseMs = 200;
+
+    // Message texts (string table) and the caption of every EEPROM message.
+    enum : unsigned {
+        IDS_CAPTION = 237,
+        IDS_READ_FAILED = 235,
+        IDS_WRITE_FAILED = 236,
+        IDS_NOT_CONSISTENT = 240,
+        IDS_VERIFIED = 241,
+        IDS_PROGRAMMED = 242,
+        IDS_READ_OK = 243,
+        IDS_GROUP_RATE = 552,
+        IDS_GROUP_OUTPUTS = 553,
+        IDS_GROUP_HYSTERESIS = 554,
+        IDS_GROUP_AMPLITUDE = 555,
+        IDS_GROUP_REF_WIDTH = 556,
+    };
+
+    explicit CConfigProgrammer(CNerixDoc& doc);
+
+    void BeginChannelB();
+    // The status of the CFGTM write (NERIX_ERR_NO_ADAPTER while offline).
+    DWORD EnableWrite();
+    DWORD RestoreWrite();
+    void EndChannelB();
+
+    // Program: B1, B2, the marker and configuration words into the EEPROM and, when they were all
+    // written, the configuration registers, then E1, E2, and the document marked modified. Nothing
+    // is written to the EEPROM when the write enable failed. 0 when every step succeeded.
+    DWORD Program();
+
+    struct SVerifyResult {
+        DWORD dwStatus = 0;           // of the first failed read; nothing is compared then
+        std::vector<unsigned> groups; // the string ids of the differing field groups, in message order
+        QStringList others;           // registers (or marker words) differing outside those groups
+        QStringList logLines;         // "<field> (Soll/Ist): <document> / <EEPROM>\r\n"
+        bool Consistent() const { return dwStatus == 0 && groups.empty() && others.empty(); }
+        // The warning text: string 240, then the list of what differs.
+        QString DifferenceText() const;
+    };
+    // Verify: reads every word Program writes and compares it with the document (the words of an
+    // IC of variant 1's ABG 3 inside the framing). With an unknown IC variant the divider field
+    // cannot be placed and the interpolation rate counts as different.
+    SVerifyResult Verify(int iVariant);
+
+    // Write Reg.: B1, B2, the whole register set (CFGTM with the write-enable code), E1, E2, and
+    // the document marked modified. The status of the register writes.
+    DWORD WriteRegisters();
+
+    // The configuration block from the EEPROM into the document, which changes (and is marked
+    // modified, and its windows refreshed) only when the block differs. False when the read failed;
+    // the document is then untouched.
+    static bool ReadConfigData(CNerixDoc& doc);
+
+private:
+    void SendChannelB(BYTE byValue);
+    DWORD WriteCfgtm(WORD wValue);
+
+    CNerixDoc& m_doc;
+    WORD m_wBase = 0;
+};

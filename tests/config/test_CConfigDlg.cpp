@@ -1,0 +1,228 @@
+// The configuration window: tab sets per mode found by identifier, pages built on first show, the
+// hand-over of the document, and the read offer per connection.
+#include "../controls/GuiTestMain.h"
+#include "CConfigDlg.h"
+#include "CDNAAMessageBox.h"
+#include "ConfigSimFixture.h"
+#include "IConfigPage.h"
+#include "NerixHints.h"
+
+#include "winport/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+// A page that counts its refreshes.
+class StubPage : public QWidget, public IConfigPage {
+public:
+    explicit StubPage(QWidget* pParent) : QWidget(pParent) {}
+    void UpdateFromDocument(CNerixDoc* pDoc) override {
+        ++nUpdates;
+        pLastDoc = pDoc;
+    }
+    int nUpdates = 0;
+    CNerixDoc* pLastDoc = nullptr;
+};
+
+class ConfigDlgTest : public ConfigSimFixture {
+protected:
+    void SetUp() override {
+        ConfigSimFixture::SetUp();
+        m_doc.AddDialog(&m_dlg);
+    }
+    void TearDown() override {
+        m_doc.RemoveDialog(&m_dlg);
+        ConfigSimFixture::TearDown();
+    }
+
+    // Stub pages for every tab, so every tab set can be seen.
+    void StubAllPages() {
+        for (int nId = 0; nId < CConfigDlg::PAGE_COUNT; ++nId) {
+            m_dlg.SetPageFactory(nId, [this, nId](QWidget* pParent) {
+                auto* pPage = new StubPage(pParent);
+                m_stubs[nId] = pPage;
+                return pPage;
+            });
+        }
+    }
+
+    void Hint(int nHint) { m_doc.UpdateAllDialogs(nullptr, nHint, nullptr, 0); }
+    void SetModes(bool bMaker, bool bAdjust) {
+        theApp.m_bHovikMode = bMaker ? 1 : 0;
+        theApp.m_bAdjustMode = bAdjust ? 1 : 0;
+        Hint(HINT_MODE_CHANGED);
+    }
+
+    CNerixDoc m_doc;
+    CConfigDlg m_dlg;
+    std::map<int, StubPage*> m_stubs;
+};
+
+using Ids = std::vector<int>;
+
+TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndEachPageOnItsFirstSelection) {
+    StubAllPages();
+    EXPECT_TRUE(m_dlg.TabIds().empty()) << "nothing is built before the window is shown";
+    Hint(HINT_MODE_CHANGED);
+    EXPECT_TRUE(m_stubs.empty());
+    m_dlg.show();
+    EXPECT_EQ(m_dlg.TabIds(), (Ids{0, 1, 3, 4, 5}));
+    EXPECT_EQ(m_dlg.CurrentTabId(), 0);
+    EXPECT_EQ(m_stubs.size(), 1u) << "only the shown page";
+    ASSERT_TRUE(m_dlg.SelectTab(4));
+    EXPECT_EQ(m_stubs.size(), 2u);
+    EXPECT_EQ(m_stubs[4]->nUpdates, 1);
+    EXPECT_EQ(m_stubs[4]->pLastDoc, &m_doc);
+    EXPECT_TRUE(m_stubs[4]->isVisible());
+    EXPECT_FALSE(m_stubs[0]->isVisible());
+    QTest::keyClick(m_stubs[4], Qt::Key_Return);
+    EXPECT_FALSE(m_dlg.isVisible()) << "Enter closes the window as its OK would";
+}
+
+TEST_F(ConfigDlgTest, TabSetsPerModeAndTheReselectRule) {
+    StubAllPages();
+    m_dlg.show();
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_DISPLAY));
+    SetModes(true, false);
+    EXPECT_EQ(m_dlg.TabIds(), (Ids{0, 1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_DISPLAY) << "found by identifier, not position";
+    EXPECT_EQ(m_dlg.TabControl()->currentIndex(), 4);
+
+    for (const int nId : {CConfigDlg::PAGE_HOVIK, CConfigDlg::PAGE_EEPROM}) {
+        SetModes(true, false);
+        ASSERT_TRUE(m_dlg.SelectTab(nId));
+        SetModes(false, false);
+        EXPECT_EQ(m_dlg.TabIds(), (Ids{0, 1, 3, 4, 5}));
+        EXPECT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_SENSOR) << nId;
+    }
+    EXPECT_EQ(m_dlg.TabControl()->tabText(2), winport::StringTable::load(230));
+}
+
+TEST_F(ConfigDlgTest, AdjustModeStartShowsTheProductionTabSelected) {
+    StubAllPages();
+    m_dlg.resize(900, 400);
+    m_dlg.show();
+    SetModes(true, true);
+    EXPECT_EQ(m_dlg.TabIds(), (Ids{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_TEST_ADJUST);
+    EXPECT_GE(m_dlg.height(), CConfigDlg::kAdjustMinHeight);
+    EXPECT_TRUE(m_dlg.Layout().isResizable());
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_STREAMING));
+    SetModes(true, true);
+    EXPECT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_STREAMING) << "the production tab is selected once";
+}
+
+TEST_F(ConfigDlgTest, HintsRefreshTheBuiltPages) {
+    StubAllPages();
+    m_dlg.show();
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_COMMUNICATION));
+    const int nSensor = m_stubs[0]->nUpdates;
+    const int nComm = m_stubs[3]->nUpdates;
+    Hint(HINT_DOCUMENT_CHANGED);
+    Hint(HINT_DEVICE_STATUS);
+    Hint(HINT_NEW_VALUES);
+    EXPECT_EQ(m_stubs[0]->nUpdates, nSensor + 2);
+    EXPECT_EQ(m_stubs[3]->nUpdates, nComm + 2);
+    EXPECT_EQ(m_stubs.count(1), 0u) << "a page never shown is not built by a hint";
+}
+
+// The question comes from the event loop after the hint, at most once per connection; Yes reads
+// the connected IC's configuration into the document.
+TEST_F(ConfigDlgTest, ReadOfferOncePerConnectionOutsideTheHint) {
+    Connect();
+    m_ic->eeprom().setWord(0x12, 0x5A5A); // PRE_ST differs from the document
+    int nAsked = 0;
+    const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox&) {
+        ++nAsked;
+        return winport::IDYES;
+    });
+    int nSignals = 0;
+    QObject::connect(&m_dlg, &CConfigDlg::readConfigData, [&nSignals] { ++nSignals; });
+    Hint(HINT_DEVICE_STATUS);
+    EXPECT_EQ(nAsked, 0) << "not asked inside the hint";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_EQ(nSignals, 1);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_PRE_ST], 0x5A5A);
+    EXPECT_TRUE(m_doc.IsModified());
+
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1) << "the same connection";
+    theApp.m_iICState = 0;
+    Hint(HINT_DEVICE_STATUS);
+    theApp.m_iICState = 1;
+    Hint(HINT_DEVICE_STATUS);
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 2) << "a new detection asks again, once";
+}
+
+// "Do not ask again." with Yes: the next connection reads without a question.
+TEST_F(ConfigDlgTest, RememberedYesReadsWithoutAsking) {
+    Connect();
+    int nAsked = 0;
+    const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox& box) {
+        ++nAsked;
+        box.checkBox()->setChecked(true);
+        return winport::IDYES;
+    });
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(nAsked, 1);
+    m_ic->eeprom().setWord(0x12, 0x5A5A);
+    theApp.m_iICState = 0;
+    Hint(HINT_DEVICE_STATUS);
+    theApp.m_iICState = 1;
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_PRE_ST], 0x5A5A);
+}
+
+TEST_F(ConfigDlgTest, FailedReadAfterYesIsShown) {
+    Connect();
+    const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
+    winport::ScriptedPrompter prompter({winport::IDOK});
+    FailChannelAWrite(1);
+    const auto before = m_doc.m_RegisterImage;
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(prompter.questions().size(), 1u);
+    EXPECT_EQ(prompter.questions()[0].text, winport::StringTable::load(235));
+    EXPECT_EQ(prompter.questions()[0].caption, winport::StringTable::load(237));
+    EXPECT_EQ(m_doc.m_RegisterImage, before);
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(ConfigDlgTest, NoAnswerReadsNothingAndAnIcLostBeforeTheQuestionIsNotAsked) {
+    Connect();
+    int nAsked = 0;
+    const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox&) {
+        ++nAsked;
+        return winport::IDNO;
+    });
+    m_ic->eeprom().setWord(0x12, 0x5A5A);
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_NE(m_doc.m_RegisterImage[CNerixDoc::RI_PRE_ST], 0x5A5A);
+
+    theApp.m_iICState = 0;
+    Hint(HINT_DEVICE_STATUS);
+    theApp.m_iICState = 1;
+    Hint(HINT_DEVICE_STATUS);
+    theApp.m_iICState = 0;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1);
+}
+
+} // namespace
