@@ -16,6 +16,7 @@
 #include "CNerixDialogBar.h"
 #include "CNerixDoc.h"
 #include "CNerixView.h"
+#include "COnlineMessungDlg.h"
 #include "CSingleDocTemplateEx.h"
 #include "CStaticPlus.h"
 #include "CThemeSwitcher.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <ctime>
@@ -508,6 +510,11 @@ void CMainFrame::resizeEvent(QResizeEvent* pEvent) {
 }
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pView && m_pView != nullptr && pEvent->type() == QEvent::Paint &&
+        m_bOnlineMessungPending) {
+        m_pView->removeEventFilter(this);
+        QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
+    }
     if (pWatched == m_pToolBar) {
         switch (pEvent->type()) {
         case QEvent::Move:
@@ -529,6 +536,16 @@ void CMainFrame::ActivateFrame(int nCmdShow) {
         m_pConfigDlg->ShowWindow(theApp.m_iConfigDlgShowCmd);
     }
     const int nShow = m_nPlacementShowCmd != winport::SW_HIDE ? m_nPlacementShowCmd : nCmdShow;
+    // Built only now and only when it was open at the last exit, after the frame has painted.
+    if (m_nPlacementShowCmd != winport::SW_HIDE && theApp.m_iOnlineMessungDlgShowCmd != winport::SW_HIDE &&
+        !m_pOnlineMessungDlg) {
+        m_bOnlineMessungPending = true;
+        if (m_pView != nullptr && nShow != winport::SW_SHOWMINIMIZED) {
+            m_pView->installEventFilter(this);
+        } else {
+            QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
+        }
+    }
     m_nPlacementShowCmd = winport::SW_HIDE;
     if (nShow == winport::SW_SHOWMINIMIZED) {
         showMinimized();
@@ -616,6 +633,8 @@ void CMainFrame::OnDestroy() {
         m_pDeviceSelectDlg.reset();
     }
     // A dialog view leaves the document's list by itself when it goes.
+    m_bOnlineMessungPending = false;
+    m_pOnlineMessungDlg.reset();
     m_pConfigDlg.reset();
     m_pCalibrationDlg.reset();
 }
@@ -631,10 +650,35 @@ void CMainFrame::CreateDialogViews(CDocumentEx* pDocument) {
             .arg(strVersion));
     m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
     m_pCalibrationDlg->Layout().enableSaveRestore(strDialogs, QStringLiteral("Koeffizientenbestimmung 360°"));
+    m_pDialogDocument = pDocument;
     if (pDocument != nullptr) {
         pDocument->AddDialog(m_pConfigDlg.get());
         pDocument->AddDialog(m_pCalibrationDlg.get());
     }
+}
+
+// The oscilloscope is the one dialog view built on its first show: most runs never open it.
+COnlineMessungDlg* CMainFrame::CreateOnlineMessungDlg() {
+    if (!m_pOnlineMessungDlg) {
+        const QString strVersion =
+            theApp.m_pVersionInfo ? theApp.m_pVersionInfo->m_strProductVersion : QString();
+        m_pOnlineMessungDlg = std::make_unique<COnlineMessungDlg>(this);
+        m_pOnlineMessungDlg->Layout().enableSaveRestore(
+            QStringLiteral("Dialogs"), QStringLiteral("OnlineMessungDlg_v%1").arg(strVersion));
+        if (m_pDialogDocument != nullptr) {
+            m_pDialogDocument->AddDialog(m_pOnlineMessungDlg.get());
+            m_pOnlineMessungDlg->UpdateAndRefresh();
+        }
+    }
+    return m_pOnlineMessungDlg.get();
+}
+
+void CMainFrame::ShowKeptOnlineMessungDlg() {
+    if (!m_bOnlineMessungPending || m_bDestroyed) {
+        return;
+    }
+    m_bOnlineMessungPending = false;
+    CreateOnlineMessungDlg()->ShowWindow(theApp.m_iOnlineMessungDlgShowCmd);
 }
 
 void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
@@ -647,7 +691,8 @@ void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
 }
 
 void CMainFrame::UpdateExtrasChecks() {
-    for (const auto& [nId, pDlg] : {std::pair<int, CDialogEx*>{32865, m_pConfigDlg.get()},
+    for (const auto& [nId, pDlg] : {std::pair<int, CDialogEx*>{32867, m_pOnlineMessungDlg.get()},
+                                    std::pair<int, CDialogEx*>{32865, m_pConfigDlg.get()},
                                     std::pair<int, CDialogEx*>{32923, m_pCalibrationDlg.get()}}) {
         QAction* pAction = CommandAction(nId);
         pAction->setCheckable(true);
@@ -656,6 +701,16 @@ void CMainFrame::UpdateExtrasChecks() {
 }
 
 void CMainFrame::OnClose() {
+    int nOnlineMessungShow = winport::SW_HIDE;
+    if (m_pOnlineMessungDlg && m_pOnlineMessungDlg->isVisible()) {
+        nOnlineMessungShow =
+            m_pOnlineMessungDlg->isMinimized() ? winport::SW_SHOWMINIMIZED : winport::SW_SHOWNORMAL;
+    }
+    // Still waiting for the first paint: it was open at the last exit and stays so.
+    if (m_bOnlineMessungPending) {
+        nOnlineMessungShow = theApp.m_iOnlineMessungDlgShowCmd;
+    }
+    theApp.m_iOnlineMessungDlgShowCmd = nOnlineMessungShow;
     if (m_pConfigDlg) {
         int nShow = winport::SW_HIDE;
         if (m_pConfigDlg->isVisible()) {
@@ -772,6 +827,10 @@ void CMainFrame::DispatchCommand(int nId) {
         break;
     case 32805:
         OnChooseAdapter();
+        break;
+    case 32867:
+        m_bOnlineMessungPending = false;
+        ShowDialogView(CreateOnlineMessungDlg());
         break;
     case 32865:
         ShowDialogView(m_pConfigDlg.get());

@@ -20,6 +20,7 @@ class CExtPanelControlBarEx;
 class CExtToolControlBarEx;
 class CNerixDialogBar;
 class CNerixView;
+class COnlineMessungDlg;
 class CStaticPlus;
 class CThemeSwitcher;
 class QAction;
@@ -83,6 +84,9 @@ public:
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
     CConfigDlg* ConfigDlg() const { return m_pConfigDlg.get(); }
     CNerixCalibration360SCDlg* CalibrationDlg() const { return m_pCalibrationDlg.get(); }
+    // The oscilloscope; it is built the first time it is shown (nullptr until then).
+    COnlineMessungDlg* OnlineMessungDlg() const { return m_pOnlineMessungDlg.get(); }
+    COnlineMessungDlg* CreateOnlineMessungDlg();
     // The window's show command is kept for the next start (0 when it is hidden).
     void OnClose();
     // The owned modeless windows go (the adapter selection waits for its scan).
@@ -129,6 +133,7 @@ private:
     void CreateDialogViews(CDocumentEx* pDocument);
     static void ShowDialogView(CDialogEx* pDlg);
     void UpdateExtrasChecks();
+    void ShowKeptOnlineMessungDlg();
     void ReleaseAdapter();
     void DispatchCommand(int nId);
 
@@ -157,6 +162,10 @@ private:
     std::unique_ptr<CDeviceSelectDlg> m_pDeviceSelectDlg;
     std::unique_ptr<CConfigDlg> m_pConfigDlg;
     std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
+    std::unique_ptr<COnlineMessungDlg> m_pOnlineMessungDlg;
+    CDocumentEx* m_pDialogDocument = nullptr;
+    // The oscilloscope was open at the last exit: it is shown after the frame's first paint.
+    bool m_bOnlineMessungPending = false;
     bool m_bDestroyed = false;
     // The section of the bar state ("%s_v%s"), taken when the state is loaded.
     QString m_strStateSection;
