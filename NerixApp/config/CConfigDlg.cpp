@@ -1,5 +1,7 @@
 #include "CConfigDlg.h"
 
+#include "CCommunicationModel.h"
+#include "CConfigPageCommunicationDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
@@ -74,6 +76,11 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     // The pages that exist so far; a page of its own subsystem joins here.
     m_pages[PAGE_SENSOR].factory = [](QWidget* pParent) { return new CConfigPageSensorDlg(pParent); };
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
+    m_pCommunication = std::make_unique<CCommunicationModel>();
+    m_pCommunication->SetAdapterForgetter(&CConfigPageCommunicationDlg::ForgetAdapterEntries);
+    m_pages[PAGE_COMMUNICATION].factory = [this](QWidget* pParent) {
+        return new CConfigPageCommunicationDlg(*m_pCommunication, pParent);
+    };
     resize(kDialogWidth, kDialogHeight);
 }
 
@@ -228,6 +235,9 @@ QWidget* CConfigDlg::EnsurePage(int nId) {
 void CConfigDlg::UpdatePage(int nId) {
     if (IConfigPage* pPage = PageInterface(nId)) {
         pPage->UpdateFromDocument(Doc());
+    } else if (nId == PAGE_COMMUNICATION) {
+        // Without its page as well: the divisor search and the adapter's pins follow the updates.
+        m_pCommunication->UpdateFromDocument();
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
+class CCommunicationModel;
 class CNerixDoc;
 class CStaticPlus;
 class IConfigPage;
@@ -64,6 +66,8 @@ public:
     // The page of a tab once it has been built, else nullptr.
     QWidget* Page(int nId) const;
     QTabWidget* TabControl() const { return m_ctrlTab; }
+    // The logic of the page "Hardware - Communication", at work also before the page is built.
+    CCommunicationModel& Communication() const { return *m_pCommunication; }
 
     // In place of a page's own factory or reader (tests, and pages still to come).
     void SetPageFactory(int nId, PageFactory factory, PageReader reader = {});
@@ -96,6 +100,7 @@ private:
     bool IsBuilt() const { return m_ctrlTab != nullptr; }
 
     std::array<SPageSlot, PAGE_COUNT> m_pages;
+    std::unique_ptr<CCommunicationModel> m_pCommunication;
     QTabWidget* m_ctrlTab = nullptr;
     QPushButton* m_btnClose = nullptr;
     CStaticPlus* m_picBanner = nullptr;

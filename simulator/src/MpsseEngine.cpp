@@ -33,6 +33,13 @@ MpsseEngine::MpsseEngine(uint32_t chipType, uint8_t csMask) : m_chipType(chipTyp
     m_rx.reserve(kCompactAbove);
 }
 
+void MpsseEngine::attach(std::shared_ptr<SpiDevice> device) {
+    m_device = std::move(device);
+    if (m_device) {
+        m_device->clockDivisor(m_divisor);
+    }
+}
+
 void MpsseEngine::setLog(std::shared_ptr<EventLog> log, std::string source) {
     m_log = std::move(log);
     m_source = std::move(source);
@@ -179,6 +186,9 @@ void MpsseEngine::finishCommand() {
         break;
     case kDivisor:
         m_divisor = static_cast<uint16_t>(m_args[0] | (m_args[1] << 8));
+        if (m_device) {
+            m_device->clockDivisor(m_divisor);
+        }
         break;
     default: // bytes out (and in): the length is one less than the number of data bytes
         m_dataLeft = static_cast<std::size_t>(m_args[0] | (m_args[1] << 8)) + 1;
@@ -234,6 +244,8 @@ void MpsseEngine::setLowPins(uint8_t value, uint8_t direction) {
             m_device->deselect();
         }
         endFrame();
+    } else if (!isLow && m_device) {
+        m_device->pad();
     }
 }
 

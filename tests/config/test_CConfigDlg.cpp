@@ -192,7 +192,8 @@ TEST_F(ConfigDlgTest, FailedReadAfterYesIsShown) {
     Connect();
     const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
     winport::ScriptedPrompter prompter({winport::IDOK});
-    FailChannelAWrite(1);
+    // The first write is the adapter's output pins, which every device status sets.
+    FailChannelAWrite(2);
     const auto before = m_doc.m_RegisterImage;
     Hint(HINT_DEVICE_STATUS);
     QCoreApplication::sendPostedEvents();

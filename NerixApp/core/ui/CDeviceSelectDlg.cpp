@@ -327,6 +327,13 @@ void CDeviceSelectDlg::OnDeviceRemoved(const CString& strReason) {
     }
 }
 
+void CDeviceSelectDlg::ForgetAdapters() {
+    const std::lock_guard lock(theApp.m_csAdapter);
+    m_listAdapters.RemoveAll();
+    m_lastScanSerials.clear();
+    m_bHaveScanResult = false;
+}
+
 QString CDeviceSelectDlg::RowText(const FT_DEVICE_LIST_INFO_NODE& entry) {
     QString strText = SerialText(entry);
     if (strText.isEmpty()) {

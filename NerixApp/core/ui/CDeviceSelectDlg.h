@@ -41,6 +41,9 @@ public:
     void OnDeviceRemoved(const CString& strReason);
     // Refills the list view from the adapter entries.
     void UpdateDeviceList();
+    // Forgets the adapter entries and the last scan, so that the next scan selects and opens the
+    // adapter again (after its access parameters changed).
+    void ForgetAdapters();
     // Waits for a running scan (no time limit).
     void OnDestroy();
 

@@ -34,8 +34,9 @@ namespace sim {
 // Chip select is the low-byte pins of csMask (0x08 on channel A, 0x10 on B), active low; a pin that
 // is not an output floats high (pulled up). Every bit-mode change makes all pins inputs until the
 // next 80/82 sets them. The falling edge selects the device, the rising edge
-// deselects it; only bytes clocked in between reach it. With no device, or with the device not
-// selected, MISO stays at its idle level: 0x00 bytes.
+// deselects it; only bytes clocked in between reach it. A low-pin write that leaves the chip select
+// high is a pad (SpiDevice::pad), and the divisor goes to the device (SpiDevice::clockDivisor). With no
+// device, or with the device not selected, MISO stays at its idle level: 0x00 bytes.
 //
 // Not thread-safe: the driver back-end calls it under its own lock.
 class MpsseEngine {
@@ -44,7 +45,8 @@ public:
 
     MpsseEngine(uint32_t chipType, uint8_t csMask);
 
-    void attach(std::shared_ptr<SpiDevice> device) { m_device = std::move(device); }
+    // The device hears the divisor in force now and at every later 86 command, and every pad.
+    void attach(std::shared_ptr<SpiDevice> device);
     const std::shared_ptr<SpiDevice>& device() const { return m_device; }
     // Where pin changes and SPI frames are recorded, under the given source name.
     void setLog(std::shared_ptr<EventLog> log, std::string source);

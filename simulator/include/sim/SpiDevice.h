@@ -23,6 +23,13 @@ public:
         replies[0] = exchange(mosi);
         return 1;
     }
+
+    // Bus timing, for a device whose answers depend on it. clockDivisor() tells the divisor of the
+    // channel's SPI clock (0x86), once when the device is attached and again at every change.
+    // pad() tells of a low-pin write that leaves the chip select high: no frame, only time between
+    // two frames (the library puts such pads between a read-address and its read-data frame).
+    virtual void clockDivisor(uint16_t /*divisor*/) {}
+    virtual void pad() {}
 };
 
 } // namespace sim

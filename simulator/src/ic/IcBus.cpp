@@ -6,6 +6,18 @@ void IcBus::attach(std::shared_ptr<SpiDevice> device) {
     m_devices.push_back(std::move(device));
 }
 
+void IcBus::clockDivisor(uint16_t divisor) {
+    for (const auto& d : m_devices) {
+        d->clockDivisor(divisor);
+    }
+}
+
+void IcBus::pad() {
+    for (const auto& d : m_devices) {
+        d->pad();
+    }
+}
+
 void IcBus::select() {
     for (const auto& d : m_devices) {
         d->select();

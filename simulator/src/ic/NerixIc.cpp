@@ -74,6 +74,21 @@ void NerixIc::setAddressPins(uint8_t pins) {
     m_config.addressPins = pins & 0x0F;
 }
 
+void NerixIc::setMinimumDivisor(uint16_t divisor) {
+    std::lock_guard lock(m_mutex);
+    m_config.minDivisor = divisor;
+}
+
+void NerixIc::setMinimumReadPads(uint8_t pads) {
+    std::lock_guard lock(m_mutex);
+    m_config.minReadPads = pads;
+}
+
+uint16_t NerixIc::busDivisor() {
+    std::lock_guard lock(m_mutex);
+    return m_busDivisor;
+}
+
 void NerixIc::loadEeprom(std::span<const uint16_t, IcEeprom::kWords> image) {
     std::lock_guard lock(m_mutex);
     m_eeprom.load(image);
@@ -125,6 +140,26 @@ uint8_t NerixIc::exchange(uint8_t mosi) {
     return static_cast<uint8_t>(m_reply & 0xFF);
 }
 
+void NerixIc::clockDivisor(uint16_t divisor) {
+    std::lock_guard lock(m_mutex);
+    m_busDivisor = divisor;
+}
+
+void NerixIc::pad() {
+    std::lock_guard lock(m_mutex);
+    if (m_padsSinceReadAddress < 0xFFFF) {
+        ++m_padsSinceReadAddress;
+    }
+}
+
+bool NerixIc::readGarbled() const {
+    return m_busDivisor < m_config.minDivisor || m_padsSinceReadAddress < m_config.minReadPads;
+}
+
+uint16_t NerixIc::replyWord(uint16_t word) const {
+    return m_garbledRead ? static_cast<uint16_t>(word >> 1 | 0x8000) : word;
+}
+
 bool NerixIc::addressedToMe(uint8_t command) const {
     const uint8_t slave = command & icreg::kSlaveMask;
     if ((slave & icreg::kSlaveAddressed) == 0) {
@@ -136,11 +171,17 @@ bool NerixIc::addressedToMe(uint8_t command) const {
 uint16_t NerixIc::beginFrame(uint8_t command) {
     if (m_highWordPending) {
         m_highWordPending = false;
-        return static_cast<uint16_t>(m_snapshot >> 16);
+        return replyWord(static_cast<uint16_t>(m_snapshot >> 16));
     }
     if ((command & icreg::kOpMask) == icreg::kOpReadData && addressedToMe(command)) {
         m_highWordPending = true;
-        return static_cast<uint16_t>(m_snapshot & 0xFFFF);
+        m_garbledRead = readGarbled();
+        if (m_garbledRead) {
+            record("ic-frame", {command},
+                   "garbled read: divisor " + std::to_string(m_busDivisor) + ", pads " +
+                       std::to_string(m_padsSinceReadAddress));
+        }
+        return replyWord(static_cast<uint16_t>(m_snapshot & 0xFFFF));
     }
     return 0;
 }
@@ -158,6 +199,7 @@ void NerixIc::endFrame(uint8_t command, uint8_t argument) {
         break;
     case icreg::kOpReadAddr:
         m_snapshot = snapshot(argument);
+        m_padsSinceReadAddress = 0;
         break;
     default: // no-op, read data (answered in beginFrame) and the unused codes
         break;

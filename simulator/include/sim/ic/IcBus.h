@@ -19,6 +19,8 @@ public:
     void select() override;
     void deselect() override;
     uint8_t exchange(uint8_t mosi) override;
+    void clockDivisor(uint16_t divisor) override;
+    void pad() override;
 
 private:
     std::vector<std::shared_ptr<SpiDevice>> m_devices;

@@ -21,6 +21,12 @@ struct NerixIcConfig {
     uint8_t addressPins = 0;  // what SETHWA latches as the hardware address (4 bits)
     bool present = true;      // false: no IC, MISO stays low and frames have no effect
     bool strictWriteEnable = false;
+    // Bus timing limits (0: none). Below the minimum divisor (a clock too fast) or with fewer pads
+    // than the minimum between a read-address frame and its read-data frame (too little time to
+    // fetch the value), both reply words of the read are garbage: each shifted right by one bit with
+    // the top bit set, so an identity read never shows the chip ID. Writes are not affected.
+    uint16_t minDivisor = 0;
+    uint8_t minReadPads = 0;
 };
 
 // One simulated Nerix IC on an SPI bus.
@@ -71,6 +77,8 @@ public:
     void select() override;
     void deselect() override;
     uint8_t exchange(uint8_t mosi) override;
+    void clockDivisor(uint16_t divisor) override;
+    void pad() override;
 
     // Wiring and configuration.
     void setEventLog(std::shared_ptr<EventLog> log);
@@ -79,6 +87,10 @@ public:
     void setPresent(bool present);
     void setRevision(uint8_t revision);
     void setAddressPins(uint8_t pins);
+    void setMinimumDivisor(uint16_t divisor);
+    void setMinimumReadPads(uint8_t pads);
+    // The divisor the bus told last (0 until told).
+    uint16_t busDivisor();
     // The IC's EEPROM content as at power-up; RESIC loads from it.
     void loadEeprom(std::span<const uint16_t, IcEeprom::kWords> image);
     // Power-up: registers from the EEPROM (as RESIC) or the document defaults when word 0 lacks the
@@ -101,6 +113,8 @@ private:
     uint16_t beginFrame(uint8_t command);
     void endFrame(uint8_t command, uint8_t argument);
     bool addressedToMe(uint8_t command) const;
+    bool readGarbled() const;
+    uint16_t replyWord(uint16_t word) const;
     uint32_t snapshot(uint8_t address);
     uint8_t readByte(uint8_t address);
     void writeByte(uint8_t address, uint8_t value);
@@ -131,6 +145,11 @@ private:
     bool m_highWordPending = false;
     uint32_t m_snapshot = 0;
     uint8_t m_writeAddress = 0;
+    // Bus timing: the divisor in force, the pads since the last read-address frame, and whether
+    // the read being answered is garbage.
+    uint16_t m_busDivisor = 0;
+    unsigned m_padsSinceReadAddress = 0;
+    bool m_garbledRead = false;
 
     uint8_t m_hardwareAddress = 0;
     uint8_t m_eepAddress = 0;
