@@ -177,6 +177,7 @@ void CConfigPageCommunicationDlg::OnClockDivisorFinished() {
         return;
     }
     if (m_model.ApplyClockDivisor()) {
+        UpdateClockLabel();
         UpdateControls();
     }
 }
