@@ -4,6 +4,7 @@
 #include "CNerixApp.h"
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
+#include "CTerminationSignals.h"
 #include "NerixVersion.h"
 #include "winport/QtFileChooser.h"
 #include "winport/QtPrompter.h"
@@ -32,12 +33,15 @@ bool LoadEditionTranslation(winport::TranslationSet& translations) {
 
 // NERIX_QUIT_AFTER_START=1: end once the main window has been painted, telling which windows stood
 // (the start-up checks and the start-up benchmark use it).
-void QuitAfterFirstPaint(CNerixFrameUi& ui) {
-    QObject::connect(&ui, &CNerixAppUi::MainWindowPainted, &ui, [&ui] {
+// NERIX_QUIT_AFTER_START=0 only tells, and the program runs on (tests that end it by a signal).
+void QuitAfterFirstPaint(CNerixFrameUi& ui, bool bQuit) {
+    QObject::connect(&ui, &CNerixAppUi::MainWindowPainted, &ui, [&ui, bQuit] {
         std::printf("started: %s | %s\n", qPrintable(ui.Frame()->windowTitle()),
                     ui.DebugWindow() != nullptr ? qPrintable(ui.DebugWindow()->windowTitle()) : "");
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (bQuit) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
     });
 }
 
@@ -61,9 +65,18 @@ int main(int argc, char* argv[]) {
     int iResult = 1;
     {
         CNerixFrameUi ui;
-        if (qEnvironmentVariableIntValue("NERIX_QUIT_AFTER_START") != 0) {
-            QuitAfterFirstPaint(ui);
+        if (qEnvironmentVariableIsSet("NERIX_QUIT_AFTER_START")) {
+            QuitAfterFirstPaint(ui, qEnvironmentVariableIntValue("NERIX_QUIT_AFTER_START") != 0);
         }
+        // A termination signal ends the program the way closing the frame does.
+        CTerminationSignals termination;
+        QObject::connect(&termination, &CTerminationSignals::terminationRequested, &ui, [&ui] {
+            if (CMainFrame* pFrame = ui.Frame()) {
+                pFrame->EndProgram();
+            } else {
+                QCoreApplication::quit();
+            }
+        });
         if (theApp.InitInstance(&ui, QApplication::arguments())) {
             iResult = QApplication::exec();
         }

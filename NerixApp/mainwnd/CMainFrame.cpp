@@ -28,6 +28,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -537,14 +541,12 @@ void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
     QString strTitle = FrameTitle();
     const CDocumentEx* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc != nullptr) {
-        const QString strPath = pDoc->GetPathName();
-        QString strName = strPath.isEmpty() ? QString() : QFileInfo(strPath).fileName();
+        // The file's name, or the edition's name for a new document ("Untitled").
+        QString strName = pDoc->GetTitle();
         if (pDoc->IsModified()) {
-            strName = QLatin1Char('*') + (strName.isEmpty() ? pDoc->GetTitle() : strName);
+            strName.prepend(QLatin1Char('*'));
         }
-        if (!strName.isEmpty()) {
-            strTitle = strName + QStringLiteral(" - ") + strTitle;
-        }
+        strTitle = strName + QStringLiteral(" - ") + strTitle;
     }
     setWindowTitle(CNerixAppUi::WithModeMark(strTitle));
 }
@@ -580,12 +582,58 @@ void CMainFrame::SaveBarState() {
     store.setString(strSection, kPlacementValue, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
+// Closing the frame ends the program, whatever other window is open; a modified document asks
+// first, and Cancel (or a failed save) keeps the program running.
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
-    OnClose();
-    QMainWindow::closeEvent(pEvent);
-    if (pEvent->isAccepted()) {
+    if (!m_bDestroyed && !theApp.SaveModified()) {
+        pEvent->ignore();
+        return;
+    }
+    EndProgram();
+    pEvent->accept();
+}
+
+// The one way out: by the frame's close, or by a termination signal (no question then).
+void CMainFrame::EndProgram() {
+    if (!m_bDestroyed) {
+        OnClose();
         DestroyWindow();
     }
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (pWindow != this && pWindow->isVisible()) {
+            pWindow->hide();
+        }
+    }
+    hide();
+    QCoreApplication::quit();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (!LocalFiles(pEvent->mimeData()).isEmpty()) {
+        pEvent->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent) {
+    const QStringList paths = LocalFiles(pEvent->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    pEvent->acceptProposedAction();
+    theApp.OnDropFiles(paths);
+}
+
+QStringList CMainFrame::LocalFiles(const QMimeData* pMimeData) {
+    QStringList paths;
+    if (pMimeData == nullptr) {
+        return paths;
+    }
+    for (const QUrl& url : pMimeData->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
 }
 
 bool CMainFrame::DestroyWindow() {
@@ -595,6 +643,10 @@ bool CMainFrame::DestroyWindow() {
     m_bDestroyed = true;
     if (m_pView != nullptr) {
         m_pView->OnDestroy();
+    }
+    // An interval typed but never confirmed is the one the user saw last: it is kept.
+    if (m_pDialogBar != nullptr) {
+        m_pDialogBar->TakeTypedInterval();
     }
     winport::SettingsStore::instance().setString(QStringLiteral("Options"), QStringLiteral("DeviceSerialNo"),
                                                  QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber));
@@ -734,9 +786,7 @@ void CMainFrame::OnInterfaceSpi() {
 void CMainFrame::DispatchCommand(int nId) {
     switch (nId) {
     case 57600:
-        if (CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate()) {
-            pTemplate->OpenDocumentFile({});
-        }
+        theApp.OnFileNew();
         OnUpdateFrameTitle(true);
         break;
     case 57601:

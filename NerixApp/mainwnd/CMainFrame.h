@@ -25,6 +25,7 @@ class CThemeSwitcher;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 
 // The main window: menu 128, the toolbar, the panel bar with the dialog bar, the two measurement
 // bars, the status bar with the adapter/IC text and the blinking activity icon, and the logo at
@@ -87,6 +88,9 @@ public:
     void OnClose();
     // The owned modeless windows go (the adapter selection waits for its scan).
     void OnDestroy();
+    // Ends the program as closing the frame does, without asking: the frame's shutdown steps run
+    // (once), every other window is hidden and the event loop ends.
+    void EndProgram();
 
     QAction* CommandAction(int nId) const;
     QMenu* DebugMenu() const { return m_pDebugMenu; }
@@ -106,10 +110,13 @@ public:
 protected:
     bool event(QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    static QStringList LocalFiles(const QMimeData* pMimeData);
     bool CreateMenuBar();
     void BuildMenu();
     QAction* AddCommand(QMenu* pMenu, int nId, const QString& strText);

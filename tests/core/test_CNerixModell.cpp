@@ -123,8 +123,8 @@ std::vector<DetectCase> DetectCases() {
         {"Type8DescribedAsTwoChannel", {Type8WithPortletPair()}, {{0, 0}, {0, 0}}},
         {"Type8OtherDescription", {type8WithOtherDescription("T8", "Hovik - Portlet")}, {{0, 0}}},
         {"SerialCable", {serialCable("S1")}, {{0, 0}}},
-        // The confirming search finds the first, non-MPSSE entry: the type stays, the answer is no.
-        {"DuplicateSerials", duplicateSerials("DU", FT_DEVICE_232R), {{0, 1}, {0, 0}, {0, 1}, {0, 0}}},
+        // The confirming search finds the first, non-MPSSE entry: the answer is no, the type unset.
+        {"DuplicateSerials", duplicateSerials("DU", FT_DEVICE_232R), {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
         {"InUseListedWithEmptySerial", {portletInUse("U1")}, {{1, 1}, {0, 0}}},
         {"TwoAdapters", {portlet("A1"), portlet2("P2")}, {{1, 1}, {0, 0}, {1, 5}}},
     };

@@ -89,7 +89,7 @@ bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
     QMenu* pFile = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&File")));
     QAction* pNewFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&New")));
     pNewFile->setData(57600);
-    connect(pNewFile, &QAction::triggered, this, &CNerixAppUi::NewDocument);
+    connect(pNewFile, &QAction::triggered, this, [] { theApp.OnFileNew(); });
     QAction* pOpenFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&Open...")));
     pOpenFile->setData(57601);
     connect(pOpenFile, &QAction::triggered, this, [] { theApp.OnFileOpen(); });
