@@ -36,7 +36,11 @@ bool LoadEditionTranslation(winport::TranslationSet& translations) {
 // NERIX_QUIT_AFTER_START=0 only tells, and the program runs on (tests that end it by a signal).
 void QuitAfterFirstPaint(CNerixFrameUi& ui, bool bQuit) {
     QObject::connect(&ui, &CNerixAppUi::MainWindowPainted, &ui, [&ui, bQuit] {
-        std::printf("started: %s | %s\n", qPrintable(ui.Frame()->windowTitle()),
+        // The first line marks the first paint (the start-up benchmark times it); the debug
+        // window is made only after it, as in any run that opens it.
+        std::printf("started: %s\n", qPrintable(ui.Frame()->windowTitle()));
+        std::fflush(stdout);
+        std::printf("debug window: %s\n",
                     ui.DebugWindow() != nullptr ? qPrintable(ui.DebugWindow()->windowTitle()) : "");
         std::fflush(stdout);
         if (bQuit) {

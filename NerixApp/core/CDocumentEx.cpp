@@ -207,7 +207,7 @@ BOOL CDocumentEx::SaveModified() {
     const QString strName = m_strPathName.isEmpty() ? GetTitle() : m_strPathName;
     const QString strText = QCoreApplication::translate("CDocumentEx", "Save changes to %1?").arg(strName);
     switch (winport::Prompter::current().messageBox(strText, QString(),
-                                                     winport::MB_YESNOCANCEL | winport::MB_ICONWARNING)) {
+                                                    winport::MB_YESNOCANCEL | winport::MB_ICONWARNING)) {
     case winport::IDYES:
         return DoFileSave() ? 1 : 0;
     case winport::IDNO:

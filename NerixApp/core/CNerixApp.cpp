@@ -1,7 +1,7 @@
 #include "CNerixApp.h"
 
-#include "CNerixModell.h"
 #include "CDocumentEx.h"
+#include "CNerixModell.h"
 #include "CSingleDocTemplateEx.h"
 #include "INerixAppUi.h"
 #include "NerixStringTable.h"

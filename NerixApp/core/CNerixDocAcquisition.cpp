@@ -143,8 +143,8 @@ void CNerixDoc::ReportStreamFailure() {
         theApp.PrintBlock1(std::time(nullptr), QStringLiteral("Error CNerixDoc::OpenStream -> %1: %2\r\n")
                                                    .arg(m_strStreamFailedPath, m_strStreamError));
     }
-    std::fprintf(stderr, "NerixApp: cannot create the stream file %s: %s\n", qPrintable(m_strStreamFailedPath),
-                 qPrintable(m_strStreamError));
+    std::fprintf(stderr, "NerixApp: cannot create the stream file %s: %s\n",
+                 qPrintable(m_strStreamFailedPath), qPrintable(m_strStreamError));
     winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
                                             winport::MB_OK | winport::MB_ICONERROR);
 }

@@ -30,14 +30,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <ctime>
@@ -754,9 +754,10 @@ void CMainFrame::OnResetWindowLayout() {
 void CMainFrame::ToggleHovikMode() {
     CDocumentEx* pDoc = GetActiveDocument();
     theApp.m_bHovikMode = theApp.m_bHovikMode ? 0 : 1;
-    if (m_pDebugWin != nullptr) {
-        winport::sendMessage(m_pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
-                             theApp.m_bAdjustMode ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
+    const bool bShowDebugWin = theApp.m_bAdjustMode != 0;
+    if (QObject* pDebugWin = m_debugWin ? m_debugWin(bShowDebugWin) : nullptr) {
+        winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
+                             bShowDebugWin ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
     }
     UpdateDebugMenu();
     OnUpdateFrameTitle(true);
@@ -805,8 +806,8 @@ void CMainFrame::DispatchCommand(int nId) {
         close();
         break;
     case 32791:
-        if (m_pDebugWin != nullptr) {
-            winport::sendMessage(m_pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
+        if (QObject* pDebugWin = m_debugWin ? m_debugWin(true) : nullptr) {
+            winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
         }
         break;
     case ID_VIEW_RESET_LAYOUT:

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -77,8 +78,10 @@ public:
     winport::LRESULT OnThemeSwitchAfterChanging(winport::WPARAM wParam, winport::LPARAM lParam);
     winport::LRESULT OnCloseAboutDlg(winport::WPARAM wParam, winport::LPARAM lParam);
 
-    // The debug window that the maker-mode switch shows or hides (not owned).
-    void SetDebugWindow(QObject* pDebugWin) { m_pDebugWin = pDebugWin; }
+    // The debug window that the maker-mode switch shows or hides (not owned): the provider gives
+    // it for a show (making it on first use) and, for a hide, only when it exists.
+    using DebugWindowProvider = std::function<QObject*(bool bToShow)>;
+    void SetDebugWindow(DebugWindowProvider provider) { m_debugWin = std::move(provider); }
     // The about box while it runs (not owned).
     void SetAboutDlg(QWidget* pAbout) { m_pAboutDlg = pAbout; }
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
@@ -159,7 +162,7 @@ private:
     int m_nStatusIcon = 0;
     // The placement loaded with the bar state, applied by the first activation.
     int m_nPlacementShowCmd = winport::SW_HIDE;
-    QObject* m_pDebugWin = nullptr;
+    DebugWindowProvider m_debugWin;
     QWidget* m_pAboutDlg = nullptr;
     std::unique_ptr<CDeviceSelectDlg> m_pDeviceSelectDlg;
     std::unique_ptr<CConfigDlg> m_pConfigDlg;

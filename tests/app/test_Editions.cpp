@@ -38,13 +38,15 @@ ProgramRun Start(const QString& program, const QString& libraryOverride = {}) {
 TEST(Editions, EnglishEditionStartsInEnglish) {
     const ProgramRun run = Start(NERIX_APP_EN);
     EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("started: Untitled - Nerix Monitor | Nerix - Debug window")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("started: Untitled - Nerix Monitor\ndebug window: Nerix - Debug window"))
+        << run.out.toStdString();
 }
 
 TEST(Editions, GermanEditionStartsInGerman) {
     const ProgramRun run = Start(NERIX_APP_DE);
     EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("started: Unbenannt - Nerix Monitor | Nerix - Debugfenster")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("started: Unbenannt - Nerix Monitor\ndebug window: Nerix - Debugfenster"))
+        << run.out.toStdString();
 }
 
 TEST(Editions, MissingLibraryEndsWithoutAWindowAndSaysWhy) {

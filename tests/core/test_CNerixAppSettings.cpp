@@ -175,7 +175,8 @@ TEST_F(Settings, ScaleIsPositiveAndReadsBackAsWritten) {
         theApp.WriteSettings();
         theApp.m_dDisplayScale = 7.0;
         theApp.ReadSettings();
-        EXPECT_EQ(dScale, theApp.m_dDisplayScale) << store.getString(kOptions, "DisplayScale", {}).toStdString();
+        EXPECT_EQ(dScale, theApp.m_dDisplayScale)
+            << store.getString(kOptions, "DisplayScale", {}).toStdString();
     }
     theApp.m_dDisplayScale = 2.5;
     theApp.WriteSettings();
