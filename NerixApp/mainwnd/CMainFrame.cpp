@@ -676,12 +676,23 @@ void CMainFrame::CreateDialogViews(CDocumentEx* pDocument) {
         strDialogs,
         (theApp.m_bAdjustMode ? QStringLiteral("ConfigDlg_PM_v%1") : QStringLiteral("ConfigDlg_v%1"))
             .arg(strVersion));
-    m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
-    m_pCalibrationDlg->Layout().enableSaveRestore(strDialogs, QStringLiteral("Koeffizientenbestimmung 360°"));
     if (pDocument != nullptr) {
         pDocument->AddDialog(m_pConfigDlg.get());
-        pDocument->AddDialog(m_pCalibrationDlg.get());
     }
+}
+
+// Nothing of the calibration acts while it is hidden: it is made when it is first shown, joins
+// the document's dialog views then, and its placement is restored at that moment.
+CNerixCalibration360SCDlg* CMainFrame::EnsureCalibrationDlg() {
+    if (!m_pCalibrationDlg) {
+        m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
+        m_pCalibrationDlg->Layout().enableSaveRestore(QStringLiteral("Dialogs"),
+                                                      QStringLiteral("Koeffizientenbestimmung 360°"));
+        if (CDocumentEx* pDocument = GetActiveDocument()) {
+            pDocument->AddDialog(m_pCalibrationDlg.get());
+        }
+    }
+    return m_pCalibrationDlg.get();
 }
 
 void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
@@ -826,7 +837,7 @@ void CMainFrame::DispatchCommand(int nId) {
         if (theApp.m_bMeasuring && m_pDialogBar != nullptr) {
             m_pDialogBar->OnBnClickedStartStop();
         }
-        ShowDialogView(m_pCalibrationDlg.get());
+        ShowDialogView(EnsureCalibrationDlg());
         break;
     default:
         break; // the remaining commands arrive with their windows

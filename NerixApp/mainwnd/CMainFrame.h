@@ -86,6 +86,7 @@ public:
     void SetAboutDlg(QWidget* pAbout) { m_pAboutDlg = pAbout; }
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
     CConfigDlg* ConfigDlg() const { return m_pConfigDlg.get(); }
+    // The calibration dialog once it has been shown (nullptr before).
     CNerixCalibration360SCDlg* CalibrationDlg() const { return m_pCalibrationDlg.get(); }
     // The window's show command is kept for the next start (0 when it is hidden).
     void OnClose();
@@ -137,6 +138,7 @@ private:
     void OnInterfaceSpi();
     void OnChooseAdapter();
     void CreateDialogViews(CDocumentEx* pDocument);
+    CNerixCalibration360SCDlg* EnsureCalibrationDlg();
     static void ShowDialogView(CDialogEx* pDlg);
     void UpdateExtrasChecks();
     void ReleaseAdapter();
