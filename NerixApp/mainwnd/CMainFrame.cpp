@@ -422,10 +422,10 @@ bool CMainFrame::CreateStatusBar() {
     QLabel* pIcon = addPane(ID_INDICATOR_ACTIVITY, QString());
     pIcon->setFixedWidth(std::max(kActivityPaneWidth, 18));
     // The lock states cannot be read portably: the panes stand there with their texts, greyed.
-    for (const auto& [nId, pszText] :
-         {std::pair{int{ID_INDICATOR_CAPS}, "CAP"}, std::pair{int{ID_INDICATOR_NUM}, "NUM"},
-          std::pair{int{ID_INDICATOR_SCRL}, "SCRL"}}) {
-        addPane(nId, QString::fromLatin1(pszText))->setEnabled(false);
+    for (const auto& [nId, pszText] : {std::pair{int{ID_INDICATOR_CAPS}, QT_TR_NOOP("CAP")},
+                                       std::pair{int{ID_INDICATOR_NUM}, QT_TR_NOOP("NUM")},
+                                       std::pair{int{ID_INDICATOR_SCRL}, QT_TR_NOOP("SCRL")}}) {
+        addPane(nId, tr(pszText))->setEnabled(false);
     }
     return true;
 }
