@@ -137,6 +137,10 @@ constexpr ToolButton kToolBar[] = {
     {32837, 57664, QT_TRANSLATE_NOOP("Menu", "About")},
 };
 
+// Toolbar 128: the commands whose menu entries show a 16 x 16 picture.
+constexpr std::array<int, 7> kMenuImageCommands = {57600, 57601, 57603, 32867, 32868, 32865, 57664};
+constexpr int kMenuImageSize = 16;
+
 QString FrameTitle() {
     return winport::StringTable::load(kStringDocument).section(QLatin1Char('\n'), 0, 0);
 }
@@ -318,7 +322,24 @@ void CMainFrame::BuildMenu() {
 
     QMenu* pHelp = pMenuBar->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&Help")));
     AddCommand(pHelp, 57664, MenuText(QT_TRANSLATE_NOOP("Menu", "&Info about Nerix...")));
+    // A menu's pictures are seen only when it opens: they are drawn then, not at start-up.
+    for (QMenu* pMenu : {pFile, pExtras, pHelp}) {
+        connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::LoadMenuImages);
+    }
     UpdateDebugMenu();
+}
+
+void CMainFrame::LoadMenuImages() {
+    if (m_bMenuImages) {
+        return;
+    }
+    m_bMenuImages = true;
+    for (const int nId : kMenuImageCommands) {
+        if (QAction* pAction = CommandAction(nId)) {
+            pAction->setIcon(QIcon(Picture(static_cast<unsigned>(nId), QStringLiteral("MENU"),
+                                           QSize(kMenuImageSize, kMenuImageSize))));
+        }
+    }
 }
 
 // The "Debug" menu is there exactly while the maker mode is on.

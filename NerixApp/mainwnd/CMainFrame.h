@@ -134,6 +134,8 @@ private:
     bool LoadBarState();
     void SaveBarState();
     void UpdateDebugMenu();
+    // The 16 x 16 pictures of the menu commands, drawn when a menu first opens.
+    void LoadMenuImages();
     void LogCreateError(const char* pszMessage) const;
     void OnInterfaceSpi();
     void OnChooseAdapter();
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<CConfigDlg> m_pConfigDlg;
     std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
     bool m_bDestroyed = false;
+    bool m_bMenuImages = false;
     // The section of the bar state ("%s_v%s"), taken when the state is loaded.
     QString m_strStateSection;
 };
