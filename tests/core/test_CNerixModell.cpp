@@ -1,5 +1,6 @@
 // The device model against the simulated adapters and IC: adapter recognition, opening, EEPROM
 // words and the configuration block.
+#include "CDeviceScanTask.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "COutputWin.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -161,6 +163,47 @@ TEST_F(ModellTest, DetectionNeedsAListAndChannelA) {
 }
 
 // --- Opening ----------------------------------------------------------------------------------------
+
+// Listing every adapter (as each rescan does) leaves the connected adapter's type alone, even
+// when another kind of adapter was plugged in meanwhile.
+TEST_F(ModellTest, ListingAdaptersKeepsTheConnectedAdaptersType) {
+    Plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, Maker::Hovik, m_ic));
+    Scan();
+    ASSERT_TRUE(DetectAdapterType(0));
+    ASSERT_EQ(g_Modell.m_iAdapterType, ADAPTER_TYPE_DUAL);
+    Plug(sim::catalogue::portlet2("P2"));
+    Scan();
+    std::vector<int> types;
+    for (DWORD i = 0; i < g_Modell.m_DevList.dwNumDevs; ++i) {
+        types.push_back(AdapterTypeAt(static_cast<WORD>(i)));
+    }
+    EXPECT_EQ(types, (std::vector<int>{ADAPTER_TYPE_DUAL, ADAPTER_TYPE_NONE, ADAPTER_TYPE_PORTLET2}));
+    EXPECT_EQ(g_Modell.m_iAdapterType, ADAPTER_TYPE_DUAL);
+}
+
+// The scan thread rebuilds the list under the adapter-list lock while the user-interface thread
+// reads it under the same lock.
+TEST_F(ModellTest, ScanThreadAndListReadersShareTheAdapterLock) {
+    Plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, Maker::Hovik, m_ic));
+    Plug(sim::catalogue::portlet2("P2"));
+    Scan();
+    QObject target;
+    CDeviceScanTask task;
+    int nTypesSeen = 0;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(task.Start(&target));
+        for (int j = 0; j < 20; ++j) {
+            const std::lock_guard lock(theApp.m_csAdapter);
+            for (DWORD k = 0; g_Modell.m_DevList.pDevInfo != nullptr && k < g_Modell.m_DevList.dwNumDevs;
+                 ++k) {
+                nTypesSeen += AdapterTypeAt(static_cast<WORD>(k)) != ADAPTER_TYPE_NONE ? 1 : 0;
+            }
+        }
+        task.Wait();
+    }
+    EXPECT_GT(nTypesSeen, 0);
+    EXPECT_EQ(g_Modell.m_DevList.dwNumDevs, 3u);
+}
 
 TEST_F(ModellTest, OpensBothChannelsOfATwoChannelAdapter) {
     Plug(sim::catalogue::portlet("NX01"));
