@@ -110,9 +110,12 @@ int AskQuestion(const QString& strText, unsigned uFlags) {
     if (pApp == nullptr || pApp->thread() == QThread::currentThread()) {
         return ask();
     }
-    int iAnswer = winport::Prompter::safeAnswer(uFlags);
-    QMetaObject::invokeMethod(pApp, ask, Qt::BlockingQueuedConnection, &iAnswer);
-    return iAnswer;
+    // The answer crosses threads through an atomic, so the hand-over is visible to thread checkers
+    // as well (Qt's blocking call orders it, but inside a library they do not see into).
+    std::atomic<int> iAnswer{winport::Prompter::safeAnswer(uFlags)};
+    QMetaObject::invokeMethod(
+        pApp, [&iAnswer, &ask] { iAnswer.store(ask()); }, Qt::BlockingQueuedConnection);
+    return iAnswer.load();
 }
 
 DWORD WriteRegister(const ConfigRegister& reg, ConstRegisterImage image) {

@@ -140,11 +140,17 @@ TEST_F(Acquisition, DocumentsLoadedWhileMeasuringChangeTheTracksInOneStep) {
         ASSERT_TRUE(saved.OnSaveDocument(files[static_cast<size_t>(i)]));
     }
     StatusChanged();
+    Tick();
+    Tick();
     const int nRunsBefore = doc->m_pCalc->m_nRuns;
-    for (int i = 0; i < 40; ++i) {
-        Tick();
+    for (int i = 0; i < 60; ++i) {
+        // As a tick hands its samples over, a document arrives: the computation and the load
+        // run at the same time.
+        doc->m_pCalc->m_evData.set();
         ASSERT_TRUE(doc->OnOpenDocument(files[static_cast<size_t>(i % 2)]));
-        doc->OnNewDocument();
+        if (i % 3 == 0) {
+            doc->OnNewDocument();
+        }
     }
     AwaitNewValues();
     EXPECT_GT(doc->m_pCalc->m_nRuns, nRunsBefore);
