@@ -151,9 +151,6 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent) {
     InitMainWndPictures();
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
-    for (std::size_t i = 0; i < kStatusIconIds.size(); ++i) {
-        m_statusIcons[i + 1] = Picture(kStatusIconIds[i], QStringLiteral("ICON"), QSize(16, 16));
-    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -469,12 +466,9 @@ void CMainFrame::OnCreateClient(CDocumentEx* pDocument) {
     m_pView = new CNerixView(m_pDialogBar, this);
     m_pView->setObjectName(QStringLiteral("view"));
     setCentralWidget(m_pView);
-    m_pDeviceSelectDlg = std::make_unique<CDeviceSelectDlg>(this);
-    m_pDeviceSelectDlg->hide();
+    // The adapter selection starts hidden and acts first on the first scan, after start-up.
     m_pView->SetScanHandler([this](const char* pszReason) {
-        if (m_pDeviceSelectDlg) {
-            m_pDeviceSelectDlg->OnDeviceConnected(QString::fromLatin1(pszReason));
-        }
+        EnsureDeviceSelectDlg()->OnDeviceConnected(QString::fromLatin1(pszReason));
     });
     CreateDialogViews(pDocument);
     if (pDocument != nullptr) {
@@ -753,9 +747,17 @@ void CMainFrame::ReleaseAdapter() {
     }
 }
 
+CDeviceSelectDlg* CMainFrame::EnsureDeviceSelectDlg() {
+    if (!m_pDeviceSelectDlg) {
+        m_pDeviceSelectDlg = std::make_unique<CDeviceSelectDlg>(this);
+        m_pDeviceSelectDlg->hide();
+    }
+    return m_pDeviceSelectDlg.get();
+}
+
 void CMainFrame::OnChooseAdapter() {
     CMessageTargets::Post(WM_USER_CLOSE_ABOUT_DLG);
-    if (m_pDeviceSelectDlg) {
+    if (EnsureDeviceSelectDlg() != nullptr) {
         m_pDeviceSelectDlg->UpdateDeviceList();
         m_pDeviceSelectDlg->move(geometry().center() - m_pDeviceSelectDlg->rect().center());
         m_pDeviceSelectDlg->show();
@@ -880,7 +882,12 @@ winport::LRESULT CMainFrame::OnShowIndicator(winport::WPARAM wParam, winport::LP
         return 0;
     }
     m_nStatusIcon = static_cast<int>(wParam);
-    StatusPane(ID_INDICATOR_ACTIVITY)->setPixmap(m_statusIcons[wParam]);
+    // No icon shows at start-up: each is drawn the first time it is shown.
+    QPixmap& icon = m_statusIcons[wParam];
+    if (wParam > 0 && icon.isNull()) {
+        icon = Picture(kStatusIconIds[wParam - 1], QStringLiteral("ICON"), QSize(16, 16));
+    }
+    StatusPane(ID_INDICATOR_ACTIVITY)->setPixmap(icon);
     return 0;
 }
 

@@ -84,7 +84,9 @@ public:
     void SetDebugWindow(DebugWindowProvider provider) { m_debugWin = std::move(provider); }
     // The about box while it runs (not owned).
     void SetAboutDlg(QWidget* pAbout) { m_pAboutDlg = pAbout; }
+    // The adapter selection once a scan or the command has needed it (nullptr before).
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
+    CDeviceSelectDlg* EnsureDeviceSelectDlg();
     CConfigDlg* ConfigDlg() const { return m_pConfigDlg.get(); }
     // The calibration dialog once it has been shown (nullptr before).
     CNerixCalibration360SCDlg* CalibrationDlg() const { return m_pCalibrationDlg.get(); }

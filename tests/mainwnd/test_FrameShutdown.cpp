@@ -2,6 +2,8 @@
 // program ends, files dropped on the frame, closing with the modeless windows open, the interval
 // Start runs at, and the menu pictures.
 #include "CConfigDlg.h"
+#include "CDebugWinDlg.h"
+#include "CEditDebug.h"
 #include "CEditReplace.h"
 #include "CMainFrame.h"
 #include "CNerixApp.h"
@@ -232,6 +234,24 @@ TEST_F(FrameShutdown, TypedIntervalIsTakenByStartAndKeptAtExit) {
     Frame().close();
     theApp.ExitInstance();
     EXPECT_EQ(m_store.getInt("Options", "TimerMeasurement", 0), 40);
+}
+
+// Windows that start hidden are made when first needed, and the debug window then shows what
+// was logged before it existed.
+TEST_F(FrameShutdown, HiddenWindowsAreMadeOnFirstUse) {
+    EXPECT_EQ(m_ui.ExistingDebugWindow(), nullptr);
+    EXPECT_EQ(Frame().CalibrationDlg(), nullptr);
+    EXPECT_EQ(Frame().DeviceSelectDlg(), nullptr);
+    theApp.PrintOut1("%s", "logged before the window\r\n");
+    theApp.m_bHovikMode = 1;
+    Frame().CommandAction(32791)->trigger();
+    ASSERT_NE(m_ui.ExistingDebugWindow(), nullptr);
+    EXPECT_TRUE(m_ui.ExistingDebugWindow()->isVisible());
+    EXPECT_TRUE(m_ui.ExistingDebugWindow()->Pane1().toPlainText().contains("logged before the window"));
+    theApp.m_bHovikMode = 0;
+    winport::ScriptedPrompter prompter;
+    Frame().CommandAction(32805)->trigger();
+    EXPECT_NE(Frame().DeviceSelectDlg(), nullptr);
 }
 
 // The pictures of toolbar 128 stand in the menus once a menu opens (not drawn at start-up).
