@@ -4,6 +4,7 @@
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "COutputWin.h"
+#include "NerixAppTables.h"
 #include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
 
@@ -163,6 +164,30 @@ TEST_F(ModellTest, DetectionNeedsAListAndChannelA) {
 }
 
 // --- Opening ----------------------------------------------------------------------------------------
+
+// The custom base rate: both words read, or the low word alone with a top nibble of 0 when the
+// high word cannot be read after it (never the default high word's nibble).
+TEST_F(ModellTest, BaseRateUsesATopNibbleOfZeroWhenOnlyTheLowWordIsRead) {
+    std::array<uint16_t, sim::IcEeprom::kWords> image{};
+    image[0xEF] = 0x8000;
+    image[0xF3] = 0x3000;
+    m_ic->loadEeprom(image);
+    ConnectIc();
+    theApp.ReadIRateBase();
+    EXPECT_EQ(theApp.m_iIRateBase, IRateBaseFromWords(0x8000, 0x3000));
+
+    // The driver writes of one word's read, counted; every write after the first word fails.
+    m_world->log().clear();
+    WORD wWord = 0;
+    ASSERT_EQ(ReadEEPWords(0xEF, std::span<WORD>(&wWord, 1)), 0u);
+    const auto nWritesPerWord = static_cast<uint32_t>(m_world->log().of("write", "NX01A").size());
+    ASSERT_GT(nWritesPerWord, 0u);
+    m_world->injectFault(m_adapter, 0,
+                         {sim::TransferFaultKind::FailStatus, nWritesPerWord + 1, 0, FT_IO_ERROR, 0});
+    theApp.ReadIRateBase();
+    EXPECT_EQ(theApp.m_iIRateBase, IRateBaseFromWords(0x8000, 0));
+    m_world->clearFaults();
+}
 
 // Listing every adapter (as each rescan does) leaves the connected adapter's type alone, even
 // when another kind of adapter was plugged in meanwhile.
