@@ -25,6 +25,7 @@
 
 #include <array>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,7 +153,10 @@ TEST_F(Acquisition, DocumentsLoadedWhileMeasuringChangeTheTracksInOneStep) {
             doc->OnNewDocument();
         }
     }
-    AwaitNewValues();
+    // The computation ran on what the loads left (its runs may have been folded into one).
+    while (doc->m_pCalc->m_nRuns == nRunsBefore) {
+        std::this_thread::yield();
+    }
     EXPECT_GT(doc->m_pCalc->m_nRuns, nRunsBefore);
 }
 
