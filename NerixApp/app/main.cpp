@@ -11,12 +11,15 @@
 #include "winport/TranslationSet.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <clocale>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // printf-style formatting and scanning use "." whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");
+
+    // Qt's image plug-in list and the font database are first needed while the frame is built;
+    // filling them meanwhile on a second thread shortens the way to the first paint (both are
+    // thread-safe). The thread is joined before the application goes.
+    const std::jthread warmUp([] {
+        (void)QImageReader::supportedImageFormats();
+        (void)QFontDatabase::families();
+    });
 
     winport::TranslationSet translations;
     const bool bGerman = LoadEditionTranslation(translations);
