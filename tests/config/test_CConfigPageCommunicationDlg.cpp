@@ -4,11 +4,13 @@
 // second-generation adapter's pins.
 #include "../controls/GuiTestMain.h"
 #include "CCommunicationModel.h"
+#include "CConfigDlg.h"
 #include "CConfigPageCommunicationDlg.h"
 #include "CConfigPortlet2Dlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CEditReplace.h"
 #include "ConfigSimFixture.h"
+#include "NerixHints.h"
 
 #include "sim/ic/IcScenario.h"
 #include "winport/ScriptedPrompter.h"
@@ -377,6 +379,20 @@ TEST_F(CommunicationPageTest, OtherAdaptersGetNoPinsAndNoOptionsPage) {
     CConfigPageCommunicationDlg& page = Page();
     EXPECT_FALSE(page.PortletPage()->isVisibleTo(&page));
     EXPECT_EQ(HighPins(id), 0x08);
+}
+
+TEST_F(CommunicationPageTest, TheConfigurationWindowDrivesTheLogicBeforeThePageIsBuilt) {
+    theApp.m_bPortletv2_VOut = 1;
+    const auto id = Open(sim::catalogue::portlet2("PV2", sim::catalogue::Maker::Hovik, m_ic), "PV2A");
+    CConfigDlg dlg;
+    m_doc.AddDialog(&dlg);
+    m_doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    EXPECT_EQ(dlg.Page(CConfigDlg::PAGE_COMMUNICATION), nullptr) << "the hidden window builds no page";
+    EXPECT_EQ(HighPins(id), 0x24 | 0x08) << "the adapter's pins follow the settings from the first update";
+    theApp.m_bSpiClockDivisorAuto = 1;
+    m_doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    EXPECT_TRUE(dlg.Communication().IsSearchRunning()) << "no IC answers: the search runs";
+    m_doc.RemoveDialog(&dlg);
 }
 
 TEST_F(CommunicationPageTest, GermanEditionShowsGermanTexts) {
