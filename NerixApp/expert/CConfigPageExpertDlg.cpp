@@ -43,7 +43,8 @@ constexpr int kIdRead = 1916;
 constexpr int kIdWriteReg = 1940;
 constexpr int kIdReadReg = 2058;
 constexpr int kIdInvalidate = 1853;
-constexpr std::array<int, 6> kButtonIds = {kIdProgram, kIdVerify, kIdRead, kIdWriteReg, kIdReadReg, kIdInvalidate};
+constexpr std::array<int, 6> kButtonIds = {kIdProgram,  kIdVerify,  kIdRead,
+                                           kIdWriteReg, kIdReadReg, kIdInvalidate};
 
 constexpr unsigned kIdsEepromValid = 405;
 constexpr unsigned kIdsEepromInvalid = 406;
@@ -56,10 +57,12 @@ constexpr int kHexDigits = 4;
 
 // The radios from the top, in the order the page has always shown them.
 constexpr std::array<Map::ERegister, Map::REGISTER_COUNT> kRadioOrder = {
-    Map::CFG1, Map::CFG2, Map::CFG3, Map::CFG4, Map::CFGSSI, Map::PRE_ST, Map::PRE_MT, Map::CFGIUW, Map::CFGLDR, Map::CFGLDR2};
+    Map::CFG1,   Map::CFG2,   Map::CFG3,   Map::CFG4,   Map::CFGSSI,
+    Map::PRE_ST, Map::PRE_MT, Map::CFGIUW, Map::CFGLDR, Map::CFGLDR2};
 
 constexpr const char* kWaitText = "  EEPROM-Operation in Bearbeitung, bitte warten...  ";
-constexpr const char* kGroupGreen = "QGroupBox { font-weight: bold; } QGroupBox::title { color: rgb(0, 128, 0); }";
+constexpr const char* kGroupGreen =
+    "QGroupBox { font-weight: bold; } QGroupBox::title { color: rgb(0, 128, 0); }";
 
 std::size_t Slot(Map::ESlot eSlot) {
     return eSlot == Map::ESlot::High ? 0 : 1;
@@ -89,11 +92,13 @@ bool HasSlot(Map::ERegister eRegister, Map::ESlot eSlot) {
 }
 
 QString GroupTitle(Map::ERegister eRegister, Map::ESlot eSlot) {
-    const QString strName = QString::fromLatin1(Map::kRegisters.at(static_cast<std::size_t>(eRegister)).pszName);
+    const QString strName =
+        QString::fromLatin1(Map::kRegisters.at(static_cast<std::size_t>(eRegister)).pszName);
     if (eRegister == Map::PRE_ST || eRegister == Map::PRE_MT) {
         return Tr("Parameter %1 Register").arg(strName);
     }
-    const QString strHalf = strName + (eSlot == Map::ESlot::High ? QStringLiteral("_H") : QStringLiteral("_L"));
+    const QString strHalf =
+        strName + (eSlot == Map::ESlot::High ? QStringLiteral("_H") : QStringLiteral("_L"));
     return Tr("Parameter %1 Register (%2)").arg(strName, strHalf);
 }
 
@@ -197,8 +202,9 @@ QWidget* CConfigPageExpertDlg::BuildGroup(ERegister eRegister, ESlot eSlot) {
     pGroupLayout->addLayout(pGrid);
     int iColumn = 0;
     for (const Map::SFieldInfo& info : Map::Fields()) {
-        if (info.eRegister != eRegister || (HasSlot(eRegister, Map::ESlot::Low) && HasSlot(eRegister, Map::ESlot::High) &&
-                                            Map::SlotOf(info) != eSlot)) {
+        if (info.eRegister != eRegister ||
+            (HasSlot(eRegister, Map::ESlot::Low) && HasSlot(eRegister, Map::ESlot::High) &&
+             Map::SlotOf(info) != eSlot)) {
             continue;
         }
         SField field;
@@ -238,7 +244,8 @@ QWidget* CConfigPageExpertDlg::BuildGroup(ERegister eRegister, ESlot eSlot) {
         pHex->SetMaxValue(kHalfMax);
         pHex->SetLimitText(kHexDigits);
         pHex->setFixedWidth(pHex->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")));
-        connect(pHex, &CEditReplace::enChange, this, [this, eRegister, eHalf] { OnHexChanged(eRegister, eHalf); });
+        connect(pHex, &CEditReplace::enChange, this,
+                [this, eRegister, eHalf] { OnHexChanged(eRegister, eHalf); });
         m_registers.at(static_cast<std::size_t>(eRegister)).hex.at(Slot(eHalf)) = pHex;
         pHexRow->addWidget(pHex);
         pHexColumn->addLayout(pHexRow);
@@ -252,7 +259,8 @@ QWidget* CConfigPageExpertDlg::BuildFieldControl(SField& field) {
     const Map::SFieldInfo& info = *field.pInfo;
     switch (info.eControl) {
     case Map::EControl::Combo: {
-        QComboBox* pCombo = info.eCodec == Map::ECodec::GainFactor ? new CSepComboBox(this) : new QComboBox(this);
+        QComboBox* pCombo =
+            info.eCodec == Map::ECodec::GainFactor ? new CSepComboBox(this) : new QComboBox(this);
         for (const char* pszItem : info.items) {
             pCombo->addItem(Tr(pszItem));
         }
@@ -273,7 +281,8 @@ QWidget* CConfigPageExpertDlg::BuildFieldControl(SField& field) {
         if (bHex) {
             pEdit->setAlignment(Qt::AlignRight);
         }
-        pEdit->setFixedWidth(pEdit->fontMetrics().horizontalAdvance(QString(info.iTextLimit + 2, QLatin1Char('8'))));
+        pEdit->setFixedWidth(
+            pEdit->fontMetrics().horizontalAdvance(QString(info.iTextLimit + 2, QLatin1Char('8'))));
         return pEdit;
     }
     case Map::EControl::SDec: {
@@ -282,7 +291,8 @@ QWidget* CConfigPageExpertDlg::BuildFieldControl(SField& field) {
         pEdit->SetMinValue(static_cast<std::int32_t>(info.nMin));
         pEdit->SetMaxValue(static_cast<std::int32_t>(info.nMax));
         pEdit->SetLimitText(info.iTextLimit);
-        pEdit->setFixedWidth(pEdit->fontMetrics().horizontalAdvance(QString(info.iTextLimit + 2, QLatin1Char('8'))));
+        pEdit->setFixedWidth(
+            pEdit->fontMetrics().horizontalAdvance(QString(info.iTextLimit + 2, QLatin1Char('8'))));
         return pEdit;
     }
     }
@@ -304,10 +314,12 @@ void CConfigPageExpertDlg::BuildButtons() {
     auto* pRow = new QHBoxLayout;
     m_pValidity = new QLabel(winport::StringTable::load(kIdsEepromValid), this);
     pRow->addWidget(m_pValidity);
-    const std::array<const char*, 6> texts = {"Program", "Verify", "Read", "Write Reg.", "Read Reg.", "Invalidate"};
+    const std::array<const char*, 6> texts = {"Program",    "Verify",    "Read",
+                                              "Write Reg.", "Read Reg.", "Invalidate"};
     const std::array<void (CConfigPageExpertDlg::*)(), 6> handlers = {
-        &CConfigPageExpertDlg::OnProgram,  &CConfigPageExpertDlg::OnVerify,  &CConfigPageExpertDlg::OnRead,
-        &CConfigPageExpertDlg::OnWriteReg, &CConfigPageExpertDlg::OnReadReg, &CConfigPageExpertDlg::OnInvalidate};
+        &CConfigPageExpertDlg::OnProgram, &CConfigPageExpertDlg::OnVerify,
+        &CConfigPageExpertDlg::OnRead,    &CConfigPageExpertDlg::OnWriteReg,
+        &CConfigPageExpertDlg::OnReadReg, &CConfigPageExpertDlg::OnInvalidate};
     for (std::size_t i = 0; i < kButtonIds.size(); ++i) {
         auto* pButton = new QPushButton(Tr(texts.at(i)), this);
         pButton->setAutoDefault(false);
@@ -370,7 +382,8 @@ void CConfigPageExpertDlg::ApplyVariant() {
 }
 
 void CConfigPageExpertDlg::FillRateList() {
-    m_awRateList = CSensorParams::RateListFor(theApp.m_iIRateBase > 0 ? theApp.m_iIRateBase : CSensorParams::kNominalBase);
+    m_awRateList = CSensorParams::RateListFor(theApp.m_iIRateBase > 0 ? theApp.m_iIRateBase
+                                                                      : CSensorParams::kNominalBase);
     auto* pCombo = static_cast<QComboBox*>(FieldControl(Map::CFG1, "IRATE"));
     const QSignalBlocker blocker(pCombo);
     const int iSel = pCombo->currentIndex();
@@ -386,7 +399,8 @@ void CConfigPageExpertDlg::FillFactorList(int iMsb) {
         return;
     }
     static constexpr std::array<const char*, 6> kAmplification = {" x1", " x2", " x4", " x8", "x16", "x32"};
-    static constexpr std::array<const char*, 7> kAttenuation = {"  /2", "  /4", "  /8", " /16", " /32", " /64", "/128"};
+    static constexpr std::array<const char*, 7> kAttenuation = {"  /2", "  /4", "  /8", " /16",
+                                                                " /32", " /64", "/128"};
     auto* pCombo = static_cast<QComboBox*>(FieldControl(Map::CFGLDR2, "Factor"));
     const QSignalBlocker blocker(pCombo);
     pCombo->clear();
@@ -452,7 +466,8 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
             const std::optional<std::size_t> sel = CExpertEditRules::RateSelection(image, context);
             iSel = sel ? static_cast<int>(*sel) : -1;
         } else if (info.eCodec == Map::ECodec::GainFactor) {
-            FillFactorList(static_cast<int>(Map::Decode(image, Map::Field(Map::CFGLDR2, "MSB"), 0).value_or(0)));
+            FillFactorList(
+                static_cast<int>(Map::Decode(image, Map::Field(Map::CFGLDR2, "MSB"), 0).value_or(0)));
             iSel = static_cast<int>(Map::Decode(image, info, 0).value_or(pCombo->currentIndex()));
         } else {
             iSel = static_cast<int>(Map::Decode(image, info, 0).value_or(-1));
@@ -477,9 +492,11 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
 void CConfigPageExpertDlg::ShowPhaseText() {
     const QString strDecimal = QLocale().decimalPoint();
     const QChar chDecimal = strDecimal.isEmpty() ? QLatin1Char(',') : strDecimal.at(0);
-    m_pPhaseText->setText(QStringLiteral("%1 = %2°").arg(winport::StringTable::load(kIdsPhaseCorrection),
-                                                         CExpertEditRules::PhaseText(m_pDoc->m_RegisterImage, chDecimal)));
-    m_pPhaseText->setEnabled(Map::IsCoded(Map::Field(Map::CFG2, "PH"), m_pDoc->m_RegisterImage, theApp.m_iICVariant));
+    m_pPhaseText->setText(QStringLiteral("%1 = %2°")
+                              .arg(winport::StringTable::load(kIdsPhaseCorrection),
+                                   CExpertEditRules::PhaseText(m_pDoc->m_RegisterImage, chDecimal)));
+    m_pPhaseText->setEnabled(
+        Map::IsCoded(Map::Field(Map::CFG2, "PH"), m_pDoc->m_RegisterImage, theApp.m_iICVariant));
 }
 
 void CConfigPageExpertDlg::RefreshBitViews() {
@@ -488,8 +505,8 @@ void CConfigPageExpertDlg::RefreshBitViews() {
     if (m_pDoc != nullptr) {
         const ConstRegisterImage image(m_pDoc->m_RegisterImage);
         m_pDispLBits->ShowValue(image[static_cast<std::size_t>(Map::WordOf(m_eSelected, Map::ESlot::Low))]);
-        m_pDispHBits->ShowValue(bHigh ? image[static_cast<std::size_t>(Map::WordOf(m_eSelected, Map::ESlot::High))]
-                                      : WORD{0});
+        m_pDispHBits->ShowValue(
+            bHigh ? image[static_cast<std::size_t>(Map::WordOf(m_eSelected, Map::ESlot::High))] : WORD{0});
     }
     const CBitViewLayout::CaptionTable captions = CBitViewLayout::Captions(m_eSelected, iVariant);
     m_pDispHBits->SetCaptions(captions);

@@ -71,8 +71,8 @@ private:
         QLabel* pLabel = nullptr;
     };
     struct SRegisterWidgets {
-        std::array<QWidget*, 2> pages{};        // upper, lower slot page (nullptr: slot empty)
-        std::array<CEditReplace*, 2> hex{};     // high, low half
+        std::array<QWidget*, 2> pages{};    // upper, lower slot page (nullptr: slot empty)
+        std::array<CEditReplace*, 2> hex{}; // high, low half
     };
 
     void OnInitDialog();

@@ -52,8 +52,8 @@ CDispBitsBase::CDispBitsBase(int iFirstBit, QWidget* pParent) : QWidget(pParent)
     for (int k = 0; k < kBits - 1; ++k) {
         auto* pSeparator = new QLabel(QStringLiteral("|"), this);
         pSeparator->setAlignment(Qt::AlignCenter);
-        pSeparator->setGeometry(ColumnX(k) - (kColumnStep - kCaptionWidth) / 2 - kSeparatorWidth / 2, kSeparatorY,
-                                kSeparatorWidth, kLampSize);
+        pSeparator->setGeometry(ColumnX(k) - (kColumnStep - kCaptionWidth) / 2 - kSeparatorWidth / 2,
+                                kSeparatorY, kSeparatorWidth, kLampSize);
         pSeparator->hide();
         m_lblSeparator.at(static_cast<std::size_t>(k)) = pSeparator;
     }
@@ -63,7 +63,8 @@ CDispBitsBase::~CDispBitsBase() = default;
 
 void CDispBitsBase::ShowValue(WORD wValue) {
     for (int k = 0; k < kBits; ++k) {
-        m_ledBit.at(static_cast<std::size_t>(k))->SetState(((wValue >> k) & 1) != 0 ? LED_STATE_GREEN : LED_STATE_OFF);
+        m_ledBit.at(static_cast<std::size_t>(k))
+            ->SetState(((wValue >> k) & 1) != 0 ? LED_STATE_GREEN : LED_STATE_OFF);
     }
 }
 

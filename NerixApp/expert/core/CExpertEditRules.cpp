@@ -34,8 +34,9 @@ CExpertEditRules::SOutcome CExpertEditRules::ApplyField(RegisterImage image, con
     const auto before = Copy(image);
     const std::string strName = field.pszName;
     if (field.eCodec == Map::ECodec::Rate) {
-        CSensorParams::ApplyRate(image, static_cast<WORD>(nValue), CSensorParams::FamilyOf(context.iIRateBase),
-                                 context.iVariant == IC_VARIANT_NERIX ? IC_VARIANT_NERIX : IC_VARIANT_UNKNOWN);
+        CSensorParams::ApplyRate(
+            image, static_cast<WORD>(nValue), CSensorParams::FamilyOf(context.iIRateBase),
+            context.iVariant == IC_VARIANT_NERIX ? IC_VARIANT_NERIX : IC_VARIANT_UNKNOWN);
     } else if (field.eRegister == Map::CFGLDR2 && strName == "MSB") {
         Map::Encode(image, field, nValue);
         Map::Encode(image, Map::Field(Map::CFGLDR2, "Factor"), 0);
@@ -55,14 +56,15 @@ CExpertEditRules::SOutcome CExpertEditRules::ApplyField(RegisterImage image, con
         }
     } else if (field.eRegister == Map::CFGSSI && strName == "MTBIT") {
         Map::Encode(image, Map::Field(Map::CFGSSI, "STBIT"), Map::StbitMaximum(static_cast<int>(nValue)));
-        outcome.strNote = QStringLiteral(" MTBIT hat Einfluß auf Anzeige im ZyMeasurement1Dlg und auf STBIT.\r\n");
+        outcome.strNote =
+            QStringLiteral(" MTBIT hat Einfluß auf Anzeige im ZyMeasurement1Dlg und auf STBIT.\r\n");
     }
     outcome.bChanged = Differs(image, before);
     return outcome;
 }
 
-CExpertEditRules::SOutcome CExpertEditRules::ApplyHex(RegisterImage image, Map::ERegister eRegister, Map::ESlot eSlot,
-                                                      WORD wInput) {
+CExpertEditRules::SOutcome CExpertEditRules::ApplyHex(RegisterImage image, Map::ERegister eRegister,
+                                                      Map::ESlot eSlot, WORD wInput) {
     SOutcome outcome;
     const int iWord = Map::WordOf(eRegister, eSlot);
     if (iWord < 0) {
@@ -91,7 +93,8 @@ double CExpertEditRules::SignalAmplitude(ConstRegisterImage image) {
     return CSensorParams::kAmplitudes.at(static_cast<std::size_t>(nGain & 3));
 }
 
-std::optional<std::size_t> CExpertEditRules::RateSelection(ConstRegisterImage image, const SContext& context) {
+std::optional<std::size_t> CExpertEditRules::RateSelection(ConstRegisterImage image,
+                                                           const SContext& context) {
     const WORD wRate = CSensorParams::RateOfCode(image[CNerixDoc::RI_CFG1], context.iIRateBase);
     const int iIRDiv2 = CSensorParams::IRDiv2Of(image, context.iVariant).value_or(0);
     return CSensorParams::SelectionFor(CSensorParams::RateListFor(context.iIRateBase), wRate, iIRDiv2);

@@ -17,14 +17,14 @@ public:
         int iIRateBase = 2560;
     };
     struct SOutcome {
-        bool bChanged = false;       // the image differs from before
-        QString strNote;             // a debug note (maker mode), empty for none
+        bool bChanged = false; // the image differs from before
+        QString strNote;       // a debug note (maker mode), empty for none
     };
 
     // A field control's new value (combo index, check state, number; IRATE: the chosen rate).
     // A field the variant does not code changes nothing.
-    static SOutcome ApplyField(RegisterImage image, const CExpertFieldMap::SFieldInfo& field, std::int64_t nValue,
-                               const SContext& context);
+    static SOutcome ApplyField(RegisterImage image, const CExpertFieldMap::SFieldInfo& field,
+                               std::int64_t nValue, const SContext& context);
     // A register half's hex edit: the user's word fitted to the half and stored. PRE_MT takes its
     // sign extension along.
     static SOutcome ApplyHex(RegisterImage image, CExpertFieldMap::ERegister eRegister,

@@ -109,9 +109,11 @@ const R::SFieldInfo kFields[] = {
     {"GRAY", nullptr, R::CFGSSI, 13, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 398, kNoItems},
     {"STBIT", nullptr, R::CFGSSI, 8, 5, C::Dec, K::Unsigned, W::Always, false, 8, 30, 2, 397, kNoItems},
     // PRE_ST (both halves in the upper slot)
-    {"PRE_ST", nullptr, R::PRE_ST, 0, 32, C::Dec, K::Unsigned, W::Always, false, 0, kU32Max, 10, 404, kNoItems},
+    {"PRE_ST", nullptr, R::PRE_ST, 0, 32, C::Dec, K::Unsigned, W::Always, false, 0, kU32Max, 10, 404,
+     kNoItems},
     // PRE_MT
-    {"PRE_MT", nullptr, R::PRE_MT, 0, 16, C::SDec, K::Signed, W::Always, false, -32768, 65535, 6, 415, kNoItems},
+    {"PRE_MT", nullptr, R::PRE_MT, 0, 16, C::SDec, K::Signed, W::Always, false, -32768, 65535, 6, 415,
+     kNoItems},
     // CFGIUW
     {"LD_DEL", nullptr, R::CFGIUW, 11, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 433, kNoItems},
     {"ENA_REGA", nullptr, R::CFGIUW, 10, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 432, kNoItems},

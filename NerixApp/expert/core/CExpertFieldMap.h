@@ -17,7 +17,19 @@
 class CExpertFieldMap {
 public:
     // One order for the page's selection and for both lamp views.
-    enum ERegister : int { CFG1, CFG2, CFG3, CFG4, CFGSSI, PRE_ST, PRE_MT, CFGIUW, CFGLDR, CFGLDR2, REGISTER_COUNT };
+    enum ERegister : int {
+        CFG1,
+        CFG2,
+        CFG3,
+        CFG4,
+        CFGSSI,
+        PRE_ST,
+        PRE_MT,
+        CFGIUW,
+        CFGLDR,
+        CFGLDR2,
+        REGISTER_COUNT
+    };
 
     struct SRegisterInfo {
         const char* pszName;  // as the group titles and radios read
@@ -93,7 +105,8 @@ public:
     // The control's value for the field as the image holds it (Rate: the rate CFG1 codes with the
     // custom base, before IRDiv2; GainFactor: the list position, or none when the bits are no
     // factor of the MSB's list).
-    static std::optional<std::int64_t> Decode(ConstRegisterImage image, const SFieldInfo& field, int iIRateBase);
+    static std::optional<std::int64_t> Decode(ConstRegisterImage image, const SFieldInfo& field,
+                                              int iIRateBase);
     // The field's bits set from a control value, every other bit kept. Not for Rate.
     static void Encode(RegisterImage image, const SFieldInfo& field, std::int64_t nValue);
 

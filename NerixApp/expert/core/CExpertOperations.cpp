@@ -50,6 +50,10 @@ constexpr std::array<Row, 19> kRows = {{
     {"CFGLDR2 H", "CFGLDR2 H (EEP Wert): ", 0x1D, 22, 0xFFFF},
 }};
 
+constexpr std::array<BYTE, 3> kMarkerWords = {EEP_WORD_VALID_ALL, EEP_WORD_VALID_SC, EEP_WORD_VALID_360};
+// What Invalidate reports when a marker word still holds a value after its write.
+constexpr DWORD kEepromNotCleared = 0xFFFF;
+
 // The words Read Reg. leaves alone: CNTRLG, CNTRLO and the test words.
 constexpr std::array<int, 6> kNotReadByReadReg = {4, 5, 6, 7, 33, 34};
 
@@ -161,10 +165,12 @@ CExpertOperations::SReadRegResult CExpertOperations::ReadRegisters() {
     const std::time_t tStart = std::time(nullptr);
     SReadRegResult result;
     std::array<WORD, kRegisterImageWords> scratch = m_doc.m_RegisterImage;
-    result.dwStatus = g_Modell.m_bOffline != 0 ? DWORD{NERIX_ERR_NO_ADAPTER} : ReadConfigRegisters(scratch, 1);
+    result.dwStatus =
+        g_Modell.m_bOffline != 0 ? DWORD{NERIX_ERR_NO_ADAPTER} : ReadConfigRegisters(scratch, 1);
     if (result.dwStatus != 0) {
         if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
-            theApp.PrintBlock1(tStart, QString::asprintf("Error read Reg.: %d\r\n", static_cast<int>(result.dwStatus)));
+            theApp.PrintBlock1(
+                tStart, QString::asprintf("Error read Reg.: %d\r\n", static_cast<int>(result.dwStatus)));
         }
     } else {
         for (const int iWord : kNotReadByReadReg) {
@@ -183,14 +189,28 @@ DWORD CExpertOperations::Invalidate() {
     const std::time_t tStart = std::time(nullptr);
     DWORD dwFirstFailure = 0;
     const WORD wZero = 0;
-    for (const BYTE byWord : {EEP_WORD_VALID_ALL, EEP_WORD_VALID_SC, EEP_WORD_VALID_360}) {
-        const DWORD dwStatus = WriteEEPWords(static_cast<BYTE>(byWord), std::span<const WORD>(&wZero, 1));
+    // Framed and write-enabled like every other EEPROM write, so an IC that insists on the
+    // write-enable code takes it.
+    CConfigProgrammer programmer(m_doc);
+    programmer.BeginChannelB();
+    programmer.EnableWrite();
+    for (const BYTE byWord : kMarkerWords) {
+        const DWORD dwStatus = WriteEEPWords(byWord, std::span<const WORD>(&wZero, 1));
         if (dwFirstFailure == 0) {
             dwFirstFailure = dwStatus;
         }
     }
+    programmer.RestoreWrite();
+    programmer.EndChannelB();
     if (theApp.IsDebugLogged(DEBUG_KIND_NOTE)) {
         theApp.PrintBlock1(tStart, QStringLiteral("EEPROM write Address[0x00], Length[1], Data[0x0]\r\n"));
+    }
+    // A write the IC ignored reports no error: the words are read back before the document follows.
+    for (const BYTE byWord : kMarkerWords) {
+        WORD wValue = 0;
+        if (dwFirstFailure == 0 && (dwFirstFailure = ReadWord(byWord, wValue)) == 0 && wValue != 0) {
+            dwFirstFailure = kEepromNotCleared;
+        }
     }
     if (dwFirstFailure == 0 && m_doc.m_EEPROMImage[0] != 0) {
         m_doc.m_EEPROMImage[0] = 0;

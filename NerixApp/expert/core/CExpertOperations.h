@@ -33,9 +33,9 @@ public:
     DWORD WriteRegisters();
 
     struct SVerifyResult {
-        DWORD dwStatus = 0;    // of the first failed read; nothing is compared then
-        QStringList names;     // the list names of the differing rows, in table order
-        QStringList logLines;  // "<label><EEPROM value %x>\r\n" per differing comparison
+        DWORD dwStatus = 0;   // of the first failed read; nothing is compared then
+        QStringList names;    // the list names of the differing rows, in table order
+        QStringList logLines; // "<label><EEPROM value %x>\r\n" per differing comparison
         bool Consistent() const { return dwStatus == 0 && names.isEmpty(); }
         // String 240 and the list of what differs.
         QString DifferenceText() const;

@@ -16,7 +16,7 @@ public:
         bool bReport = false;       // show the error and set the gain to 0x00 (Amplification, x1)
         bool bRefillFactor = false; // the MSB changed: the Factor list follows it
         int iMsb = 0;
-        QString strLog;  // the debug text without its block head
+        QString strLog; // the debug text without its block head
         bool bLogHead = false;
     };
 
