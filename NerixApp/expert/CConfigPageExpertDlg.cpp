@@ -123,17 +123,42 @@ private:
     QLabel* m_pLabel;
 };
 
-void SetEdit(CEditReplace* pEdit, std::uint32_t uValue) {
-    if (pEdit->GetValue() != uValue || pEdit->text().isEmpty()) {
-        pEdit->SetValue(uValue, false);
+// The edit whose change is being handled keeps its caret, so typing goes on where it was, also
+// when the stored value differs from the typed one (a field the half keeps).
+template <typename Edit, typename Value>
+void SetEdit(Edit* pEdit, Value value, const QWidget* pSource) {
+    if (pEdit != pSource) {
+        pEdit->SetValue(value, false);
+        return;
+    }
+    if (pEdit->GetValue() == value) {
+        return;
+    }
+    const int iStart = pEdit->selectionStart();
+    const int iLength = pEdit->selectedText().size();
+    const int iCursor = pEdit->cursorPosition();
+    pEdit->SetValue(value, false);
+    if (iStart >= 0 && iLength > 0) {
+        pEdit->setSelection(iStart, iLength);
+    } else {
+        pEdit->setCursorPosition(iCursor);
     }
 }
 
-void SetEdit(CEditReplaceInt* pEdit, std::int32_t nValue) {
-    if (pEdit->GetValue() != nValue || pEdit->text().isEmpty()) {
-        pEdit->SetValue(nValue, false);
+// Names the control whose change is being handled, for as long as the handler runs.
+class SourceScope {
+public:
+    SourceScope(const QWidget*& pSource, const QWidget* pControl) : m_pSource(pSource), m_pBefore(pSource) {
+        m_pSource = pControl;
     }
-}
+    ~SourceScope() { m_pSource = m_pBefore; }
+    SourceScope(const SourceScope&) = delete;
+    SourceScope& operator=(const SourceScope&) = delete;
+
+private:
+    const QWidget*& m_pSource;
+    const QWidget* m_pBefore;
+};
 
 } // namespace
 
@@ -435,7 +460,7 @@ void CConfigPageExpertDlg::ShowRegister(ERegister eRegister) {
     for (const ESlot eSlot : {Map::ESlot::High, Map::ESlot::Low}) {
         const int iWord = Map::WordOf(eRegister, eSlot);
         if (CEditReplace* pHex = widgets.hex.at(Slot(eSlot)); pHex != nullptr && iWord >= 0) {
-            SetEdit(pHex, image[static_cast<std::size_t>(iWord)]);
+            SetEdit(pHex, image[static_cast<std::size_t>(iWord)], m_pSource);
         }
     }
     for (const SField& field : m_fields) {
@@ -476,7 +501,7 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
     } else if (auto* pCheck = qobject_cast<QCheckBox*>(field.pControl)) {
         pCheck->setChecked(Map::Decode(image, info, 0).value_or(0) != 0);
     } else if (auto* pInt = qobject_cast<CEditReplaceInt*>(field.pControl)) {
-        SetEdit(pInt, static_cast<std::int32_t>(Map::Decode(image, info, 0).value_or(0)));
+        SetEdit(pInt, static_cast<std::int32_t>(Map::Decode(image, info, 0).value_or(0)), m_pSource);
     } else if (auto* pEdit = qobject_cast<CEditReplace*>(field.pControl)) {
         std::int64_t nValue = Map::Decode(image, info, 0).value_or(0);
         if (info.eCodec == Map::ECodec::Abg3Div || info.eRegister == Map::CFG2) {
@@ -485,7 +510,7 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
                 nValue = CSensorParams::IRDiv2Of(image, context.iVariant).value_or(nValue);
             }
         }
-        SetEdit(pEdit, static_cast<std::uint32_t>(nValue));
+        SetEdit(pEdit, static_cast<std::uint32_t>(nValue), m_pSource);
     }
 }
 
@@ -574,6 +599,7 @@ void CConfigPageExpertDlg::OnFieldChanged(std::size_t nField) {
     } else if (auto* pEdit = qobject_cast<CEditReplace*>(field.pControl)) {
         nValue = pEdit->GetValue();
     }
+    const SourceScope source(m_pSource, field.pControl);
     const CExpertEditRules::SOutcome outcome =
         CExpertEditRules::ApplyField(m_pDoc->m_RegisterImage, info, nValue, Context());
     if (outcome.bChanged) {
@@ -599,6 +625,7 @@ void CConfigPageExpertDlg::OnHexChanged(ERegister eRegister, ESlot eSlot) {
     if (m_pDoc == nullptr || pHex == nullptr) {
         return;
     }
+    const SourceScope source(m_pSource, pHex);
     const bool bGain = eRegister == Map::CFGLDR2 && eSlot == Map::ESlot::High;
     const WORD wStoredHigh = m_pDoc->m_RegisterImage[CNerixDoc::RI_CFGLDR2 + 1];
     const auto wInput = static_cast<WORD>(pHex->GetValue());

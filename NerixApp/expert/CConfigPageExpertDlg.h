@@ -117,4 +117,6 @@ private:
     CSensorParams::RateList m_awRateList = CSensorParams::kRateTable;
     CGainRule m_gainRule;
     int m_iFactorListMsb = -1;
+    // The control whose change is being handled; it is not rewritten while it shows the stored value.
+    const QWidget* m_pSource = nullptr;
 };

@@ -679,8 +679,12 @@ STORE - Die Erkennung von Korrekturwertfehlern ist eingeschaltet, Fehler werden 
         <translation>Programmieren</translation>
     </message>
     <message>
+        <source>Factor</source>
+        <translation>Faktor</translation>
+    </message>
+    <message>
         <source>Verify</source>
-        <translation>Prüfen</translation>
+        <translation>Verifizieren</translation>
     </message>
     <message>
         <source>Read</source>
