@@ -1,6 +1,7 @@
 // The expert page's device operations against the simulated IC, in virtual time.
 #include "../config/ConfigSimFixture.h"
 
+#include "CConfigProgrammer.h"
 #include "CExpertOperations.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,28 @@ TEST_F(ExpertOperationsTest, AFailedEepromWriteIsReportedAndNoRegisterIsWritten)
     EXPECT_NE(failed.dwEepromStatus, 0u);
     EXPECT_FALSE(failed.Ok());
     EXPECT_EQ(failed.dwRegisterStatus, 0u); // the registers were not written at all
+}
+
+TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported) {
+    Connect();
+    // How many channel-A writes the EEPROM part takes (the same data takes the same number).
+    const uint64_t uBefore = m_world->writeCount(m_adapter, 0);
+    {
+        CConfigProgrammer programmer(m_doc);
+        programmer.EnableWrite();
+        ASSERT_EQ(WriteConfigToEEP(m_doc.m_RegisterImage, 0), 0u);
+        programmer.RestoreWrite();
+    }
+    const auto uEepromWrites = static_cast<uint32_t>(m_world->writeCount(m_adapter, 0) - uBefore);
+    sim::TransferFault fault;
+    fault.kind = sim::TransferFaultKind::FailStatus;
+    fault.atWrite = uEepromWrites + 1;
+    fault.times = 0;
+    m_world->injectFault(m_adapter, 0, fault);
+    const CExpertOperations::SProgramResult result = CExpertOperations(m_doc).Program();
+    EXPECT_EQ(result.dwEepromStatus, 0u);
+    EXPECT_NE(result.dwRegisterStatus, 0u);
+    EXPECT_FALSE(result.Ok());
 }
 
 TEST_F(ExpertOperationsTest, ReadConfigDataChangesAndMarksOnlyWhatDiffers) {
