@@ -86,8 +86,9 @@ CZyMeasurement1Dlg::CZyMeasurement1Dlg(QWidget* pParent)
 
 CZyMeasurement1Dlg::~CZyMeasurement1Dlg() = default;
 
+// The radio row is as wide as its texts, which in some fonts and languages reach past the form's width.
 QSize CZyMeasurement1Dlg::sizeHint() const {
-    return {dluX(198), dluY(177)};
+    return {std::max(dluX(198), childrenRect().right() + dluX(7)), dluY(177)};
 }
 
 void CZyMeasurement1Dlg::BuildControls() {
