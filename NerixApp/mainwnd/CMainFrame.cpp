@@ -834,6 +834,8 @@ void CMainFrame::OnResetWindowLayout() {
     m_pPanelBar->show();
     QList<QDockWidget*> docks;
     QList<int> widths;
+    // Each bar docks at the left edge in a column of its own, so both panels stand side by side at full
+    // height.
     for (CExtControlBarEx* pBar : {m_pMeasurementBar1, m_pMeasurementBar2}) {
         pBar->setFloating(false);
         addDockWidget(Qt::LeftDockWidgetArea, pBar, Qt::Vertical);
@@ -841,6 +843,7 @@ void CMainFrame::OnResetWindowLayout() {
         docks.append(pBar);
         widths.append(pBar->widget()->sizeHint().width() + 4);
     }
+    splitDockWidget(m_pMeasurementBar1, m_pMeasurementBar2, Qt::Horizontal);
     resizeDocks(docks, widths, Qt::Horizontal);
     RecalcLayout();
 }
