@@ -1,5 +1,6 @@
 #include "CConfigDlg.h"
 
+#include "CConfigPageEEPROMDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
@@ -74,6 +75,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     // The pages that exist so far; a page of its own subsystem joins here.
     m_pages[PAGE_SENSOR].factory = [](QWidget* pParent) { return new CConfigPageSensorDlg(pParent); };
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
+    m_pages[PAGE_EEPROM].factory = [](QWidget* pParent) { return new CConfigPageEEPROMDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }
 
