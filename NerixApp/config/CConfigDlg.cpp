@@ -2,6 +2,7 @@
 
 #include "CCommunicationModel.h"
 #include "CConfigPageCommunicationDlg.h"
+#include "CConfigPageEEPROMDlg.h"
 #include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigProgrammer.h"
@@ -80,6 +81,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
     m_pages[PAGE_EXPERT].factory = [](QWidget* pParent) { return new CConfigPageExpertDlg(pParent); };
     m_pages[PAGE_EXPERT].reader = [](CNerixDoc& doc) { return CExpertOperations::ReadConfigData(doc); };
+    m_pages[PAGE_EEPROM].factory = [](QWidget* pParent) { return new CConfigPageEEPROMDlg(pParent); };
     m_pCommunication = std::make_unique<CCommunicationModel>();
     m_pCommunication->SetAdapterForgetter(&CConfigPageCommunicationDlg::ForgetAdapterEntries);
     m_pages[PAGE_COMMUNICATION].factory = [this](QWidget* pParent) {
