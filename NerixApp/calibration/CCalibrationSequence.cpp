@@ -79,8 +79,11 @@ void CCalibrationSequence::ReportProgress(int iPercent) {
     SetProgressBar(iPercent + (m_eSequence == SEQUENCE_SC ? m_iProgressOffset : 0));
 }
 
+// The steps' own percentages do not always rise (the coefficient step reports less than the
+// period search before it): the bar keeps the furthest point the run has reached.
 void CCalibrationSequence::SetProgressBar(int iPercent) {
-    m_host.ReportProgress(std::clamp(iPercent, 0, 100));
+    m_iProgressShown = std::max(m_iProgressShown, std::clamp(iPercent, 0, 100));
+    m_host.ReportProgress(m_iProgressShown);
 }
 
 void CCalibrationSequence::StartRun(BOOL bRegisterSource) {
@@ -88,6 +91,7 @@ void CCalibrationSequence::StartRun(BOOL bRegisterSource) {
     m_run.m_bBothCorrections = (m_inputs.m_bCheckSC && m_inputs.m_bCheck360) ? 1 : 0;
     m_run.m_byProgress = 0;
     m_iProgressOffset = 0;
+    m_iProgressShown = 0;
     SetProgressBar(0);
     if (bRegisterSource) {
         AddStatusLine(Text(kStrBlank), Text(kStrBlank), Text(kStrStreamLength), kColourInfo);

@@ -93,5 +93,6 @@ private:
     bool m_bEnded = false;
     bool m_bSucceeded = false;
     bool m_bCancelReported = false;
+    int m_iProgressShown = 0;
     std::vector<int> m_aiStateTrace;
 };
