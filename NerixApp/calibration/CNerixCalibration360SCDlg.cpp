@@ -320,7 +320,12 @@ CCalibrationInputs CNerixCalibration360SCDlg::RunInputs() const {
     inputs.m_bCalExecuteSC = m_bCalExecuteSC;
     inputs.m_iCalOrder360 = m_iCalOrder360;
     inputs.m_iCalOrderSC = m_iCalOrderSC;
-    inputs.m_wIRate = theApp.m_wIRate;
+    // The rate the list shows: the IC's decoded rate once a page has read the configuration, or the
+    // user's choice. The application's rate alone is 0 until then, and a run with it finds no period.
+    const int iRateIndex = m_listIRate->currentIndex();
+    inputs.m_wIRate = iRateIndex >= 0 && iRateIndex < static_cast<int>(m_awRateList.size())
+                          ? m_awRateList[static_cast<std::size_t>(iRateIndex)]
+                          : theApp.m_wIRate;
     inputs.m_wZZahl = theApp.m_wZZahl;
     inputs.m_iInputSignal = m_listInputSignal->currentIndex();
     inputs.m_iAbzDecodeLimit = m_iAbzDecodeLimit;

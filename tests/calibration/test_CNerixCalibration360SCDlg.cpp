@@ -234,6 +234,8 @@ TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenA
 
 TEST_F(CalibrationDlg, FileRunFromTheStreamButton) {
     theApp.m_bHovikMode = 1;
+    // No page has decoded the IC's rate yet: the run takes the rate the list shows (4096).
+    theApp.m_wIRate = 0;
     auto pDlg = Open();
     // A recording of the IC made the way a register run makes one.
     const QString strPath = folder.filePath("recording.csv");
