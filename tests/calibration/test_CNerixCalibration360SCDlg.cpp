@@ -266,8 +266,10 @@ TEST_F(CalibrationDlg, FileRunFromTheStreamButton) {
 }
 
 TEST_F(CalibrationDlg, CancelWhileTheRunAsksStopsItAndCloseEmptiesTheLog) {
-    // A rate the counts never reach: the probe finds no period and asks.
-    theApp.m_wIRate = 40000;
+    // A scale that stands still: the probe finds no period and asks.
+    sim::SignalParams params = ic->model().params();
+    params.frequencyHz = 0.0;
+    ic->model().setParams(params);
     auto pDlg = Open();
     ActingPrompter prompter([&] { QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton); });
     QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton);
