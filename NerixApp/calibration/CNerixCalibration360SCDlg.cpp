@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -223,8 +224,10 @@ void CNerixCalibration360SCDlg::UpdateControls() {
     // While a run goes, the button stops it.
     m_btnExecute->setText(IsRunning() ? Tr("Cancel") : Tr("Execute"));
     m_btnExecute->setEnabled(IsRunning() || e.bExecute);
+    // The sizes are the outer window's; without the frame's title bar the form is 309 units high.
     const QSize size = bAdjust ? m_sizeAdjust : (bMaker ? m_sizeMaker : m_sizeNormal);
-    setFixedSize(size);
+    setFixedSize(size.width(),
+                 std::min(size.height(), calibration_layout::DialogUnits(0, 0, 0, 309).height()));
     m_ctrlTab->setVisible(bAdjust);
     PlaceStatusArea();
 }
