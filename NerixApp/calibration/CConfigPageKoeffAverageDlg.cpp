@@ -13,7 +13,7 @@ using calibration_layout::Place;
 
 CConfigPageKoeffAverageDlg::CConfigPageKoeffAverageDlg(QWidget* pParent) : QWidget(pParent) {
     setProperty("id", int{IDD});
-    m_checkAverage = Place(new QCheckBox(tr("Average"), this), 2052, 28, 25, 43, 10);
+    m_checkAverage = Place(new QCheckBox(tr("Average"), this), 2052, 28, 25, 80, 10);
     m_editTolerance = Place(new CEditReplace(this), 2104, 28, 39, 19, 14);
     Place(new QLabel(tr("% period tolerance"), this), 2155, 50, 42, 80, 8);
     OnInitDialog();

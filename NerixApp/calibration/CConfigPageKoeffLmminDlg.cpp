@@ -126,7 +126,7 @@ QString IntegerText(double dValue) {
 CConfigPageKoeffLmminDlg::CConfigPageKoeffLmminDlg(QWidget* pParent) : QWidget(pParent) {
     setProperty("id", int{IDD});
     Place(new QGroupBox(tr("Control"), this), 2190, 17, 15, 190, 180)->lower();
-    Place(new QLabel(tr("Float constant"), this), 2186, 100, 29, 80, 8);
+    Place(new QLabel(tr("Float constant"), this), 2186, 100, 29, 100, 8);
     for (std::size_t i = 0; i < kEdits.size(); ++i) {
         const SLmminEdit& e = kEdits[i];
         auto* pLabel = Place(new QLabel(QString::fromLatin1(e.pszLabel), this), e.nLabelId, e.xLabel,

@@ -190,11 +190,11 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
     </message>
     <message>
         <source>order for 360° correction</source>
-        <translation>Ordnung der 360°-Korrektur</translation>
+        <translation>Ordnung 360°-Korrektur</translation>
     </message>
     <message>
         <source>order for sin / cos correction</source>
-        <translation>Ordnung der Sin/Cos-Korrektur</translation>
+        <translation>Ordnung Sin/Cos-Korrektur</translation>
     </message>
     <message>
         <source>Interpolation basis rate</source>
