@@ -1,6 +1,8 @@
 #include "CConfigDlg.h"
 
+#include "CConfigPageDisplayDlg.h"
 #include "CConfigPageSensorDlg.h"
+#include "CConfigPageStreamingDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
 #include "CGdiPlusBitmapResource.h"
@@ -74,6 +76,8 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     // The pages that exist so far; a page of its own subsystem joins here.
     m_pages[PAGE_SENSOR].factory = [](QWidget* pParent) { return new CConfigPageSensorDlg(pParent); };
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
+    m_pages[PAGE_DISPLAY].factory = [](QWidget* pParent) { return new CConfigPageDisplayDlg(pParent); };
+    m_pages[PAGE_STREAMING].factory = [](QWidget* pParent) { return new CConfigPageStreamingDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }
 

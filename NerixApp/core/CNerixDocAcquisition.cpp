@@ -15,12 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const char* const kStreamFileName = "Nerix_stream.dat";
-
-} // namespace
-
 CNerixDoc::~CNerixDoc() {
     if (m_AcquisitionThread.joinable()) {
         m_evQuitAcquire.set();
@@ -129,7 +123,7 @@ void CNerixDoc::OpenStream() {
     if (!strPath.endsWith(QLatin1Char('/'))) {
         strPath += QLatin1Char('/');
     }
-    strPath += QLatin1String(kStreamFileName);
+    strPath += QLatin1String(CNerixStream::kFileName);
     if (theApp.m_Stream.Open(QFile::encodeName(strPath).constData(), theApp.m_iMaxSampleCount)) {
         m_nStreamCount = 0;
         m_nStreamPos = 0;
