@@ -106,9 +106,13 @@ void CConfigPageStreamingDlg::OnBnClickedBrowse() {
         CStreamingPageRules::IsSameFolder(*folder, theApp.m_strStreamDirectory)) {
         return;
     }
+    const QString strPrevious = theApp.m_strStreamDirectory;
     theApp.m_strStreamDirectory = *folder;
-    if (m_pDoc != nullptr) {
-        m_pDoc->OpenStream(); // the stream restarts empty in the new folder
+    // The stream restarts empty in the new folder; a folder it cannot be created in is not taken,
+    // so a measurement never goes on into a closed stream.
+    if (m_pDoc != nullptr && !m_pDoc->OpenStream()) {
+        theApp.m_strStreamDirectory = strPrevious;
+        m_pDoc->OpenStream();
     }
     m_ui->m_editFolder->SetPath(theApp.m_strStreamDirectory);
 }

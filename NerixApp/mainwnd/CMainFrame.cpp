@@ -31,13 +31,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <ctime>
@@ -137,6 +141,10 @@ constexpr ToolButton kToolBar[] = {
     {32837, 57664, QT_TRANSLATE_NOOP("Menu", "About")},
 };
 
+// Toolbar 128: the commands whose menu entries show a 16 x 16 picture.
+constexpr std::array<int, 7> kMenuImageCommands = {57600, 57601, 57603, 32867, 32868, 32865, 57664};
+constexpr int kMenuImageSize = 16;
+
 QString FrameTitle() {
     return winport::StringTable::load(kStringDocument).section(QLatin1Char('\n'), 0, 0);
 }
@@ -147,9 +155,6 @@ CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent) {
     InitMainWndPictures();
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
-    for (std::size_t i = 0; i < kStatusIconIds.size(); ++i) {
-        m_statusIcons[i + 1] = Picture(kStatusIconIds[i], QStringLiteral("ICON"), QSize(16, 16));
-    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -318,7 +323,24 @@ void CMainFrame::BuildMenu() {
 
     QMenu* pHelp = pMenuBar->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&Help")));
     AddCommand(pHelp, 57664, MenuText(QT_TRANSLATE_NOOP("Menu", "&Info about Nerix...")));
+    // A menu's pictures are seen only when it opens: they are drawn then, not at start-up.
+    for (QMenu* pMenu : {pFile, pExtras, pHelp}) {
+        connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::LoadMenuImages);
+    }
     UpdateDebugMenu();
+}
+
+void CMainFrame::LoadMenuImages() {
+    if (m_bMenuImages) {
+        return;
+    }
+    m_bMenuImages = true;
+    for (const int nId : kMenuImageCommands) {
+        if (QAction* pAction = CommandAction(nId)) {
+            pAction->setIcon(QIcon(Picture(static_cast<unsigned>(nId), QStringLiteral("MENU"),
+                                           QSize(kMenuImageSize, kMenuImageSize))));
+        }
+    }
 }
 
 // The "Debug" menu is there exactly while the maker mode is on.
@@ -425,10 +447,10 @@ bool CMainFrame::CreateStatusBar() {
     QLabel* pIcon = addPane(ID_INDICATOR_ACTIVITY, QString());
     pIcon->setFixedWidth(std::max(kActivityPaneWidth, 18));
     // The lock states cannot be read portably: the panes stand there with their texts, greyed.
-    for (const auto& [nId, pszText] :
-         {std::pair{int{ID_INDICATOR_CAPS}, "CAP"}, std::pair{int{ID_INDICATOR_NUM}, "NUM"},
-          std::pair{int{ID_INDICATOR_SCRL}, "SCRL"}}) {
-        addPane(nId, QString::fromLatin1(pszText))->setEnabled(false);
+    for (const auto& [nId, pszText] : {std::pair{int{ID_INDICATOR_CAPS}, QT_TR_NOOP("CAP")},
+                                       std::pair{int{ID_INDICATOR_NUM}, QT_TR_NOOP("NUM")},
+                                       std::pair{int{ID_INDICATOR_SCRL}, QT_TR_NOOP("SCRL")}}) {
+        addPane(nId, tr(pszText))->setEnabled(false);
     }
     return true;
 }
@@ -451,12 +473,9 @@ void CMainFrame::OnCreateClient(CDocumentEx* pDocument) {
     m_pView = new CNerixView(m_pDialogBar, this);
     m_pView->setObjectName(QStringLiteral("view"));
     setCentralWidget(m_pView);
-    m_pDeviceSelectDlg = std::make_unique<CDeviceSelectDlg>(this);
-    m_pDeviceSelectDlg->hide();
+    // The adapter selection starts hidden and acts first on the first scan, after start-up.
     m_pView->SetScanHandler([this](const char* pszReason) {
-        if (m_pDeviceSelectDlg) {
-            m_pDeviceSelectDlg->OnDeviceConnected(QString::fromLatin1(pszReason));
-        }
+        EnsureDeviceSelectDlg()->OnDeviceConnected(QString::fromLatin1(pszReason));
     });
     CreateDialogViews(pDocument);
     if (pDocument != nullptr) {
@@ -559,14 +578,12 @@ void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
     QString strTitle = FrameTitle();
     const CDocumentEx* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc != nullptr) {
-        const QString strPath = pDoc->GetPathName();
-        QString strName = strPath.isEmpty() ? QString() : QFileInfo(strPath).fileName();
+        // The file's name, or the edition's name for a new document ("Untitled").
+        QString strName = pDoc->GetTitle();
         if (pDoc->IsModified()) {
-            strName = QLatin1Char('*') + (strName.isEmpty() ? pDoc->GetTitle() : strName);
+            strName.prepend(QLatin1Char('*'));
         }
-        if (!strName.isEmpty()) {
-            strTitle = strName + QStringLiteral(" - ") + strTitle;
-        }
+        strTitle = strName + QStringLiteral(" - ") + strTitle;
     }
     setWindowTitle(CNerixAppUi::WithModeMark(strTitle));
 }
@@ -602,12 +619,58 @@ void CMainFrame::SaveBarState() {
     store.setString(strSection, kPlacementValue, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
+// Closing the frame ends the program, whatever other window is open; a modified document asks
+// first, and Cancel (or a failed save) keeps the program running.
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
-    OnClose();
-    QMainWindow::closeEvent(pEvent);
-    if (pEvent->isAccepted()) {
+    if (!m_bDestroyed && !theApp.SaveModified()) {
+        pEvent->ignore();
+        return;
+    }
+    EndProgram();
+    pEvent->accept();
+}
+
+// The one way out: by the frame's close, or by a termination signal (no question then).
+void CMainFrame::EndProgram() {
+    if (!m_bDestroyed) {
+        OnClose();
         DestroyWindow();
     }
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (pWindow != this && pWindow->isVisible()) {
+            pWindow->hide();
+        }
+    }
+    hide();
+    QCoreApplication::quit();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (!LocalFiles(pEvent->mimeData()).isEmpty()) {
+        pEvent->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent) {
+    const QStringList paths = LocalFiles(pEvent->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    pEvent->acceptProposedAction();
+    theApp.OnDropFiles(paths);
+}
+
+QStringList CMainFrame::LocalFiles(const QMimeData* pMimeData) {
+    QStringList paths;
+    if (pMimeData == nullptr) {
+        return paths;
+    }
+    for (const QUrl& url : pMimeData->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
 }
 
 bool CMainFrame::DestroyWindow() {
@@ -617,6 +680,10 @@ bool CMainFrame::DestroyWindow() {
     m_bDestroyed = true;
     if (m_pView != nullptr) {
         m_pView->OnDestroy();
+    }
+    // An interval typed but never confirmed is the one the user saw last: it is kept.
+    if (m_pDialogBar != nullptr) {
+        m_pDialogBar->TakeTypedInterval();
     }
     winport::SettingsStore::instance().setString(QStringLiteral("Options"), QStringLiteral("DeviceSerialNo"),
                                                  QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber));
@@ -648,12 +715,9 @@ void CMainFrame::CreateDialogViews(CDocumentEx* pDocument) {
         strDialogs,
         (theApp.m_bAdjustMode ? QStringLiteral("ConfigDlg_PM_v%1") : QStringLiteral("ConfigDlg_v%1"))
             .arg(strVersion));
-    m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
-    m_pCalibrationDlg->Layout().enableSaveRestore(strDialogs, QStringLiteral("Koeffizientenbestimmung 360°"));
     m_pDialogDocument = pDocument;
     if (pDocument != nullptr) {
         pDocument->AddDialog(m_pConfigDlg.get());
-        pDocument->AddDialog(m_pCalibrationDlg.get());
     }
 }
 
@@ -679,6 +743,20 @@ void CMainFrame::ShowKeptOnlineMessungDlg() {
     }
     m_bOnlineMessungPending = false;
     CreateOnlineMessungDlg()->ShowWindow(theApp.m_iOnlineMessungDlgShowCmd);
+}
+
+// Nothing of the calibration acts while it is hidden: it is made when it is first shown, joins
+// the document's dialog views then, and its placement is restored at that moment.
+CNerixCalibration360SCDlg* CMainFrame::EnsureCalibrationDlg() {
+    if (!m_pCalibrationDlg) {
+        m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
+        m_pCalibrationDlg->Layout().enableSaveRestore(QStringLiteral("Dialogs"),
+                                                      QStringLiteral("Koeffizientenbestimmung 360°"));
+        if (CDocumentEx* pDocument = GetActiveDocument()) {
+            pDocument->AddDialog(m_pCalibrationDlg.get());
+        }
+    }
+    return m_pCalibrationDlg.get();
 }
 
 void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
@@ -729,9 +807,17 @@ void CMainFrame::ReleaseAdapter() {
     }
 }
 
+CDeviceSelectDlg* CMainFrame::EnsureDeviceSelectDlg() {
+    if (!m_pDeviceSelectDlg) {
+        m_pDeviceSelectDlg = std::make_unique<CDeviceSelectDlg>(this);
+        m_pDeviceSelectDlg->hide();
+    }
+    return m_pDeviceSelectDlg.get();
+}
+
 void CMainFrame::OnChooseAdapter() {
     CMessageTargets::Post(WM_USER_CLOSE_ABOUT_DLG);
-    if (m_pDeviceSelectDlg) {
+    if (EnsureDeviceSelectDlg() != nullptr) {
         m_pDeviceSelectDlg->UpdateDeviceList();
         m_pDeviceSelectDlg->move(geometry().center() - m_pDeviceSelectDlg->rect().center());
         m_pDeviceSelectDlg->show();
@@ -762,9 +848,10 @@ void CMainFrame::OnResetWindowLayout() {
 void CMainFrame::ToggleHovikMode() {
     CDocumentEx* pDoc = GetActiveDocument();
     theApp.m_bHovikMode = theApp.m_bHovikMode ? 0 : 1;
-    if (m_pDebugWin != nullptr) {
-        winport::sendMessage(m_pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
-                             theApp.m_bAdjustMode ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
+    const bool bShowDebugWin = theApp.m_bAdjustMode != 0;
+    if (QObject* pDebugWin = m_debugWin ? m_debugWin(bShowDebugWin) : nullptr) {
+        winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
+                             bShowDebugWin ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
     }
     UpdateDebugMenu();
     OnUpdateFrameTitle(true);
@@ -794,9 +881,7 @@ void CMainFrame::OnInterfaceSpi() {
 void CMainFrame::DispatchCommand(int nId) {
     switch (nId) {
     case 57600:
-        if (CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate()) {
-            pTemplate->OpenDocumentFile({});
-        }
+        theApp.OnFileNew();
         OnUpdateFrameTitle(true);
         break;
     case 57601:
@@ -815,8 +900,8 @@ void CMainFrame::DispatchCommand(int nId) {
         close();
         break;
     case 32791:
-        if (m_pDebugWin != nullptr) {
-            winport::sendMessage(m_pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
+        if (QObject* pDebugWin = m_debugWin ? m_debugWin(true) : nullptr) {
+            winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
         }
         break;
     case ID_VIEW_RESET_LAYOUT:
@@ -839,7 +924,7 @@ void CMainFrame::DispatchCommand(int nId) {
         if (theApp.m_bMeasuring && m_pDialogBar != nullptr) {
             m_pDialogBar->OnBnClickedStartStop();
         }
-        ShowDialogView(m_pCalibrationDlg.get());
+        ShowDialogView(EnsureCalibrationDlg());
         break;
     default:
         break; // the remaining commands arrive with their windows
@@ -861,7 +946,12 @@ winport::LRESULT CMainFrame::OnShowIndicator(winport::WPARAM wParam, winport::LP
         return 0;
     }
     m_nStatusIcon = static_cast<int>(wParam);
-    StatusPane(ID_INDICATOR_ACTIVITY)->setPixmap(m_statusIcons[wParam]);
+    // No icon shows at start-up: each is drawn the first time it is shown.
+    QPixmap& icon = m_statusIcons[wParam];
+    if (wParam > 0 && icon.isNull()) {
+        icon = Picture(kStatusIconIds[wParam - 1], QStringLiteral("ICON"), QSize(16, 16));
+    }
+    StatusPane(ID_INDICATOR_ACTIVITY)->setPixmap(icon);
     return 0;
 }
 
