@@ -1,10 +1,12 @@
 #include "CConfigDlg.h"
 
 #include "CConfigPageDisplayDlg.h"
+#include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigPageStreamingDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
+#include "CExpertOperations.h"
 #include "CGdiPlusBitmapResource.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
@@ -76,6 +78,8 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     // The pages that exist so far; a page of its own subsystem joins here.
     m_pages[PAGE_SENSOR].factory = [](QWidget* pParent) { return new CConfigPageSensorDlg(pParent); };
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
+    m_pages[PAGE_EXPERT].factory = [](QWidget* pParent) { return new CConfigPageExpertDlg(pParent); };
+    m_pages[PAGE_EXPERT].reader = [](CNerixDoc& doc) { return CExpertOperations::ReadConfigData(doc); };
     m_pages[PAGE_DISPLAY].factory = [](QWidget* pParent) { return new CConfigPageDisplayDlg(pParent); };
     m_pages[PAGE_STREAMING].factory = [](QWidget* pParent) { return new CConfigPageStreamingDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);

@@ -529,11 +529,6 @@ void CMainFrame::resizeEvent(QResizeEvent* pEvent) {
 }
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_pView && m_pView != nullptr && pEvent->type() == QEvent::Paint &&
-        m_bOnlineMessungPending) {
-        m_pView->removeEventFilter(this);
-        QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
-    }
     if (pWatched == m_pToolBar) {
         switch (pEvent->type()) {
         case QEvent::Move:
@@ -559,9 +554,7 @@ void CMainFrame::ActivateFrame(int nCmdShow) {
     if (m_nPlacementShowCmd != winport::SW_HIDE && theApp.m_iOnlineMessungDlgShowCmd != winport::SW_HIDE &&
         !m_pOnlineMessungDlg) {
         m_bOnlineMessungPending = true;
-        if (m_pView != nullptr && nShow != winport::SW_SHOWMINIMIZED) {
-            m_pView->installEventFilter(this);
-        } else {
+        if (nShow == winport::SW_SHOWMINIMIZED) {
             QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
         }
     }
@@ -834,6 +827,8 @@ void CMainFrame::OnResetWindowLayout() {
     m_pPanelBar->show();
     QList<QDockWidget*> docks;
     QList<int> widths;
+    // Each bar docks at the left edge in a column of its own, so both panels stand side by side at full
+    // height.
     for (CExtControlBarEx* pBar : {m_pMeasurementBar1, m_pMeasurementBar2}) {
         pBar->setFloating(false);
         addDockWidget(Qt::LeftDockWidgetArea, pBar, Qt::Vertical);
@@ -841,6 +836,7 @@ void CMainFrame::OnResetWindowLayout() {
         docks.append(pBar);
         widths.append(pBar->widget()->sizeHint().width() + 4);
     }
+    splitDockWidget(m_pMeasurementBar1, m_pMeasurementBar2, Qt::Horizontal);
     resizeDocks(docks, widths, Qt::Horizontal);
     RecalcLayout();
 }
@@ -978,6 +974,10 @@ winport::LRESULT CMainFrame::OnCloseAboutDlg(winport::WPARAM /*wParam*/, winport
 }
 
 bool CMainFrame::event(QEvent* pEvent) {
+    // The frame's own paint, not the view's: the view may have no room at all beside the docked bars.
+    if (pEvent->type() == QEvent::Paint && m_bOnlineMessungPending) {
+        QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
+    }
     if (const winport::RegisteredMessageEvent* pMessage = winport::RegisteredMessageEvent::from(pEvent)) {
         const unsigned uMessage = pMessage->message();
         using Handler = winport::LRESULT (CMainFrame::*)(winport::WPARAM, winport::LPARAM);
