@@ -2,9 +2,11 @@
 
 #include "CCommunicationModel.h"
 #include "CConfigPageCommunicationDlg.h"
+#include "CConfigPageDisplayDlg.h"
 #include "CConfigPageEEPROMDlg.h"
 #include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
+#include "CConfigPageStreamingDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
 #include "CExpertOperations.h"
@@ -87,6 +89,8 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_COMMUNICATION].factory = [this](QWidget* pParent) {
         return new CConfigPageCommunicationDlg(*m_pCommunication, pParent);
     };
+    m_pages[PAGE_DISPLAY].factory = [](QWidget* pParent) { return new CConfigPageDisplayDlg(pParent); };
+    m_pages[PAGE_STREAMING].factory = [](QWidget* pParent) { return new CConfigPageStreamingDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }
 
