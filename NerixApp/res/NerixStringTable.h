@@ -21,3 +21,4 @@ std::span<const winport::StringTable::Entry> NerixStringsTestPages();
 std::span<const winport::StringTable::Entry> NerixStringsComm();
 std::span<const winport::StringTable::Entry> NerixStringsEeprom();
 std::span<const winport::StringTable::Entry> NerixStringsDisplay();
+std::span<const winport::StringTable::Entry> NerixStringsRegPages();

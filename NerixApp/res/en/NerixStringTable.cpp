@@ -8,7 +8,8 @@ std::span<const winport::StringTable::Entry> NerixStringTable() {
         for (const auto area :
              {NerixStringsCore(), NerixStringsControls(), NerixStringsPanels(), NerixStringsScope(),
               NerixStringsFrame(), NerixStringsConfig(), NerixStringsExpert(), NerixStringsCalibration(),
-              NerixStringsTestPages(), NerixStringsComm(), NerixStringsEeprom(), NerixStringsDisplay()}) {
+              NerixStringsTestPages(), NerixStringsComm(), NerixStringsEeprom(), NerixStringsDisplay(),
+              NerixStringsRegPages()}) {
             all.insert(all.end(), area.begin(), area.end());
         }
         return all;
