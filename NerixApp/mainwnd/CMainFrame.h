@@ -11,6 +11,7 @@
 #include <memory>
 
 class CConfigDlg;
+class CFrameCommandHandler;
 class CDeviceSelectDlg;
 class CDialogEx;
 class CNerixCalibration360SCDlg;
@@ -133,6 +134,8 @@ private:
     void CreateDialogViews(CDocumentEx* pDocument);
     static void ShowDialogView(CDialogEx* pDlg);
     void UpdateExtrasChecks();
+    // Enables, checks and unchecks the commands by their update rules.
+    void UpdateCommandUi();
     void ShowKeptOnlineMessungDlg();
     void ReleaseAdapter();
     void DispatchCommand(int nId);
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<CConfigDlg> m_pConfigDlg;
     std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
     std::unique_ptr<COnlineMessungDlg> m_pOnlineMessungDlg;
+    std::unique_ptr<CFrameCommandHandler> m_pCommandHandler;
     CDocumentEx* m_pDialogDocument = nullptr;
     // The oscilloscope was open at the last exit: it is shown after the frame's first paint.
     bool m_bOnlineMessungPending = false;
