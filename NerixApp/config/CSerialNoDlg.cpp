@@ -65,5 +65,6 @@ void CSerialNoDlg::OnSelchangeProductType() {
 }
 
 void CSerialNoDlg::OnEnChangeSerialNo() {
-    m_wSerialNo = static_cast<WORD>(std::min<std::uint32_t>(m_editSerialNo->GetValue(), CFrameEepromCommands::kSerialMax));
+    m_wSerialNo = static_cast<WORD>(
+        std::min<std::uint32_t>(m_editSerialNo->GetValue(), CFrameEepromCommands::kSerialMax));
 }

@@ -60,7 +60,8 @@ CExportWriter::CExportWriter(int iType, int iFormat, std::vector<SColumn> column
     }
 }
 
-std::vector<CExportWriter::SColumn> CExportWriter::ColumnsOf(CDynamicArray<CNerixApp::_STRUCT_WERTE_XY>& list) {
+std::vector<CExportWriter::SColumn>
+CExportWriter::ColumnsOf(CDynamicArray<CNerixApp::_STRUCT_WERTE_XY>& list) {
     std::vector<SColumn> columns;
     for (int i = 0; i < list.m_nCount; ++i) {
         const CNerixApp::_STRUCT_WERTE_XY& entry = list.GetAt(i);
@@ -119,8 +120,10 @@ void CExportWriter::AppendComputed(const _STRUCT_FPGAVALUES_CALC& record, std::s
                                               std::chars_format::fixed, nPrecision);
             out.append(buffer.data(), result.ptr);
         } else {
-            const int nLength = std::snprintf(buffer.data(), buffer.size(), m_columns[i].strFormat.c_str(), dValue);
-            out.append(buffer.data(), static_cast<std::size_t>(std::clamp(nLength, 0, int{buffer.size()} - 1)));
+            const int nLength =
+                std::snprintf(buffer.data(), buffer.size(), m_columns[i].strFormat.c_str(), dValue);
+            out.append(buffer.data(),
+                       static_cast<std::size_t>(std::clamp(nLength, 0, int{buffer.size()} - 1)));
         }
         out += m_cSeparator;
     }
@@ -128,12 +131,24 @@ void CExportWriter::AppendComputed(const _STRUCT_FPGAVALUES_CALC& record, std::s
 
 void CExportWriter::AppendRaw(const _STRUCT_FPGAVALUES& s, std::string& out) const {
     // -1: an empty column (no raw field stands behind it).
-    const std::array<int64_t, kColumnCount> fields = {
-        s.ssSIN_ADCValue,        s.lSIN_OffsetCorrection, s.lSIN_GainCorrection, s.lSIN_CorrectedADC,
-        s.ssCOS_ADCValue,        s.lCOS_OffsetCorrection, s.lCOS_GainCorrection, s.lCOS_CorrectedADC,
-        0,                       s.ulATAN_BQ,             s.ulBetragsQuadrat,    s.ulMVAL,
-        s.ulCNT,                 0,                       0,                     0,
-        s.ulATAN_PHI,            s.lDPHI};
+    const std::array<int64_t, kColumnCount> fields = {s.ssSIN_ADCValue,
+                                                      s.lSIN_OffsetCorrection,
+                                                      s.lSIN_GainCorrection,
+                                                      s.lSIN_CorrectedADC,
+                                                      s.ssCOS_ADCValue,
+                                                      s.lCOS_OffsetCorrection,
+                                                      s.lCOS_GainCorrection,
+                                                      s.lCOS_CorrectedADC,
+                                                      0,
+                                                      s.ulATAN_BQ,
+                                                      s.ulBetragsQuadrat,
+                                                      s.ulMVAL,
+                                                      s.ulCNT,
+                                                      0,
+                                                      0,
+                                                      0,
+                                                      s.ulATAN_PHI,
+                                                      s.lDPHI};
     for (std::size_t i = 0; i < m_columns.size() && i < fields.size(); ++i) {
         switch (i) {
         case 0:
@@ -179,7 +194,8 @@ CExportWriter::EResult CExportWriter::Write(const std::string& text) {
     return EResult::Ok;
 }
 
-CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, int nWritePos, int nMax, int& nDone) {
+CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, int nWritePos, int nMax,
+                                           int& nDone) {
     std::string lines;
     std::array<_STRUCT_FPGAVALUES, kBatch> samples{};
     while (nMax > 0 && m_nRow < nStored) {
@@ -193,7 +209,8 @@ CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, in
             // Sample by sample, so only the unreadable ones lose their line.
             for (int i = 0; i < nCount; ++i) {
                 _STRUCT_FPGAVALUES sample{};
-                if (stream.ReadFromStartSample1(m_nRow + i, std::span<_STRUCT_FPGAVALUES>(&sample, 1), nWritePos, 0)) {
+                if (stream.ReadFromStartSample1(m_nRow + i, std::span<_STRUCT_FPGAVALUES>(&sample, 1),
+                                                nWritePos, 0)) {
                     AppendRow(sample, lines);
                 }
             }

@@ -106,8 +106,9 @@ void CAboutDlg::BuildControls() {
         pButton->setProperty("id", nId);
         pButton->setFlat(true);
         pButton->setCursor(Qt::PointingHandCursor);
-        pButton->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; "
-                                              "border: none; text-align: left; padding: 0px; }"));
+        pButton->setStyleSheet(
+            QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; "
+                           "border: none; text-align: left; padding: 0px; }"));
         return pButton;
     };
     m_stProductName = makeText(1143);
@@ -127,7 +128,8 @@ void CAboutDlg::BuildControls() {
     m_editDevice = new QPlainTextEdit(this);
     m_editDevice->setProperty("id", 1130);
     m_editDevice->setReadOnly(true);
-    m_editDevice->setTabStopDistance(m_editDevice->fontMetrics().horizontalAdvance(QStringLiteral("connected IC: ")));
+    m_editDevice->setTabStopDistance(
+        m_editDevice->fontMetrics().horizontalAdvance(QStringLiteral("connected IC: ")));
     m_editDevice->setFixedHeight(m_editDevice->fontMetrics().lineSpacing() * 5 + 12);
     m_btnOK = new QPushButton(tr("OK"), this);
     m_btnOK->setProperty("id", 1);
@@ -180,13 +182,15 @@ QString CAboutDlg::VersionText() {
     QString strText = QStringLiteral("Version: %1\r\n").arg(strProduct);
     DllGetVersionFn pfnGetVersion = nullptr;
     if (g_Modell.m_hModuleA && g_Modell.m_hModuleA->isLoaded()) {
-        pfnGetVersion = reinterpret_cast<DllGetVersionFn>(g_Modell.m_hModuleA->resolve("CVelcor_DllGetVersion"));
+        pfnGetVersion =
+            reinterpret_cast<DllGetVersionFn>(g_Modell.m_hModuleA->resolve("CVelcor_DllGetVersion"));
     }
     DLLVERSIONINFO info{};
     info.cbSize = kVersionRecordSize;
     if (pfnGetVersion != nullptr && pfnGetVersion(&info) >= 0) {
-        strText += QString::asprintf("DLL-Version SPI:  %d.%d%d\r\n", static_cast<int>(info.dwMajorVersion),
-                                     static_cast<int>(info.dwMinorVersion), static_cast<int>(info.dwBuildNumber));
+        strText +=
+            QString::asprintf("DLL-Version SPI:  %d.%d%d\r\n", static_cast<int>(info.dwMajorVersion),
+                              static_cast<int>(info.dwMinorVersion), static_cast<int>(info.dwBuildNumber));
     } else {
         strText += QStringLiteral("DLL-Version SPI:  %1\r\n").arg(winport::StringTable::load(IDS_UNKNOWN));
     }
@@ -209,9 +213,8 @@ QString CAboutDlg::DeviceText() const {
 void CAboutDlg::OnTimer() {
     QString strText = winport::StringTable::load(IDS_NO_DEVICE);
     if (g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen()) {
-        const bool bBoard =
-            g_Modell.m_pSpiChannelB != nullptr && g_Modell.m_pSpiChannelB->IsDeviceOpen() &&
-            g_Modell.m_iAdapterType == ADAPTER_TYPE_CALVO;
+        const bool bBoard = g_Modell.m_pSpiChannelB != nullptr && g_Modell.m_pSpiChannelB->IsDeviceOpen() &&
+                            g_Modell.m_iAdapterType == ADAPTER_TYPE_CALVO;
         const int nAdapterPic = bBoard ? 1 : 2;
         if (nAdapterPic != m_nAdapterPic) {
             CGdiPlusBitmapResource& picture = m_picAdapter;
@@ -229,8 +232,9 @@ void CAboutDlg::OnTimer() {
                 m_nICPic = iICState;
             }
         }
-        strText = QStringLiteral("%1:\t%2\n").arg(winport::StringTable::load(IDS_SPI_ADAPTER),
-                                                  QString::fromLatin1(theApp.m_SelectedDevice.Description)) +
+        strText = QStringLiteral("%1:\t%2\n")
+                      .arg(winport::StringTable::load(IDS_SPI_ADAPTER),
+                           QString::fromLatin1(theApp.m_SelectedDevice.Description)) +
                   QStringLiteral("%1:\t%2\n\n").arg(winport::StringTable::load(IDS_SERIAL), strSerial) +
                   QStringLiteral("%1:\t%2").arg(winport::StringTable::load(IDS_CONNECTED_IC), strIC);
     }

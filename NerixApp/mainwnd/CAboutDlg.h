@@ -41,7 +41,8 @@ protected:
 
 private:
     void BuildControls();
-    void LoadPicture(CGdiPlusBitmapResource& picture, CStaticPlus* pStatic, unsigned nId, const QString& strType);
+    void LoadPicture(CGdiPlusBitmapResource& picture, CStaticPlus* pStatic, unsigned nId,
+                     const QString& strType);
 
     int m_nTimer = 0;
     CGdiPlusBitmapResource m_picLogo;

@@ -66,8 +66,8 @@ TEST_F(FrameEepromTest, IcCommandsWriteTheirCodeAndNothingWhileOffline) {
 TEST_F(FrameEepromTest, ImportSCWithYesStoresWordsMarkerAndActivation) {
     Connect();
     winport::ScriptedPrompter prompter({winport::IDYES});
-    EXPECT_TRUE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
-                                              WriteFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n")));
+    EXPECT_TRUE(m_commands.ImportCoefficients(
+        CFrameEepromCommands::kAreaSC, WriteFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n")));
 
     const std::array<int, 8> expected = {1, 2, 3, 4, 5, 6, 8, 9};
     for (int i = 0; i < 8; ++i) {
@@ -133,7 +133,8 @@ TEST_F(FrameEepromTest, FailedCoefficientWriteStopsBeforeMarkerAndReset) {
     m_ic->eeprom().setWord(EEP_WORD_VALID_SC, 0);
     FailChannelAWrite(3);
     winport::ScriptedPrompter prompter({winport::IDYES});
-    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
+    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
+                                               WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
     ASSERT_EQ(prompter.questions().size(), 1u) << "the error, never the activation question";
     EXPECT_EQ(prompter.questions()[0].text, QStringLiteral("Error while writing the EEPROM occurred!"));
     EXPECT_NE(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
@@ -142,7 +143,8 @@ TEST_F(FrameEepromTest, FailedCoefficientWriteStopsBeforeMarkerAndReset) {
 
 TEST_F(FrameEepromTest, CoefficientTextAndExportFailures) {
     std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 0xFFFE};
-    EXPECT_EQ(CFrameEepromCommands::CoefficientText(words), QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n8\r\n-2\r\n0\r\n"));
+    EXPECT_EQ(CFrameEepromCommands::CoefficientText(words),
+              QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n8\r\n-2\r\n0\r\n"));
     EXPECT_EQ(CFrameEepromCommands::WithCorExtension("/a/b"), QStringLiteral("/a/b.cor"));
     EXPECT_EQ(CFrameEepromCommands::WithCorExtension("/a/b.txt"), QStringLiteral("/a/b.txt"));
 
@@ -152,7 +154,8 @@ TEST_F(FrameEepromTest, CoefficientTextAndExportFailures) {
     EXPECT_FALSE(QFile::exists(m_dir.filePath("x.cor")));
     // A folder that does not exist cannot take the file.
     Connect();
-    EXPECT_FALSE(m_commands.ExportCoefficients(CFrameEepromCommands::kAreaSC, m_dir.filePath("no/such/x.cor")));
+    EXPECT_FALSE(
+        m_commands.ExportCoefficients(CFrameEepromCommands::kAreaSC, m_dir.filePath("no/such/x.cor")));
     ASSERT_EQ(prompter.questions().size(), 2u);
     EXPECT_TRUE(prompter.questions()[1].text.contains(QStringLiteral("x.cor")));
 }
@@ -181,7 +184,8 @@ TEST_F(FrameEepromTest, ResetWritesTheFactoryImageAndKeepsWordFour) {
     EXPECT_EQ(cfgtm[1], kCfgtmBase);
     ASSERT_EQ(prompter.questions().size(), 2u);
     EXPECT_EQ(prompter.questions()[0].flags & winport::MB_TYPEMASK, winport::MB_YESNO);
-    EXPECT_EQ(prompter.questions()[1].text, QStringLiteral("The EEPROM data has been successfully programmed."));
+    EXPECT_EQ(prompter.questions()[1].text,
+              QStringLiteral("The EEPROM data has been successfully programmed."));
 }
 
 TEST_F(FrameEepromTest, ResetAnsweredNoOrWithoutWordFourWritesNothing) {
@@ -210,7 +214,8 @@ TEST_F(FrameEepromTest, ProductionWordPackingAndWrite) {
     EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(2, 100), 0x4064);
     EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(2, 1), 0x4001);
     EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(1, 115), 0x2073);
-    EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(0, 9000), 9000 & 0x1FFF) << "never into the type bits";
+    EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(0, 9000), 9000 & 0x1FFF)
+        << "never into the type bits";
     EXPECT_FALSE(CFrameEepromCommands::ReadProductionWord()) << "offline";
 
     Connect();

@@ -55,10 +55,20 @@ private:
 } // namespace
 
 const CFrameEepromCommands::SArea CFrameEepromCommands::kAreaSC = {
-    EEP_WORD_COEFF_SC, EEP_WORD_VALID_SC, 26, 454, 456, "SC Koeffizenten importiert:",
+    EEP_WORD_COEFF_SC,
+    EEP_WORD_VALID_SC,
+    26,
+    454,
+    456,
+    "SC Koeffizenten importiert:",
     "Error Write KoeffSC to EEP  -> dwStatus: "};
 const CFrameEepromCommands::SArea CFrameEepromCommands::kArea360 = {
-    EEP_WORD_COEFF_360, EEP_WORD_VALID_360, 25, 455, 457, "360° Koeffizenten importiert:",
+    EEP_WORD_COEFF_360,
+    EEP_WORD_VALID_360,
+    25,
+    455,
+    457,
+    "360° Koeffizenten importiert:",
     "Error Write Koeff360 to EEP  -> dwStatus: "};
 
 CFrameEepromCommands::CFrameEepromCommands(CNerixDoc& doc) : m_doc(doc) {}
@@ -68,8 +78,8 @@ void CFrameEepromCommands::Message(unsigned nText, unsigned nIcon, const QString
     if (!strArgument.isEmpty()) {
         strText = strText.arg(strArgument);
     }
-    winport::Prompter::current().messageBox(strText, winport::StringTable::load(CConfigProgrammer::IDS_CAPTION),
-                                            winport::MB_OK | nIcon);
+    winport::Prompter::current().messageBox(
+        strText, winport::StringTable::load(CConfigProgrammer::IDS_CAPTION), winport::MB_OK | nIcon);
 }
 
 void CFrameEepromCommands::LogError(const char* pszText, int iValue) const {
@@ -78,14 +88,17 @@ void CFrameEepromCommands::LogError(const char* pszText, int iValue) const {
     }
 }
 
-void CFrameEepromCommands::LogImport(const SArea& area, const std::array<WORD, kCoefficientValues>& values) const {
+void CFrameEepromCommands::LogImport(const SArea& area,
+                                     const std::array<WORD, kCoefficientValues>& values) const {
     if (!theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE)) {
         return;
     }
     QString strText = QStringLiteral("\r\n") + QString(58, QLatin1Char('-')) + QStringLiteral("\r\n") +
                       QString::fromUtf8(area.pszHeading) + QStringLiteral("\r\n");
     for (int i = 0; i < kCoefficientValues; ++i) {
-        strText += QStringLiteral("\r\np%1 -> %2").arg(i).arg(static_cast<short>(values[static_cast<std::size_t>(i)]));
+        strText += QStringLiteral("\r\np%1 -> %2")
+                       .arg(i)
+                       .arg(static_cast<short>(values[static_cast<std::size_t>(i)]));
     }
     theApp.PrintOut1("%s", strText.toUtf8().constData());
 }
@@ -106,7 +119,8 @@ DWORD CFrameEepromCommands::SendIcCommand(BYTE byCommand) {
 DWORD CFrameEepromCommands::ResetEeprom() {
     if (winport::Prompter::current().messageBox(winport::StringTable::load(IDS_RESET_QUESTION),
                                                 winport::StringTable::load(CConfigProgrammer::IDS_CAPTION),
-                                                winport::MB_YESNO | winport::MB_ICONWARNING) != winport::IDYES) {
+                                                winport::MB_YESNO | winport::MB_ICONWARNING) !=
+        winport::IDYES) {
         return kNothingDone;
     }
     std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
@@ -202,25 +216,28 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         return false;
     }
     bool bOk = true;
-    if (winport::Prompter::current().messageBox(winport::StringTable::load(area.nQuestion),
-                                                winport::StringTable::load(area.nCaption),
-                                                winport::MB_YESNO | winport::MB_ICONQUESTION) == winport::IDYES) {
+    if (winport::Prompter::current().messageBox(
+            winport::StringTable::load(area.nQuestion), winport::StringTable::load(area.nCaption),
+            winport::MB_YESNO | winport::MB_ICONQUESTION) == winport::IDYES) {
         dwCfg2 &= ~(DWORD{1} << area.iCfg2Bit);
-        const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF), static_cast<WORD>(dwCfg2 >> 16)};
+        const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF),
+                                            static_cast<WORD>(dwCfg2 >> 16)};
         DWORD dwEep = 0;
         DWORD dwReg = 0;
         {
             WriteWindow window(m_doc);
             dwEep = WriteEEPWords(kCfg2MirrorWord, mirror);
             if (dwEep == 0) {
-                dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())
+                dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
+                                                                              g_Modell.WriteSlave())
                                    : NERIX_ERR_NO_ADAPTER;
             }
         }
         if (dwEep != 0 || dwReg != 0) {
             bOk = false;
             Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
-            LogError(dwEep != 0 ? "Error WriteEEPCFG2 -> dwStatus: " : "Error WriteRegisterCFG2 -> dwStatus: ",
+            LogError(dwEep != 0 ? "Error WriteEEPCFG2 -> dwStatus: "
+                                : "Error WriteRegisterCFG2 -> dwStatus: ",
                      static_cast<int>(dwEep != 0 ? dwEep : dwReg));
         } else {
             // The document follows the IC, so a later configuration write keeps the correction on.
@@ -266,7 +283,8 @@ bool CFrameEepromCommands::ExportCoefficients(const SArea& area, QString strPath
     }
     QFile file(strPath);
     const QByteArray text = CoefficientText(words);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.flush()) {
         Message(IDS_FILE_NOT_WRITTEN, winport::MB_ICONERROR, QFileInfo(strPath).fileName());
         return false;
     }
