@@ -94,6 +94,9 @@ public:
     void OnDestroy();
 
     QAction* CommandAction(int nId) const;
+    // Enables, checks and unchecks the commands by their update rules (menus as they open, the
+    // toolbar on a short period).
+    void UpdateCommandUi();
     QMenu* DebugMenu() const { return m_pDebugMenu; }
     CNerixView* GetView() const { return m_pView; }
     CNerixDialogBar* GetDialogBar() const { return m_pDialogBar; }
@@ -134,8 +137,6 @@ private:
     void CreateDialogViews(CDocumentEx* pDocument);
     static void ShowDialogView(CDialogEx* pDlg);
     void UpdateExtrasChecks();
-    // Enables, checks and unchecks the commands by their update rules.
-    void UpdateCommandUi();
     void ShowKeptOnlineMessungDlg();
     void ReleaseAdapter();
     void DispatchCommand(int nId);

@@ -199,9 +199,10 @@ TEST_F(FrameEepromTest, ResetAnsweredNoOrWithoutWordFourWritesNothing) {
 
     // Word 4 cannot be read (every channel-A transfer fails from now on): the serial survives.
     m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x2073);
-    for (uint32_t k = 1; k < 60; ++k) {
-        FailChannelAWrite(k);
-    }
+    sim::TransferFault fault;
+    fault.kind = sim::TransferFaultKind::FailStatus;
+    fault.times = 0;
+    m_world->injectFault(m_adapter, 0, fault);
     winport::ScriptedPrompter prompter({winport::IDYES});
     m_commands.ResetEeprom();
     EXPECT_EQ(EepromWrites(), 0u);
