@@ -47,11 +47,54 @@ void AppendHex(std::string& out, unsigned long long ullValue, int nDigits) {
     }
 }
 
+// "%.Nf" of a double, byte for byte as printf writes it. Scaled to an integer where the product is
+// far from a rounding tie (its error is then too small to change the digit); near a tie, or for
+// large or odd values, std::to_chars rounds the exact binary value as printf does.
+void AppendFixedImpl(std::string& out, double dValue, int nPrecision) {
+    static constexpr std::array<double, 10> kPow10 = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr std::array<int64_t, 10> kIntPow10 = {1,      10,      100,      1000,      10000,
+                                                          100000, 1000000, 10000000, 100000000, 1000000000};
+    constexpr double kMaxScaled = 1099511627776.0; // 2^40: the product's error stays below 2^-12
+    constexpr double kTieMargin = 1e-3;
+    std::array<char, 352> buffer{};
+    const double dMagnitude = std::fabs(dValue);
+    if (nPrecision < static_cast<int>(kPow10.size()) &&
+        dMagnitude * kPow10[static_cast<std::size_t>(nPrecision)] < kMaxScaled) {
+        const double dScaled = dMagnitude * kPow10[static_cast<std::size_t>(nPrecision)];
+        const double dFloor = std::floor(dScaled);
+        const double dFraction = dScaled - dFloor;
+        if (std::fabs(dFraction - 0.5) > kTieMargin) {
+            const auto llScaled = static_cast<int64_t>(dFloor) + (dFraction > 0.5 ? 1 : 0);
+            const int64_t llUnit = kIntPow10[static_cast<std::size_t>(nPrecision)];
+            if (std::signbit(dValue)) {
+                out += '-';
+            }
+            auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), llScaled / llUnit);
+            out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+            if (nPrecision > 0) {
+                out += '.';
+                result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), llScaled % llUnit);
+                const auto nDigits = static_cast<std::size_t>(result.ptr - buffer.data());
+                out.append(static_cast<std::size_t>(nPrecision) - nDigits, '0');
+                out.append(buffer.data(), nDigits);
+            }
+            return;
+        }
+    }
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), dValue,
+                                      std::chars_format::fixed, nPrecision);
+    out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+}
+
 void AppendHex32(std::string& out, int64_t llValue, int nDigits) {
     AppendHex(out, static_cast<uint32_t>(llValue), nDigits);
 }
 
 } // namespace
+
+void CExportWriter::AppendFixed(std::string& out, double dValue, int nPrecision) {
+    AppendFixedImpl(out, dValue, nPrecision);
+}
 
 CExportWriter::CExportWriter(int iType, int iFormat, std::vector<SColumn> columns)
     : m_iType(iType), m_cSeparator(Separator(iFormat)), m_columns(std::move(columns)) {
@@ -100,7 +143,7 @@ void CExportWriter::AppendRow(const _STRUCT_FPGAVALUES& sample, std::string& out
     const auto uStamp = std::isfinite(dStamp) ? static_cast<uint32_t>(static_cast<int64_t>(dStamp)) : 0u;
     std::array<char, 16> buffer{};
     const auto stamp = std::to_chars(buffer.data(), buffer.data() + buffer.size(), uStamp);
-    out.append(buffer.data(), stamp.ptr);
+    out.append(buffer.data(), static_cast<std::size_t>(stamp.ptr - buffer.data()));
     out += m_cSeparator;
     if (m_iType == TYPE_COMPUTED) {
         AppendComputed(record, out);
@@ -116,9 +159,7 @@ void CExportWriter::AppendComputed(const _STRUCT_FPGAVALUES_CALC& record, std::s
         const double dValue = i + 1 < record.dSlot.size() ? record.dSlot[i + 1] : 0.0;
         const int nPrecision = m_precisions[i];
         if (nPrecision >= 0) {
-            const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), dValue,
-                                              std::chars_format::fixed, nPrecision);
-            out.append(buffer.data(), result.ptr);
+            AppendFixedImpl(out, dValue, nPrecision);
         } else {
             const int nLength =
                 std::snprintf(buffer.data(), buffer.size(), m_columns[i].strFormat.c_str(), dValue);

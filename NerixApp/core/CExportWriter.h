@@ -35,6 +35,9 @@ public:
     static QString Extension(int iFormat);
     static char Separator(int iFormat);
 
+    // What printf's "%.<nPrecision>f" writes for dValue (precision 0 to 17), always with ".".
+    static void AppendFixed(std::string& out, double dValue, int nPrecision);
+
     void AppendHeader(std::string& out) const;
     // The line of one sample; its computed record is kept for the next row's count difference.
     void AppendRow(const _STRUCT_FPGAVALUES& sample, std::string& out);

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -131,6 +133,47 @@ TEST_F(ExportWriterTest, ComputedLinesMeetPrintfWithPointUnderGermanLocale) {
     }
     EXPECT_EQ(lines, joined);
     EXPECT_EQ(german, joined) << (bGerman ? "German locale" : "no German locale installed");
+}
+
+TEST(ExportNumbers, FixedFormattingMeetsPrintfAcrossMagnitudesTiesAndSpecials) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  -2.5,
+                                  0.125,
+                                  0.375,
+                                  1.005,
+                                  2.675,
+                                  -0.004,
+                                  0.0049999,
+                                  1234.5678,
+                                  -1299.9951,
+                                  1e12,
+                                  1.5e13,
+                                  -7.25e15,
+                                  1e300,
+                                  1e-300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    uint64_t uState = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        uState = uState * 6364136223846793005ull + 1442695040888963407ull;
+        const double dMantissa = static_cast<double>(uState >> 11) / 9007199254740992.0 - 0.5;
+        values.push_back(dMantissa * std::pow(10.0, static_cast<double>(i % 14) - 3.0));
+        values.push_back(std::round(dMantissa * 2e6) / 2000.0 + 0.0005); // near the ties of "%.3f"
+    }
+    for (const double dValue : values) {
+        for (int nPrecision = 0; nPrecision <= 4; ++nPrecision) {
+            std::array<char, 400> buffer{};
+            std::snprintf(buffer.data(), buffer.size(), "%.*f", nPrecision, dValue);
+            std::string out;
+            CExportWriter::AppendFixed(out, dValue, nPrecision);
+            ASSERT_EQ(out, buffer.data()) << dValue << " precision " << nPrecision;
+        }
+    }
 }
 
 class ExportFileTest : public ExportWriterTest {
