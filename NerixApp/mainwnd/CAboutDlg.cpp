@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 static void InitAboutPictures() {
     static const bool s_bDone = [] {
         Q_INIT_RESOURCE(about_pictures);
