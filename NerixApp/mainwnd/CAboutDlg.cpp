@@ -130,8 +130,6 @@ void CAboutDlg::BuildControls() {
     m_editDevice = new QPlainTextEdit(this);
     m_editDevice->setProperty("id", 1130);
     m_editDevice->setReadOnly(true);
-    m_editDevice->setTabStopDistance(
-        m_editDevice->fontMetrics().horizontalAdvance(QStringLiteral("connected IC: ")));
     m_editDevice->setFixedHeight(m_editDevice->fontMetrics().lineSpacing() * 5 + 12);
     m_btnOK = new QPushButton(tr("OK"), this);
     m_btnOK->setProperty("id", 1);
@@ -241,6 +239,14 @@ void CAboutDlg::OnTimer() {
                   QStringLiteral("%1:\t%2").arg(winport::StringTable::load(IDS_CONNECTED_IC), strIC);
     }
     if (m_editDevice->toPlainText() != strText) {
+        // One tab stop behind the longest of the three labels, in the font the edit has now.
+        int nLabelWidth = 0;
+        for (const unsigned nLabel : {IDS_SPI_ADAPTER, IDS_SERIAL, IDS_CONNECTED_IC}) {
+            nLabelWidth =
+                std::max(nLabelWidth, m_editDevice->fontMetrics().horizontalAdvance(
+                                          winport::StringTable::load(nLabel) + QStringLiteral(":    ")));
+        }
+        m_editDevice->setTabStopDistance(nLabelWidth);
         m_editDevice->setPlainText(strText);
     }
 }
