@@ -4,18 +4,22 @@
 #include "CNerixApp.h"
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
+#include "CTerminationSignals.h"
 #include "NerixVersion.h"
 #include "winport/QtFileChooser.h"
 #include "winport/QtPrompter.h"
 #include "winport/TranslationSet.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <clocale>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -32,12 +36,19 @@ bool LoadEditionTranslation(winport::TranslationSet& translations) {
 
 // NERIX_QUIT_AFTER_START=1: end once the main window has been painted, telling which windows stood
 // (the start-up checks and the start-up benchmark use it).
-void QuitAfterFirstPaint(CNerixFrameUi& ui) {
-    QObject::connect(&ui, &CNerixAppUi::MainWindowPainted, &ui, [&ui] {
-        std::printf("started: %s | %s\n", qPrintable(ui.Frame()->windowTitle()),
+// NERIX_QUIT_AFTER_START=0 only tells, and the program runs on (tests that end it by a signal).
+void QuitAfterFirstPaint(CNerixFrameUi& ui, bool bQuit) {
+    QObject::connect(&ui, &CNerixAppUi::MainWindowPainted, &ui, [&ui, bQuit] {
+        // The first line marks the first paint (the start-up benchmark times it); the debug
+        // window is made only after it, as in any run that opens it.
+        std::printf("started: %s\n", qPrintable(ui.Frame()->windowTitle()));
+        std::fflush(stdout);
+        std::printf("debug window: %s\n",
                     ui.DebugWindow() != nullptr ? qPrintable(ui.DebugWindow()->windowTitle()) : "");
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (bQuit) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
     });
 }
 
@@ -47,6 +58,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // printf-style formatting and scanning use "." whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");
+
+    // Qt's image plug-in list and the font database are first needed while the frame is built;
+    // filling them meanwhile on a second thread shortens the way to the first paint (both are
+    // thread-safe). The thread is joined before the application goes.
+    const std::jthread warmUp([] {
+        (void)QImageReader::supportedImageFormats();
+        (void)QFontDatabase::families();
+    });
 
     winport::TranslationSet translations;
     const bool bGerman = LoadEditionTranslation(translations);
@@ -61,9 +80,18 @@ int main(int argc, char* argv[]) {
     int iResult = 1;
     {
         CNerixFrameUi ui;
-        if (qEnvironmentVariableIntValue("NERIX_QUIT_AFTER_START") != 0) {
-            QuitAfterFirstPaint(ui);
+        if (qEnvironmentVariableIsSet("NERIX_QUIT_AFTER_START")) {
+            QuitAfterFirstPaint(ui, qEnvironmentVariableIntValue("NERIX_QUIT_AFTER_START") != 0);
         }
+        // A termination signal ends the program the way closing the frame does.
+        CTerminationSignals termination;
+        QObject::connect(&termination, &CTerminationSignals::terminationRequested, &ui, [&ui] {
+            if (CMainFrame* pFrame = ui.Frame()) {
+                pFrame->EndProgram();
+            } else {
+                QCoreApplication::quit();
+            }
+        });
         if (theApp.InitInstance(&ui, QApplication::arguments())) {
             iResult = QApplication::exec();
         }

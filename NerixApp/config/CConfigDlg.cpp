@@ -1,8 +1,10 @@
 #include "CConfigDlg.h"
 
+#include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
+#include "CExpertOperations.h"
 #include "CGdiPlusBitmapResource.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
@@ -74,6 +76,8 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     // The pages that exist so far; a page of its own subsystem joins here.
     m_pages[PAGE_SENSOR].factory = [](QWidget* pParent) { return new CConfigPageSensorDlg(pParent); };
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
+    m_pages[PAGE_EXPERT].factory = [](QWidget* pParent) { return new CConfigPageExpertDlg(pParent); };
+    m_pages[PAGE_EXPERT].reader = [](CNerixDoc& doc) { return CExpertOperations::ReadConfigData(doc); };
     resize(kDialogWidth, kDialogHeight);
 }
 

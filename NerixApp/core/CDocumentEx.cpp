@@ -131,12 +131,17 @@ BOOL CDocumentEx::OnNewDocument() {
 }
 
 BOOL CDocumentEx::OnOpenDocument(const QString& strPath) {
+    // Only a regular file: a FIFO would block the open and a device would read without end.
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentFileSize) {
+    if (!QFileInfo(strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
         ReportSaveLoadException(strPath, nullptr, 0);
         return 0;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray data = file.read(kMaxDocumentFileSize + 1);
+    if (data.size() > kMaxDocumentFileSize) {
+        ReportSaveLoadException(strPath, nullptr, 0);
+        return 0;
+    }
     try {
         CArchive ar(CArchive::load, data, QFileInfo(strPath).fileName());
         Serialize(ar);
@@ -193,6 +198,27 @@ QString CDocumentEx::GetTitle() const {
         return QCoreApplication::translate("CDocumentEx", "Untitled");
     }
     return QFileInfo(m_strPathName).fileName();
+}
+
+BOOL CDocumentEx::SaveModified() {
+    if (!IsModified()) {
+        return 1;
+    }
+    const QString strName = m_strPathName.isEmpty() ? GetTitle() : m_strPathName;
+    const QString strText = QCoreApplication::translate("CDocumentEx", "Save changes to %1?").arg(strName);
+    switch (winport::Prompter::current().messageBox(strText, QString(),
+                                                    winport::MB_YESNOCANCEL | winport::MB_ICONWARNING)) {
+    case winport::IDYES:
+        return DoFileSave() ? 1 : 0;
+    case winport::IDNO:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+BOOL CDocumentEx::DoFileSave() {
+    return !m_strPathName.isEmpty() && OnSaveDocument(m_strPathName);
 }
 
 void CDocumentEx::UpdateFrameCounts() {

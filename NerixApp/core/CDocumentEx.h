@@ -66,6 +66,12 @@ public:
     void UpdateFrameCounts();
     // Forgets the path of the document (File New).
     void ClearPathName();
+    // Before the document is replaced or the program ends: a modified document asks the usual
+    // "save changes" question. Yes saves (a failed or cancelled save answers false), No discards,
+    // Cancel answers false. Unmodified: true at once.
+    virtual BOOL SaveModified();
+    // The save that Yes runs: the document's file; false when it has none or saving failed.
+    virtual BOOL DoFileSave();
 
 private:
     std::list<IDialogView*> m_listDialogs;

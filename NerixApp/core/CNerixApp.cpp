@@ -1,5 +1,6 @@
 #include "CNerixApp.h"
 
+#include "CDocumentEx.h"
 #include "CNerixModell.h"
 #include "CSingleDocTemplateEx.h"
 #include "INerixAppUi.h"
@@ -80,7 +81,26 @@ void CNerixApp::AddToRecentFileList(const QString& strPath) {
     }
 }
 
+bool CNerixApp::SaveModified() {
+    const CSingleDocTemplateEx* pTemplate = m_pDocTemplate.get();
+    CDocumentEx* pDoc = pTemplate != nullptr ? pTemplate->GetDocument() : nullptr;
+    return pDoc == nullptr || pDoc->SaveModified();
+}
+
+void CNerixApp::OnFileNew() {
+    if (m_pUi != nullptr && SaveModified()) {
+        m_pUi->NewDocument();
+    }
+}
+
 // Opening the file that is already open reads it again: a new document comes first.
+void CNerixApp::OpenAsDocument(const QString& strPath) {
+    if (strPath == m_pUi->DocumentPath()) {
+        m_pUi->NewDocument();
+    }
+    m_pUi->OpenDocumentFile(strPath);
+}
+
 void CNerixApp::OnFileOpen() {
     const std::time_t tStart = std::time(nullptr);
     if (m_pUi == nullptr) {
@@ -88,11 +108,8 @@ void CNerixApp::OnFileOpen() {
     }
     const std::optional<QString> strPath = winport::FileChooser::current().openFile(
         {{}, m_strDocumentDirectory, {}, winport::StringTable::load(kStringFileFilter), m_strFilterExt});
-    if (strPath) {
-        if (*strPath == m_pUi->DocumentPath()) {
-            m_pUi->NewDocument();
-        }
-        m_pUi->OpenDocumentFile(*strPath);
+    if (strPath && SaveModified()) {
+        OpenAsDocument(*strPath);
         m_strDocumentDirectory = QFileInfo(*strPath).absolutePath();
     }
     if (IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_RETURN)) {
@@ -102,13 +119,17 @@ void CNerixApp::OnFileOpen() {
 
 void CNerixApp::OnFileLastFile() {
     const QString strRecent = FirstRecentFile();
-    if (m_pUi == nullptr || strRecent.isEmpty()) {
+    if (m_pUi == nullptr || strRecent.isEmpty() || !SaveModified()) {
         return;
     }
-    if (strRecent == m_pUi->DocumentPath()) {
-        m_pUi->NewDocument();
+    OpenAsDocument(strRecent);
+}
+
+void CNerixApp::OnDropFiles(const QStringList& paths) {
+    if (m_pUi == nullptr || paths.isEmpty() || !SaveModified()) {
+        return;
     }
-    m_pUi->OpenDocumentFile(strRecent);
+    OpenAsDocument(paths.first());
 }
 
 QString CNerixApp::DocumentFromCommandLine(const QStringList& arguments) {

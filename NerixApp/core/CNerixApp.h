@@ -57,9 +57,14 @@ public:
 
     // Ctrl+Alt+A: maker mode on or off, never in adjust mode, only with a main window.
     void OnMakerModeKey();
-    // File commands "&Open..." and "Last File".
+    // File commands "&New", "&Open..." and "Last File", and files dropped on the main window (the
+    // first one is opened). Each asks first whether a modified document is to be saved.
+    void OnFileNew();
     void OnFileOpen();
     void OnFileLastFile();
+    void OnDropFiles(const QStringList& paths);
+    // The "save changes" question of a modified document; false: stay with it.
+    bool SaveModified();
     // Puts strPath at the top of the recently-used list (four entries, no duplicates).
     static void AddToRecentFileList(const QString& strPath);
 
@@ -207,6 +212,7 @@ private:
     void PrintOutV(int iPane, const char* pszFormat, va_list args);
     void PrintBlock(int iPane, std::time_t tStart, const QString& strText);
     static QString DocumentFromCommandLine(const QStringList& arguments);
+    void OpenAsDocument(const QString& strPath);
 
     INerixAppUi* m_pUi = nullptr;
     std::unique_ptr<CSingleDocTemplateEx> m_pDocTemplate;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,16 +20,20 @@ constexpr unsigned kStringInk = 287;
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 constexpr qsizetype kSerialMax = sizeof(FT_DEVICE_LIST_INFO_NODE::SerialNumber) - 1;
 
+bool IsUsableScale(double dScale) {
+    return std::isfinite(dScale) && dScale > 0.0;
+}
+
 winport::SettingsStore& Store() {
     return winport::SettingsStore::instance();
 }
 
-// Reads into the member's own width (SPI_ClockDivisor keeps its low 16 bits), then checks the range.
+// The range is checked on the value as stored; only a value inside it is narrowed to the member's
+// width, so a huge number can never wrap into the range.
 template <typename T>
 T ReadInt(const char* pszName, T defaultValue, qint64 min, qint64 max) {
     const qint64 stored = Store().getInt(kOptions, QString::fromLatin1(pszName), defaultValue);
-    const T value = static_cast<T>(stored);
-    return (value >= min && value <= max) ? value : defaultValue;
+    return (stored >= min && stored <= max) ? static_cast<T>(stored) : defaultValue;
 }
 
 int ReadBool(const char* pszName, int defaultValue) {
@@ -47,9 +52,11 @@ void WriteString(const char* pszName, const QString& strValue) {
     Store().setString(kOptions, QString::fromLatin1(pszName), strValue);
 }
 
-// "%lf" on the stored text: leading blanks skipped, trailing text ignored; no number, or one that
-// is not finite, leaves the previous value.
+// "%lf" on the stored text: leading blanks skipped, trailing text ignored; no number, or one the
+// display cannot scale by (not finite, zero or negative), leaves the previous value, or 1.0 when
+// that is no usable scale either (the first start-up).
 double ReadScale(double dPrevious) {
+    const double dFallback = IsUsableScale(dPrevious) ? dPrevious : 1.0;
     const QByteArray text = ReadString("DisplayScale", QStringLiteral("1.0")).trimmed().toLatin1();
     double dValue = 0.0;
     const char* pBegin = text.constData();
@@ -57,10 +64,22 @@ double ReadScale(double dPrevious) {
         ++pBegin;
     }
     const auto [ptr, ec] = std::from_chars(pBegin, text.constData() + text.size(), dValue);
-    if (ec != std::errc() || ptr == pBegin || !std::isfinite(dValue)) {
-        return dPrevious;
+    if (ec != std::errc() || ptr == pBegin || !IsUsableScale(dValue)) {
+        return dFallback;
     }
     return dValue;
+}
+
+// Six decimals as before where they keep the value; otherwise the shortest text that reads back
+// as the same number (a tiny scale would come back as 0 from six decimals).
+QString ScaleText(double dScale) {
+    const QString strFixed = QString::asprintf("%lf", dScale);
+    if (strFixed.toDouble() == dScale) {
+        return strFixed;
+    }
+    std::array<char, 32> buffer{};
+    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), dScale);
+    return ec == std::errc() ? QString::fromLatin1(buffer.data(), ptr - buffer.data()) : strFixed;
 }
 
 } // namespace
@@ -128,7 +147,7 @@ void CNerixApp::WriteSettings() {
     WriteInt("MaxSampleCount", m_iMaxSampleCount);
     WriteString("ImportDirectory", m_strImportDirectory);
     WriteString("DisplayUnit", m_strDisplayUnit);
-    WriteString("DisplayScale", QString::asprintf("%lf", m_dDisplayScale));
+    WriteString("DisplayScale", ScaleText(m_dDisplayScale));
     WriteInt("DisplayResolution", m_iDisplayResolution);
     WriteInt("Portletv2_5V", m_bPortletv2_5V);
     WriteInt("Portletv2_VOut", m_bPortletv2_VOut);

@@ -87,7 +87,10 @@ void CNerixApp::ReadIRateBase() {
     WORD wRateLow = kDefaultRateLowWord;
     WORD wRateHigh = kDefaultRateHighWord;
     if (ReadRateWord(kEepWordRateLow, wRateLow) == 0) {
-        ReadRateWord(kEepWordRateHigh, wRateHigh);
+        // The low word alone counts: an unreadable high word adds a top nibble of 0.
+        if (ReadRateWord(kEepWordRateHigh, wRateHigh) != 0) {
+            wRateHigh = 0;
+        }
     } else {
         wRateLow = kDefaultRateLowWord;
         wRateHigh = kDefaultRateHighWord;

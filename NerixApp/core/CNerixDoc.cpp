@@ -70,7 +70,13 @@ COLORREF CNerixDoc::DefaultTrackColor(int iTrack) {
     return kTrackColors[static_cast<size_t>(iTrack) % kTrackColors.size()];
 }
 
+std::unique_lock<std::recursive_mutex> CNerixDoc::LockCalc() {
+    return m_pCalc ? std::unique_lock(m_pCalc->m_csCalc) : std::unique_lock<std::recursive_mutex>();
+}
+
+// The computation reads the scope mode and track settings under its lock: they change under it.
 void CNerixDoc::SetDefaults() {
+    const auto lock = LockCalc();
     m_RegisterImage.fill(0);
     SetRegisterWords(m_RegisterImage, RI_CFG1, 0x00FF0910);
     SetRegisterWords(m_RegisterImage, RI_CFG2, 0x0600000A);
@@ -111,7 +117,9 @@ void CNerixDoc::SetRegister32(int iWord, DWORD dwValue) {
     SetRegisterWords(m_RegisterImage, iWord, dwValue);
 }
 
+// A load replaces the settings the computation reads in one step, so no run mixes two documents.
 void CNerixDoc::Serialize(CArchive& ar) {
+    const auto lock = ar.IsLoading() ? LockCalc() : std::unique_lock<std::recursive_mutex>();
     const WORD wSchema = ar.SerializeClassHeader(kClassName, kSchema);
     if (ar.IsLoading()) {
         if (wSchema > kSchema) {
@@ -119,11 +127,19 @@ void CNerixDoc::Serialize(CArchive& ar) {
         }
         SetDefaults();
     }
-    SerializeBody(ar, wSchema);
-    if (ar.IsLoading()) {
-        ValidateLoaded();
-        m_bOldVersion = wSchema < kSchema ? 1 : 0;
+    if (!ar.IsLoading()) {
+        SerializeBody(ar, wSchema);
+        return;
     }
+    try {
+        SerializeBody(ar, wSchema);
+    } catch (const CArchiveException&) {
+        // Half a file is never left for the computation to index with.
+        SetDefaults();
+        throw;
+    }
+    ValidateLoaded();
+    m_bOldVersion = wSchema < kSchema ? 1 : 0;
 }
 
 void CNerixDoc::SerializeBody(CArchive& ar, WORD wSchema) {
@@ -272,7 +288,7 @@ void CNerixDoc::ReportSaveLoadException(const QString& strPath, const CArchiveEx
     InitialUpdateAll();
 }
 
-void CNerixDoc::OnFileSaveAs() {
+BOOL CNerixDoc::OnFileSaveAs() {
     const std::optional<QString> strPath =
         winport::FileChooser::current().saveFile({{},
                                                   theApp.m_strDocumentDirectory,
@@ -280,19 +296,19 @@ void CNerixDoc::OnFileSaveAs() {
                                                   winport::StringTable::load(kStringFileFilter),
                                                   theApp.m_strFilterExt});
     if (!strPath || strPath->isEmpty()) {
-        return;
+        return 0;
     }
     if (!OnSaveDocument(*strPath)) {
-        return;
+        return 0;
     }
     SetPathName(*strPath, 1);
     theApp.m_strDocumentDirectory = QFileInfo(*strPath).absolutePath();
+    return 1;
 }
 
-void CNerixDoc::OnFileSave() {
+BOOL CNerixDoc::OnFileSave() {
     if (GetPathName().isEmpty()) {
-        OnFileSaveAs();
-        return;
+        return OnFileSaveAs();
     }
-    OnSaveDocument(GetPathName());
+    return OnSaveDocument(GetPathName());
 }

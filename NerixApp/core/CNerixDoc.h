@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -91,10 +92,15 @@ public:
     BOOL OnSaveDocument(const QString& strPath) override;
     void ReportSaveLoadException(const QString& strPath, const CArchiveException* pException,
                                  BOOL bSaving) override;
-    // File Save As: the path and DocumentDirectory change only when the save succeeded.
-    void OnFileSaveAs();
-    // File Save: the file of the document, or Save As when it has none.
-    void OnFileSave();
+    // File Save As: the path and DocumentDirectory change only when the save succeeded (true).
+    BOOL OnFileSaveAs();
+    // File Save: the file of the document, or Save As when it has none; true when saved.
+    BOOL OnFileSave();
+    BOOL DoFileSave() override { return OnFileSave(); }
+
+    // The computation lock, held while the document changes what the computation thread reads
+    // (scope mode, time bases, track settings); empty before the computation exists.
+    std::unique_lock<std::recursive_mutex> LockCalc();
 
     // A 32-bit register from (or into) two words of the register image, bits 0-15 first.
     DWORD GetRegister32(int iWord) const;
@@ -126,7 +132,8 @@ public:
     winport::LRESULT OnDocWindowMessage(unsigned uMessage, winport::WPARAM wParam, winport::LPARAM lParam);
     // One tick of the measurement timer.
     void OnMeasureTimer();
-    void OpenStream();
+    // Creates the stream file in StreamDirectory; false (with the reason kept) when it cannot.
+    bool OpenStream();
     // The samples per division of the current oscilloscope mode (a listed time base).
     int CurrentTimeBase() const;
     bool IsMeasureTimerRunning() const { return m_uMeasureTimer != 0; }
@@ -148,11 +155,15 @@ private:
     void AcquireSamples();
     void OnDeviceStatusChanged();
     void StopMeasureTimer();
+    // Message and log: the stream file could not be created, so measuring does not start.
+    void ReportStreamFailure();
 
     std::unique_ptr<winport::MessageWindow> m_hDocWnd;
     std::atomic<QObject*> m_pDocWndTarget{nullptr};
     QTimer* m_pMeasureTimer = nullptr;
     std::thread m_AcquisitionThread;
+    QString m_strStreamFailedPath;
+    QString m_strStreamError;
 
     void SerializeBody(CArchive& ar, WORD wSchema);
     static void SerializeTrack(CArchive& ar, _STRUCT_DATENSPUR& track);

@@ -8,16 +8,24 @@
 #include "NerixHints.h"
 #include "NerixMessages.h"
 #include "winport/MessageWindow.h"
+#include "winport/Prompter.h"
+#include "winport/StringTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
 const char* const kStreamFileName = "Nerix_stream.dat";
+constexpr unsigned kStringAppTitle = 57344;
 
 } // namespace
 
@@ -111,9 +119,14 @@ void CNerixDoc::OnDeviceStatusChanged() {
         g_Modell.m_bOffline == 0 && pChannelA != nullptr && const_cast<CVelcor*>(pChannelA)->IsDeviceOpen();
     if (bUsable && theApp.m_bMeasuring != 0 && m_pMeasureTimer != nullptr) {
         StopMeasureTimer();
-        OpenStream();
-        m_pMeasureTimer->start(std::max(1, static_cast<int>(theApp.m_iTimerMeasurement)));
-        m_uMeasureTimer = kMeasureTimerId;
+        if (OpenStream()) {
+            m_pMeasureTimer->start(std::max(1, static_cast<int>(theApp.m_iTimerMeasurement)));
+            m_uMeasureTimer = kMeasureTimerId;
+        } else {
+            // Measuring without a stream would throw every sample away unseen.
+            theApp.m_bMeasuring = 0;
+            ReportStreamFailure();
+        }
     } else {
         StopMeasureTimer();
     }
@@ -121,7 +134,22 @@ void CNerixDoc::OnDeviceStatusChanged() {
     UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
 }
 
-void CNerixDoc::OpenStream() {
+void CNerixDoc::ReportStreamFailure() {
+    const QString strText =
+        QCoreApplication::translate("CNerixDoc",
+                                    "The stream file %1 cannot be created.\nThe measurement is not started.")
+            .arg(QDir::toNativeSeparators(m_strStreamFailedPath));
+    if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
+        theApp.PrintBlock1(std::time(nullptr), QStringLiteral("Error CNerixDoc::OpenStream -> %1: %2\r\n")
+                                                   .arg(m_strStreamFailedPath, m_strStreamError));
+    }
+    std::fprintf(stderr, "NerixApp: cannot create the stream file %s: %s\n",
+                 qPrintable(m_strStreamFailedPath), qPrintable(m_strStreamError));
+    winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                            winport::MB_OK | winport::MB_ICONERROR);
+}
+
+bool CNerixDoc::OpenStream() {
     if (theApp.m_strStreamDirectory.isEmpty() || !QFileInfo(theApp.m_strStreamDirectory).isDir()) {
         theApp.m_strStreamDirectory = QDir(QDir::tempPath()).canonicalPath() + QLatin1Char('/');
     }
@@ -130,10 +158,15 @@ void CNerixDoc::OpenStream() {
         strPath += QLatin1Char('/');
     }
     strPath += QLatin1String(kStreamFileName);
+    m_nStreamCount = 0;
+    m_nStreamPos = 0;
+    errno = 0;
     if (theApp.m_Stream.Open(QFile::encodeName(strPath).constData(), theApp.m_iMaxSampleCount)) {
-        m_nStreamCount = 0;
-        m_nStreamPos = 0;
+        return true;
     }
+    m_strStreamFailedPath = strPath;
+    m_strStreamError = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 void CNerixDoc::AcquisitionThreadProc() {

@@ -110,9 +110,12 @@ int AskQuestion(const QString& strText, unsigned uFlags) {
     if (pApp == nullptr || pApp->thread() == QThread::currentThread()) {
         return ask();
     }
-    int iAnswer = winport::Prompter::safeAnswer(uFlags);
-    QMetaObject::invokeMethod(pApp, ask, Qt::BlockingQueuedConnection, &iAnswer);
-    return iAnswer;
+    // The answer crosses threads through an atomic, so the hand-over is visible to thread checkers
+    // as well (Qt's blocking call orders it, but inside a library they do not see into).
+    std::atomic<int> iAnswer{winport::Prompter::safeAnswer(uFlags)};
+    QMetaObject::invokeMethod(
+        pApp, [&iAnswer, &ask] { iAnswer.store(ask()); }, Qt::BlockingQueuedConnection);
+    return iAnswer.load();
 }
 
 DWORD WriteRegister(const ConfigRegister& reg, ConstRegisterImage image) {
@@ -335,29 +338,34 @@ bool CNerixModell::IsChannelAOpen() const {
     return !m_bOffline && m_pSpiChannelA != nullptr && m_pSpiChannelA->m_ftHandle != nullptr;
 }
 
-BOOL DetectAdapterType(WORD wIndex) {
+int AdapterTypeAt(WORD wIndex) {
     const _VELCOR_DEVLIST& list = g_Modell.m_DevList;
     if (list.pDevInfo == nullptr || wIndex >= list.dwNumDevs || g_Modell.m_pSpiChannelA == nullptr) {
-        return 0;
+        return ADAPTER_TYPE_NONE;
     }
     const FT_DEVICE_LIST_INFO_NODE& entry = list.pDevInfo[wIndex];
+    int iType = ADAPTER_TYPE_NONE;
     if (entry.Type == FT_DEVICE_232H) {
-        if (!IsPortlet2(entry)) {
-            return 0;
-        }
-        g_Modell.m_iAdapterType = ADAPTER_TYPE_PORTLET2;
-    } else {
-        if (wIndex + 1u >= list.dwNumDevs) {
-            return 0;
-        }
-        const int iType = DetectDualType(entry, list.pDevInfo[wIndex + 1]);
-        if (iType == ADAPTER_TYPE_NONE) {
-            return 0;
-        }
-        g_Modell.m_iAdapterType = iType;
+        iType = IsPortlet2(entry) ? ADAPTER_TYPE_PORTLET2 : ADAPTER_TYPE_NONE;
+    } else if (wIndex + 1u < list.dwNumDevs) {
+        iType = DetectDualType(entry, list.pDevInfo[wIndex + 1]);
+    }
+    if (iType == ADAPTER_TYPE_NONE) {
+        return ADAPTER_TYPE_NONE;
     }
     const std::string strSerial = SerialOf(entry);
-    return g_Modell.m_pSpiChannelA->SearchFTDIDevice(strSerial.c_str(), &g_Modell.m_DevList) == wIndex;
+    return g_Modell.m_pSpiChannelA->SearchFTDIDevice(strSerial.c_str(), &g_Modell.m_DevList) == wIndex
+               ? iType
+               : ADAPTER_TYPE_NONE;
+}
+
+BOOL DetectAdapterType(WORD wIndex) {
+    const int iType = AdapterTypeAt(wIndex);
+    if (iType == ADAPTER_TYPE_NONE) {
+        return 0;
+    }
+    g_Modell.m_iAdapterType = iType;
+    return 1;
 }
 
 DWORD OpenAdapter() {

@@ -53,7 +53,7 @@ public:
     // Channel A exists, is open and the model is online.
     bool IsChannelAOpen() const;
     // The slave bytes of the access rules.
-    BYTE WriteSlave() const { return m_bBroadcast ? BYTE{0xFF} : m_bySlaveAddress; }
+    BYTE WriteSlave() const { return m_bBroadcast ? BYTE{0xFF} : m_bySlaveAddress.load(); }
     BYTE ReadSlave() const { return m_bySlaveAddress; }
 
     int m_iAdapterType = ADAPTER_TYPE_NONE;
@@ -66,9 +66,11 @@ public:
     // Own copy of the serial to open (terminated; the driver's field is 16 bytes).
     std::array<char, 17> m_szSerial{};
     WORD m_wClockDivisor = 1;
-    BYTE m_byReadDelay = 6;
-    BYTE m_bySlaveAddress = 0;
-    int m_bBroadcast = 0;
+    // The access parameters: set on the user-interface thread, read by the acquisition and EEPROM
+    // threads at every transfer.
+    std::atomic<BYTE> m_byReadDelay{6};
+    std::atomic<BYTE> m_bySlaveAddress{0};
+    std::atomic<int> m_bBroadcast{0};
     DWORD m_dwEEPWriteDelay = 11;
     // Held across the two transfers of one EEPROM word, so threads never interleave inside one.
     std::recursive_mutex m_csEEPWord;
@@ -76,6 +78,9 @@ public:
 
 extern CNerixModell g_Modell;
 
+// The adapter type whose channel A is the device-list entry at wIndex (ADAPTER_TYPE_NONE for any
+// other entry); changes nothing, so listing every adapter leaves the connected one's type alone.
+int AdapterTypeAt(WORD wIndex);
 // The device-list entry at wIndex is a supported adapter's channel A (sets m_iAdapterType).
 BOOL DetectAdapterType(WORD wIndex);
 // Opens channel A (and channel B where the adapter has one) for g_Modell's serial.

@@ -43,6 +43,8 @@ CNerixStream::~CNerixStream() {
 BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
     std::scoped_lock lock(m_csRead, m_csWrite);
     CloseLocked();
+    // Whatever happens next, nothing of the previous stream is reported as this one's.
+    ForgetLocked();
     if (pszPath == nullptr || nCapacity <= 0) {
         return 0;
     }
@@ -61,6 +63,17 @@ BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
 void CNerixStream::Close() {
     std::scoped_lock lock(m_csRead, m_csWrite);
     CloseLocked();
+}
+
+// The previous file goes (unlink never removes a folder that stands at the path now).
+void CNerixStream::ForgetLocked() {
+    if (!m_strPath.empty()) {
+        ::unlink(m_strPath.c_str());
+        m_strPath.clear();
+    }
+    m_nCapacity = 0;
+    m_nStoredSamples = 0;
+    m_llWritePos = 0;
 }
 
 void CNerixStream::CloseLocked() {

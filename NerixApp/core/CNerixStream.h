@@ -22,8 +22,8 @@ public:
     // Closes, empties and deletes the file.
     ~CNerixStream();
 
-    // Creates or empties the file at pszPath for `capacity` samples. A failure leaves the stream
-    // closed (and the path, capacity and count as they were).
+    // Creates or empties the file at pszPath for `capacity` samples. The previous stream's file is
+    // deleted first; a failure leaves the stream closed with no path, capacity or samples.
     BOOL Open(const char* pszPath, int nCapacity);
     void Close();
     bool IsOpen() const;
@@ -44,6 +44,7 @@ public:
 
 private:
     void CloseLocked();
+    void ForgetLocked();
     bool WriteRecords(int64_t llRecord, std::span<const _STRUCT_FPGAVALUES> samples);
     bool ReadRecords(int64_t llRecord, std::span<_STRUCT_FPGAVALUES> buffer);
     void LogReadFailure();

@@ -6,8 +6,10 @@ namespace {
 constexpr int64_t kTicksPerSecond = 1'000'000;
 } // namespace
 
+// One tick past the clock: a start value of 0 means "stopped", so a timer started at clock time 0
+// (virtual time begins there) must never see the counter read 0. Only differences count.
 int64_t CPerfTimer::Counter() {
-    return static_cast<int64_t>(platform::Clock::nowUs());
+    return static_cast<int64_t>(platform::Clock::nowUs()) + 1;
 }
 
 CPerfTimer::CPerfTimer(BOOL /*bUnused*/) {

@@ -1,6 +1,8 @@
 #include "NerixAppTables.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 
 #include <algorithm>
 
@@ -8,11 +10,14 @@ namespace {
 
 constexpr WORD kNoPlace = 4097;
 constexpr int kCoefficientCount = 10;
-constexpr qint64 kMaxLineLength = 1023;
+constexpr qint64 kMaxFileSize = 64 * 1024;
 
 // One line of a coefficient file as the C library's decimal conversion would read it, but strict:
 // blanks around an optionally signed decimal number and nothing else.
 bool ParseCoefficient(const QByteArray& line, WORD& wValue) {
+    if (line.contains('\r')) {
+        return false;
+    }
     const QByteArray strText = line.trimmed();
     bool bOk = false;
     const qlonglong llValue = strText.toLongLong(&bOk, 10);
@@ -47,21 +52,31 @@ void SortRateTable(std::span<WORD, 33> rates) {
     }
 }
 
+// A coefficient file is ten short lines: a file far larger than that is no coefficient file.
 bool ReadCoefficientFile(const QString& strPath, std::span<WORD> words) {
-    if (words.size() < kCoefficientCount) {
+    if (words.size() < kCoefficientCount || !QFileInfo(strPath).isFile()) {
         return false;
     }
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // Read in binary: a CR counts only as part of a line end, never dropped from inside a line.
+    const QByteArray data = file.read(kMaxFileSize + 1);
+    if (data.size() > kMaxFileSize) {
+        return false;
+    }
+    const QList<QByteArray> lines = data.split('\n');
+    if (lines.size() < kCoefficientCount) {
         return false;
     }
     std::array<WORD, kCoefficientCount> values{};
-    for (WORD& wValue : values) {
-        if (file.atEnd()) {
-            return false;
+    for (size_t i = 0; i < values.size(); ++i) {
+        QByteArray line = lines[static_cast<qsizetype>(i)];
+        if (line.endsWith('\r')) {
+            line.chop(1);
         }
-        const QByteArray line = file.readLine(kMaxLineLength + 1);
-        if (!ParseCoefficient(line, wValue)) {
+        if (!ParseCoefficient(line, values[i])) {
             return false;
         }
     }

@@ -34,13 +34,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <ctime>
@@ -142,6 +146,10 @@ constexpr ToolButton kToolBar[] = {
     {32837, 57664, QT_TRANSLATE_NOOP("Menu", "About")},
 };
 
+// Toolbar 128: the commands whose menu entries show a 16 x 16 picture.
+constexpr std::array<int, 7> kMenuImageCommands = {57600, 57601, 57603, 32867, 32868, 32865, 57664};
+constexpr int kMenuImageSize = 16;
+
 QString FrameTitle() {
     return winport::StringTable::load(kStringDocument).section(QLatin1Char('\n'), 0, 0);
 }
@@ -153,9 +161,6 @@ CMainFrame::CMainFrame(QWidget* pParent)
     InitMainWndPictures();
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
-    for (std::size_t i = 0; i < kStatusIconIds.size(); ++i) {
-        m_statusIcons[i + 1] = Picture(kStatusIconIds[i], QStringLiteral("ICON"), QSize(16, 16));
-    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -331,7 +336,24 @@ void CMainFrame::BuildMenu() {
     for (QMenu* pMenu : {pCommunication, pInterface, pCommands, m_pDebugMenu, pView}) {
         connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
     }
+    // A menu's pictures are seen only when it opens: they are drawn then, not at start-up.
+    for (QMenu* pMenu : {pFile, pExtras, pHelp}) {
+        connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::LoadMenuImages);
+    }
     UpdateDebugMenu();
+}
+
+void CMainFrame::LoadMenuImages() {
+    if (m_bMenuImages) {
+        return;
+    }
+    m_bMenuImages = true;
+    for (const int nId : kMenuImageCommands) {
+        if (QAction* pAction = CommandAction(nId)) {
+            pAction->setIcon(QIcon(Picture(static_cast<unsigned>(nId), QStringLiteral("MENU"),
+                                           QSize(kMenuImageSize, kMenuImageSize))));
+        }
+    }
 }
 
 // The "Debug" menu is there exactly while the maker mode is on.
@@ -438,10 +460,10 @@ bool CMainFrame::CreateStatusBar() {
     QLabel* pIcon = addPane(ID_INDICATOR_ACTIVITY, QString());
     pIcon->setFixedWidth(std::max(kActivityPaneWidth, 18));
     // The lock states cannot be read portably: the panes stand there with their texts, greyed.
-    for (const auto& [nId, pszText] :
-         {std::pair{int{ID_INDICATOR_CAPS}, "CAP"}, std::pair{int{ID_INDICATOR_NUM}, "NUM"},
-          std::pair{int{ID_INDICATOR_SCRL}, "SCRL"}}) {
-        addPane(nId, QString::fromLatin1(pszText))->setEnabled(false);
+    for (const auto& [nId, pszText] : {std::pair{int{ID_INDICATOR_CAPS}, QT_TR_NOOP("CAP")},
+                                       std::pair{int{ID_INDICATOR_NUM}, QT_TR_NOOP("NUM")},
+                                       std::pair{int{ID_INDICATOR_SCRL}, QT_TR_NOOP("SCRL")}}) {
+        addPane(nId, tr(pszText))->setEnabled(false);
     }
     return true;
 }
@@ -464,12 +486,9 @@ void CMainFrame::OnCreateClient(CDocumentEx* pDocument) {
     m_pView = new CNerixView(m_pDialogBar, this);
     m_pView->setObjectName(QStringLiteral("view"));
     setCentralWidget(m_pView);
-    m_pDeviceSelectDlg = std::make_unique<CDeviceSelectDlg>(this);
-    m_pDeviceSelectDlg->hide();
+    // The adapter selection starts hidden and acts first on the first scan, after start-up.
     m_pView->SetScanHandler([this](const char* pszReason) {
-        if (m_pDeviceSelectDlg) {
-            m_pDeviceSelectDlg->OnDeviceConnected(QString::fromLatin1(pszReason));
-        }
+        EnsureDeviceSelectDlg()->OnDeviceConnected(QString::fromLatin1(pszReason));
     });
     CreateDialogViews(pDocument);
     if (pDocument != nullptr) {
@@ -523,11 +542,6 @@ void CMainFrame::resizeEvent(QResizeEvent* pEvent) {
 }
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_pView && m_pView != nullptr && pEvent->type() == QEvent::Paint &&
-        m_bOnlineMessungPending) {
-        m_pView->removeEventFilter(this);
-        QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
-    }
     if (pWatched == m_pToolBar) {
         switch (pEvent->type()) {
         case QEvent::Move:
@@ -553,9 +567,7 @@ void CMainFrame::ActivateFrame(int nCmdShow) {
     if (m_nPlacementShowCmd != winport::SW_HIDE && theApp.m_iOnlineMessungDlgShowCmd != winport::SW_HIDE &&
         !m_pOnlineMessungDlg) {
         m_bOnlineMessungPending = true;
-        if (m_pView != nullptr && nShow != winport::SW_SHOWMINIMIZED) {
-            m_pView->installEventFilter(this);
-        } else {
+        if (nShow == winport::SW_SHOWMINIMIZED) {
             QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
         }
     }
@@ -572,14 +584,12 @@ void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
     QString strTitle = FrameTitle();
     const CDocumentEx* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc != nullptr) {
-        const QString strPath = pDoc->GetPathName();
-        QString strName = strPath.isEmpty() ? QString() : QFileInfo(strPath).fileName();
+        // The file's name, or the edition's name for a new document ("Untitled").
+        QString strName = pDoc->GetTitle();
         if (pDoc->IsModified()) {
-            strName = QLatin1Char('*') + (strName.isEmpty() ? pDoc->GetTitle() : strName);
+            strName.prepend(QLatin1Char('*'));
         }
-        if (!strName.isEmpty()) {
-            strTitle = strName + QStringLiteral(" - ") + strTitle;
-        }
+        strTitle = strName + QStringLiteral(" - ") + strTitle;
     }
     setWindowTitle(CNerixAppUi::WithModeMark(strTitle));
 }
@@ -615,12 +625,58 @@ void CMainFrame::SaveBarState() {
     store.setString(strSection, kPlacementValue, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
+// Closing the frame ends the program, whatever other window is open; a modified document asks
+// first, and Cancel (or a failed save) keeps the program running.
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
-    OnClose();
-    QMainWindow::closeEvent(pEvent);
-    if (pEvent->isAccepted()) {
+    if (!m_bDestroyed && !theApp.SaveModified()) {
+        pEvent->ignore();
+        return;
+    }
+    EndProgram();
+    pEvent->accept();
+}
+
+// The one way out: by the frame's close, or by a termination signal (no question then).
+void CMainFrame::EndProgram() {
+    if (!m_bDestroyed) {
+        OnClose();
         DestroyWindow();
     }
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (pWindow != this && pWindow->isVisible()) {
+            pWindow->hide();
+        }
+    }
+    hide();
+    QCoreApplication::quit();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (!LocalFiles(pEvent->mimeData()).isEmpty()) {
+        pEvent->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent) {
+    const QStringList paths = LocalFiles(pEvent->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    pEvent->acceptProposedAction();
+    theApp.OnDropFiles(paths);
+}
+
+QStringList CMainFrame::LocalFiles(const QMimeData* pMimeData) {
+    QStringList paths;
+    if (pMimeData == nullptr) {
+        return paths;
+    }
+    for (const QUrl& url : pMimeData->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
 }
 
 bool CMainFrame::DestroyWindow() {
@@ -630,6 +686,10 @@ bool CMainFrame::DestroyWindow() {
     m_bDestroyed = true;
     if (m_pView != nullptr) {
         m_pView->OnDestroy();
+    }
+    // An interval typed but never confirmed is the one the user saw last: it is kept.
+    if (m_pDialogBar != nullptr) {
+        m_pDialogBar->TakeTypedInterval();
     }
     winport::SettingsStore::instance().setString(QStringLiteral("Options"), QStringLiteral("DeviceSerialNo"),
                                                  QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber));
@@ -661,12 +721,9 @@ void CMainFrame::CreateDialogViews(CDocumentEx* pDocument) {
         strDialogs,
         (theApp.m_bAdjustMode ? QStringLiteral("ConfigDlg_PM_v%1") : QStringLiteral("ConfigDlg_v%1"))
             .arg(strVersion));
-    m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
-    m_pCalibrationDlg->Layout().enableSaveRestore(strDialogs, QStringLiteral("Koeffizientenbestimmung 360°"));
     m_pDialogDocument = pDocument;
     if (pDocument != nullptr) {
         pDocument->AddDialog(m_pConfigDlg.get());
-        pDocument->AddDialog(m_pCalibrationDlg.get());
     }
 }
 
@@ -692,6 +749,20 @@ void CMainFrame::ShowKeptOnlineMessungDlg() {
     }
     m_bOnlineMessungPending = false;
     CreateOnlineMessungDlg()->ShowWindow(theApp.m_iOnlineMessungDlgShowCmd);
+}
+
+// Nothing of the calibration acts while it is hidden: it is made when it is first shown, joins
+// the document's dialog views then, and its placement is restored at that moment.
+CNerixCalibration360SCDlg* CMainFrame::EnsureCalibrationDlg() {
+    if (!m_pCalibrationDlg) {
+        m_pCalibrationDlg = std::make_unique<CNerixCalibration360SCDlg>();
+        m_pCalibrationDlg->Layout().enableSaveRestore(QStringLiteral("Dialogs"),
+                                                      QStringLiteral("Koeffizientenbestimmung 360°"));
+        if (CDocumentEx* pDocument = GetActiveDocument()) {
+            pDocument->AddDialog(m_pCalibrationDlg.get());
+        }
+    }
+    return m_pCalibrationDlg.get();
 }
 
 void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
@@ -760,9 +831,17 @@ void CMainFrame::ReleaseAdapter() {
     }
 }
 
+CDeviceSelectDlg* CMainFrame::EnsureDeviceSelectDlg() {
+    if (!m_pDeviceSelectDlg) {
+        m_pDeviceSelectDlg = std::make_unique<CDeviceSelectDlg>(this);
+        m_pDeviceSelectDlg->hide();
+    }
+    return m_pDeviceSelectDlg.get();
+}
+
 void CMainFrame::OnChooseAdapter() {
     CMessageTargets::Post(WM_USER_CLOSE_ABOUT_DLG);
-    if (m_pDeviceSelectDlg) {
+    if (EnsureDeviceSelectDlg() != nullptr) {
         m_pDeviceSelectDlg->UpdateDeviceList();
         m_pDeviceSelectDlg->move(geometry().center() - m_pDeviceSelectDlg->rect().center());
         m_pDeviceSelectDlg->show();
@@ -779,6 +858,8 @@ void CMainFrame::OnResetWindowLayout() {
     m_pPanelBar->show();
     QList<QDockWidget*> docks;
     QList<int> widths;
+    // Each bar docks at the left edge in a column of its own, so both panels stand side by side at full
+    // height.
     for (CExtControlBarEx* pBar : {m_pMeasurementBar1, m_pMeasurementBar2}) {
         pBar->setFloating(false);
         addDockWidget(Qt::LeftDockWidgetArea, pBar, Qt::Vertical);
@@ -786,6 +867,7 @@ void CMainFrame::OnResetWindowLayout() {
         docks.append(pBar);
         widths.append(pBar->widget()->sizeHint().width() + 4);
     }
+    splitDockWidget(m_pMeasurementBar1, m_pMeasurementBar2, Qt::Horizontal);
     resizeDocks(docks, widths, Qt::Horizontal);
     RecalcLayout();
 }
@@ -793,9 +875,10 @@ void CMainFrame::OnResetWindowLayout() {
 void CMainFrame::ToggleHovikMode() {
     CDocumentEx* pDoc = GetActiveDocument();
     theApp.m_bHovikMode = theApp.m_bHovikMode ? 0 : 1;
-    if (m_pDebugWin != nullptr) {
-        winport::sendMessage(m_pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
-                             theApp.m_bAdjustMode ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
+    const bool bShowDebugWin = theApp.m_bAdjustMode != 0;
+    if (QObject* pDebugWin = m_debugWin ? m_debugWin(bShowDebugWin) : nullptr) {
+        winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
+                             bShowDebugWin ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
     }
     UpdateDebugMenu();
     OnUpdateFrameTitle(true);
@@ -825,9 +908,7 @@ void CMainFrame::OnInterfaceSpi() {
 void CMainFrame::DispatchCommand(int nId) {
     switch (nId) {
     case 57600:
-        if (CSingleDocTemplateEx* pTemplate = theApp.GetDocTemplate()) {
-            pTemplate->OpenDocumentFile({});
-        }
+        theApp.OnFileNew();
         OnUpdateFrameTitle(true);
         break;
     case 57601:
@@ -846,8 +927,8 @@ void CMainFrame::DispatchCommand(int nId) {
         close();
         break;
     case 32791:
-        if (m_pDebugWin != nullptr) {
-            winport::sendMessage(m_pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
+        if (QObject* pDebugWin = m_debugWin ? m_debugWin(true) : nullptr) {
+            winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
         }
         break;
     case ID_VIEW_RESET_LAYOUT:
@@ -870,7 +951,7 @@ void CMainFrame::DispatchCommand(int nId) {
         if (theApp.m_bMeasuring && m_pDialogBar != nullptr) {
             m_pDialogBar->OnBnClickedStartStop();
         }
-        ShowDialogView(m_pCalibrationDlg.get());
+        ShowDialogView(EnsureCalibrationDlg());
         break;
     default:
         m_pCommandHandler->Run(CFrameCommandRules::MenuCommandOf(nId));
@@ -893,7 +974,12 @@ winport::LRESULT CMainFrame::OnShowIndicator(winport::WPARAM wParam, winport::LP
         return 0;
     }
     m_nStatusIcon = static_cast<int>(wParam);
-    StatusPane(ID_INDICATOR_ACTIVITY)->setPixmap(m_statusIcons[wParam]);
+    // No icon shows at start-up: each is drawn the first time it is shown.
+    QPixmap& icon = m_statusIcons[wParam];
+    if (wParam > 0 && icon.isNull()) {
+        icon = Picture(kStatusIconIds[wParam - 1], QStringLiteral("ICON"), QSize(16, 16));
+    }
+    StatusPane(ID_INDICATOR_ACTIVITY)->setPixmap(icon);
     return 0;
 }
 
@@ -920,6 +1006,10 @@ winport::LRESULT CMainFrame::OnCloseAboutDlg(winport::WPARAM /*wParam*/, winport
 }
 
 bool CMainFrame::event(QEvent* pEvent) {
+    // The frame's own paint, not the view's: the view may have no room at all beside the docked bars.
+    if (pEvent->type() == QEvent::Paint && m_bOnlineMessungPending) {
+        QTimer::singleShot(0, this, &CMainFrame::ShowKeptOnlineMessungDlg);
+    }
     if (const winport::RegisteredMessageEvent* pMessage = winport::RegisteredMessageEvent::from(pEvent)) {
         const unsigned uMessage = pMessage->message();
         using Handler = winport::LRESULT (CMainFrame::*)(winport::WPARAM, winport::LPARAM);

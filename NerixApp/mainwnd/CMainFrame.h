@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,6 +28,7 @@ class CThemeSwitcher;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 
 // The main window: menu 128, the toolbar, the panel bar with the dialog bar, the two measurement
 // bars, the status bar with the adapter/IC text and the blinking activity icon, and the logo at
@@ -78,12 +80,17 @@ public:
     winport::LRESULT OnThemeSwitchAfterChanging(winport::WPARAM wParam, winport::LPARAM lParam);
     winport::LRESULT OnCloseAboutDlg(winport::WPARAM wParam, winport::LPARAM lParam);
 
-    // The debug window that the maker-mode switch shows or hides (not owned).
-    void SetDebugWindow(QObject* pDebugWin) { m_pDebugWin = pDebugWin; }
+    // The debug window that the maker-mode switch shows or hides (not owned): the provider gives
+    // it for a show (making it on first use) and, for a hide, only when it exists.
+    using DebugWindowProvider = std::function<QObject*(bool bToShow)>;
+    void SetDebugWindow(DebugWindowProvider provider) { m_debugWin = std::move(provider); }
     // The about box while it runs (not owned).
     void SetAboutDlg(QWidget* pAbout) { m_pAboutDlg = pAbout; }
+    // The adapter selection once a scan or the command has needed it (nullptr before).
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
+    CDeviceSelectDlg* EnsureDeviceSelectDlg();
     CConfigDlg* ConfigDlg() const { return m_pConfigDlg.get(); }
+    // The calibration dialog once it has been shown (nullptr before).
     CNerixCalibration360SCDlg* CalibrationDlg() const { return m_pCalibrationDlg.get(); }
     // The oscilloscope; it is built the first time it is shown (nullptr until then).
     COnlineMessungDlg* OnlineMessungDlg() const { return m_pOnlineMessungDlg.get(); }
@@ -92,6 +99,9 @@ public:
     void OnClose();
     // The owned modeless windows go (the adapter selection waits for its scan).
     void OnDestroy();
+    // Ends the program as closing the frame does, without asking: the frame's shutdown steps run
+    // (once), every other window is hidden and the event loop ends.
+    void EndProgram();
 
     QAction* CommandAction(int nId) const;
     // Enables, checks and unchecks the commands by their update rules (menus as they open, the
@@ -114,10 +124,13 @@ public:
 protected:
     bool event(QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    static QStringList LocalFiles(const QMimeData* pMimeData);
     bool CreateMenuBar();
     void BuildMenu();
     QAction* AddCommand(QMenu* pMenu, int nId, const QString& strText);
@@ -131,10 +144,13 @@ private:
     bool LoadBarState();
     void SaveBarState();
     void UpdateDebugMenu();
+    // The 16 x 16 pictures of the menu commands, drawn when a menu first opens.
+    void LoadMenuImages();
     void LogCreateError(const char* pszMessage) const;
     void OnInterfaceSpi();
     void OnChooseAdapter();
     void CreateDialogViews(CDocumentEx* pDocument);
+    CNerixCalibration360SCDlg* EnsureCalibrationDlg();
     static void ShowDialogView(CDialogEx* pDlg);
     void UpdateExtrasChecks();
     void ShowKeptOnlineMessungDlg();
@@ -161,7 +177,7 @@ private:
     int m_nStatusIcon = 0;
     // The placement loaded with the bar state, applied by the first activation.
     int m_nPlacementShowCmd = winport::SW_HIDE;
-    QObject* m_pDebugWin = nullptr;
+    DebugWindowProvider m_debugWin;
     QWidget* m_pAboutDlg = nullptr;
     std::unique_ptr<CDeviceSelectDlg> m_pDeviceSelectDlg;
     std::unique_ptr<CConfigDlg> m_pConfigDlg;
@@ -172,6 +188,7 @@ private:
     // The oscilloscope was open at the last exit: it is shown after the frame's first paint.
     bool m_bOnlineMessungPending = false;
     bool m_bDestroyed = false;
+    bool m_bMenuImages = false;
     // The section of the bar state ("%s_v%s"), taken when the state is loaded.
     QString m_strStateSection;
 };

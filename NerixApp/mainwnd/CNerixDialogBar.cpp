@@ -183,6 +183,8 @@ void CNerixDialogBar::UpdateControls() {
     for (QPushButton* pButton : {m_btnResCnt, m_btnResCtrl, m_btnClrZ, m_btnWCfg, m_btnStartStop}) {
         pButton->setEnabled(bReady);
     }
+    // The document may have refused to start (no stream file): the button says what is true.
+    ShowStartStopState();
 }
 
 void CNerixDialogBar::SendCommand(unsigned char byCode, const char* pszLogLine) {
@@ -216,23 +218,29 @@ void CNerixDialogBar::OnBnClickedWCfg() {
 void CNerixDialogBar::OnEnChangeInterval() {}
 
 void CNerixDialogBar::OnIntervalDone() {
+    if (TakeTypedInterval()) {
+        CMessageTargets::Post(WM_USER_DEVICE_STATUS_CHANGED, 0, 0);
+    }
+}
+
+bool CNerixDialogBar::TakeTypedInterval() {
     const QString strText = m_editInterval->text().trimmed();
     bool bNumber = false;
     const unsigned uTyped = strText.toUInt(&bNumber);
     const auto uRunning = static_cast<std::uint32_t>(theApp.m_iTimerMeasurement.load());
     if (!bNumber) {
         m_editInterval->SetValue(uRunning, false);
-        return;
+        return false;
     }
     const std::uint32_t uValue = std::clamp<std::uint32_t>(uTyped, kMinInterval, kMaxInterval);
     if (uValue != uTyped) {
         m_editInterval->SetValue(uValue, false);
     }
     if (uValue == uRunning) {
-        return;
+        return false;
     }
     theApp.m_iTimerMeasurement = static_cast<int>(uValue);
-    CMessageTargets::Post(WM_USER_DEVICE_STATUS_CHANGED, 0, 0);
+    return true;
 }
 
 void CNerixDialogBar::ShowStartStopState() {
@@ -242,6 +250,11 @@ void CNerixDialogBar::ShowStartStopState() {
 }
 
 void CNerixDialogBar::OnBnClickedStartStop() {
+    // A start runs at the interval the edit shows, finished with Return or not; the message
+    // below carries the new interval with the start.
+    if (!theApp.m_bMeasuring) {
+        TakeTypedInterval();
+    }
     theApp.m_bMeasuring = theApp.m_bMeasuring ? 0 : 1;
     ShowStartStopState();
     CMessageTargets::Post(WM_USER_DEVICE_STATUS_CHANGED, 0, 0);

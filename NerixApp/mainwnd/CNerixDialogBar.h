@@ -55,6 +55,10 @@ public:
     // The user finished the interval (Return or focus left): a complete value, held to 10-1000 ms,
     // re-times the acquisition only when it differs from the running interval.
     void OnIntervalDone();
+    // The edit's interval becomes the setting when it is a number (held to 10-1000 ms); true when
+    // the setting changed. Otherwise the edit shows the setting again. Start and shutdown take
+    // the typed value this way, so what the edit shows is what runs and what is saved.
+    bool TakeTypedInterval();
     // Also called by the view to stop a measurement whose adapter or IC is gone.
     void OnBnClickedStartStop();
     void OnBnClickedUsb();

@@ -41,7 +41,7 @@ bool CNerixFrameUi::CreateMainWindow(const QString& strDocumentPath) {
     if (pFrame->OnCreate() != 0) {
         return false;
     }
-    pFrame->SetDebugWindow(DebugWindow());
+    pFrame->SetDebugWindow([this](bool bToShow) { return DebugWindowFor(bToShow); });
     pFrame->OnCreateClient(pDoc);
     pFrame->installEventFilter(this);
     m_pFrame = std::move(pFrame);

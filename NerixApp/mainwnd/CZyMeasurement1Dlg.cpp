@@ -9,6 +9,7 @@
 #include "CStaticGrafikInvalidate.h"
 #include "CStatusLED.h"
 #include "NerixHints.h"
+#include "winport/DialogUnits.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
@@ -33,16 +34,8 @@ QString Text(const char* pszText) {
     return QCoreApplication::translate("CZyMeasurement1Dlg", pszText);
 }
 
-// Dialog units of 8-pt "Tahoma" in pixels.
-int DluX(int x) {
-    return qRound(x * 1.5);
-}
-int DluY(int y) {
-    return qRound(y * 1.625);
-}
-QRect Dlu(int x, int y, int cx, int cy) {
-    return {DluX(x), DluY(y), DluX(cx), DluY(cy)};
-}
+using winport::dluX;
+using winport::dluY;
 
 QFont Tahoma(int iPixels, int iWeight) {
     QFont font(QStringLiteral("Tahoma"));
@@ -93,8 +86,9 @@ CZyMeasurement1Dlg::CZyMeasurement1Dlg(QWidget* pParent)
 
 CZyMeasurement1Dlg::~CZyMeasurement1Dlg() = default;
 
+// The radio row is as wide as its texts, which in some fonts and languages reach past the form's width.
 QSize CZyMeasurement1Dlg::sizeHint() const {
-    return {DluX(198), DluY(177)};
+    return {std::max(dluX(198), childrenRect().right() + dluX(7)), dluY(177)};
 }
 
 void CZyMeasurement1Dlg::BuildControls() {
@@ -127,8 +121,8 @@ void CZyMeasurement1Dlg::BuildControls() {
 
     // "Display:" and the radios in one row.
     auto* pDisplay = new QLabel(Text(QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Display:")), this);
-    const int yRow = DluY(43);
-    int x = DluX(10);
+    const int yRow = dluY(43);
+    int x = dluX(10);
     const int nRowHeight = std::max(pDisplay->sizeHint().height(), 18);
     pDisplay->setGeometry(x, yRow, pDisplay->sizeHint().width(), nRowHeight);
     x += pDisplay->sizeHint().width() + 8;
@@ -145,12 +139,15 @@ void CZyMeasurement1Dlg::BuildControls() {
         m_radios.at(i) = pRadio;
     }
     auto* pSeparator = new CGroupLine(this);
-    withId(pSeparator, IDC_SEPARATOR)->setGeometry(Dlu(10, 57, 178, 8));
+    withId(pSeparator, IDC_SEPARATOR)->setGeometry(winport::dluRect(10, 57, 178, 8));
 
     const std::array<std::tuple<int, const char*, QRect>, 3> groups = {
-        {{IDC_GROUP_ERROR, QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Error"), Dlu(10, 71, 108, 95)},
-         {IDC_GROUP_TRIGGER, QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Trigger"), Dlu(126, 71, 54, 62)},
-         {IDC_GROUP_REFERENCE, QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Reference"), Dlu(126, 137, 54, 29)}}};
+        {{IDC_GROUP_ERROR, QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Error"),
+          winport::dluRect(10, 71, 108, 95)},
+         {IDC_GROUP_TRIGGER, QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Trigger"),
+          winport::dluRect(126, 71, 54, 62)},
+         {IDC_GROUP_REFERENCE, QT_TRANSLATE_NOOP("CZyMeasurement1Dlg", "Reference"),
+          winport::dluRect(126, 137, 54, 29)}}};
     for (const auto& [nId, pszTitle, rect] : groups) {
         auto* pGroup = new QGroupBox(Text(pszTitle), this);
         withId(pGroup, nId)->setGeometry(rect);
@@ -160,7 +157,7 @@ void CZyMeasurement1Dlg::BuildControls() {
     for (size_t i = 0; i < lamps.size(); ++i) {
         const SLampPlace& place = kLampPlaces.at(i);
         auto* pLabel = new QLabel(QString::fromLatin1(lamps[i].pszLabel), this);
-        pLabel->setGeometry(DluX(place.xLabel), DluY(place.y) - 2, DluX(place.xLamp - place.xLabel), 16);
+        pLabel->setGeometry(dluX(place.xLabel), dluY(place.y) - 2, dluX(place.xLamp - place.xLabel), 16);
     }
 }
 
@@ -175,7 +172,7 @@ void CZyMeasurement1Dlg::EnsureLamps() {
         const SLampPlace& place = kLampPlaces.at(i);
         auto* pLamp = new CStatusLED(0, this);
         pLamp->setProperty(kPropertyId, place.nId);
-        pLamp->setGeometry(DluX(place.xLamp), DluY(place.y) - 1, 14, 14);
+        pLamp->setGeometry(dluX(place.xLamp), dluY(place.y) - 1, 14, 14);
         // The table's line ends are a Windows tooltip's; a Qt tooltip wants plain ones.
         pLamp->setToolTip(winport::StringTable::load(lamps[i].nTooltip)
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -8,6 +8,7 @@
 #include "NerixHints.h"
 #include "Zy2MeasSet.h"
 #include "platform/Clock.h"
+#include "winport/DialogUnits.h"
 #include "winport/StringTable.h"
 #include "winport/WinDefs.h"
 
@@ -32,15 +33,8 @@ QString Text(const char* pszText) {
     return QCoreApplication::translate("CZyMeasurement2Dlg", pszText);
 }
 
-int DluX(int x) {
-    return qRound(x * 1.5);
-}
-int DluY(int y) {
-    return qRound(y * 1.625);
-}
-QRect Dlu(int x, int y, int cx, int cy) {
-    return {DluX(x), DluY(y), DluX(cx), DluY(cy)};
-}
+using winport::dluX;
+using winport::dluY;
 
 struct SRow {
     int nRow;
@@ -87,18 +81,18 @@ CZyMeasurement2Dlg::~CZyMeasurement2Dlg() {
 }
 
 QSize CZyMeasurement2Dlg::sizeHint() const {
-    return {DluX(258), DluY(165)};
+    return {dluX(258), dluY(165)};
 }
 
 void CZyMeasurement2Dlg::BuildControls() {
     auto* pStatus = new CGroupLine(this);
     pStatus->setText(Text(QT_TRANSLATE_NOOP("CZyMeasurement2Dlg", "Status")));
     pStatus->setProperty(kPropertyId, IDC_CAPTION_STATUS);
-    pStatus->setGeometry(Dlu(14, 6, 143, 10));
+    pStatus->setGeometry(winport::dluRect(14, 6, 143, 10));
     auto* pValue = new CGroupLine(this);
     pValue->setText(Text(QT_TRANSLATE_NOOP("CZyMeasurement2Dlg", "Meas. value")));
     pValue->setProperty(kPropertyId, IDC_CAPTION_VALUE);
-    pValue->setGeometry(Dlu(167, 6, 80, 10));
+    pValue->setGeometry(winport::dluRect(167, 6, 80, 10));
     pStatus->setFont(m_fontGroup);
     pValue->setFont(m_fontGroup);
 
@@ -107,10 +101,10 @@ void CZyMeasurement2Dlg::BuildControls() {
         const SRow& row = kRows.at(i);
         const int y = kRowY.at(i);
         auto* pLabel = new QLabel(Text(row.pszLabel), this);
-        pLabel->setGeometry(Dlu(14, y - 2, 56, 12));
+        pLabel->setGeometry(winport::dluRect(14, y - 2, 56, 12));
         auto* pStrip = new CStaticLEDSensorStatus(this);
         pStrip->setProperty(kPropertyId, row.nStripId);
-        pStrip->setGeometry(Dlu(71, y, 86, 8));
+        pStrip->setGeometry(winport::dluRect(71, y, 86, 8));
         pStrip->SetSensorStatus(-1);
         m_strips.at(static_cast<size_t>(row.nRow)) = pStrip;
         m_nStripFlags.at(static_cast<size_t>(row.nRow)) = -1;
@@ -118,15 +112,15 @@ void CZyMeasurement2Dlg::BuildControls() {
             auto* pText = new QLabel(this);
             pText->setProperty(kPropertyId, row.nValueId);
             pText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            pText->setGeometry(Dlu(167, y - 2, 60, 12));
+            pText->setGeometry(winport::dluRect(167, y - 2, 60, 12));
             m_values.at(static_cast<size_t>(row.nRow)) = pText;
             auto* pUnit = new QLabel(row.bTimes ? strTimes : QStringLiteral("mV"), this);
-            pUnit->setGeometry(Dlu(229, y - 2, 26, 12));
+            pUnit->setGeometry(winport::dluRect(229, y - 2, 26, 12));
         }
     }
     m_pSettings = new QPushButton(Text(QT_TRANSLATE_NOOP("CZyMeasurement2Dlg", "settings")), this);
     m_pSettings->setProperty(kPropertyId, IDC_BTN_SETTINGS);
-    m_pSettings->setGeometry(Dlu(166, 130, 61, 14));
+    m_pSettings->setGeometry(winport::dluRect(166, 130, 61, 14));
     m_pSettings->setAutoDefault(false);
     m_pSettings->hide();
     connect(m_pSettings, &QPushButton::clicked, this, &CZyMeasurement2Dlg::OnBnClickedSettings);

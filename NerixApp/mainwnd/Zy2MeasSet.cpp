@@ -2,6 +2,7 @@
 
 #include "CEditReplace.h"
 #include "CNerixApp.h"
+#include "winport/DialogUnits.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
@@ -19,12 +20,8 @@ QString Text(const char* pszText) {
     return QCoreApplication::translate("Zy2MeasSet", pszText);
 }
 
-int DluX(int x) {
-    return qRound(x * 1.5);
-}
-int DluY(int y) {
-    return qRound(y * 1.625);
-}
+using winport::dluX;
+using winport::dluY;
 
 constexpr std::array<int, 4> kColumnX = {70, 167, 265, 363};
 constexpr std::array<int, 7> kRowY = {22, 37, 52, 67, 82, 97, 112};
@@ -76,7 +73,7 @@ Zy2MeasSet::Zy2MeasSet(QWidget* pParent) : CDialogEx(pParent) {
 Zy2MeasSet::~Zy2MeasSet() = default;
 
 QSize Zy2MeasSet::sizeHint() const {
-    return {DluX(467), DluY(135)};
+    return {dluX(467), dluY(135)};
 }
 
 void Zy2MeasSet::BuildControls() {
@@ -90,7 +87,7 @@ void Zy2MeasSet::BuildControls() {
         auto* pCaption = new QLabel(Text(captions[i].second), this);
         pCaption->setProperty(kPropertyId, captions[i].first);
         pCaption->setAlignment(Qt::AlignCenter);
-        pCaption->setGeometry(DluX(kColumnX.at(i)), DluY(2), DluX(kEditWidth), DluY(18));
+        pCaption->setGeometry(dluX(kColumnX.at(i)), dluY(2), dluX(kEditWidth), dluY(18));
     }
     const std::array<std::pair<int, const char*>, 7> rows = {
         {{1437, QT_TRANSLATE_NOOP("Zy2MeasSet", "Gain cosine:")},
@@ -103,7 +100,7 @@ void Zy2MeasSet::BuildControls() {
     for (size_t i = 0; i < rows.size(); ++i) {
         auto* pLabel = new QLabel(Text(rows[i].second), this);
         pLabel->setProperty(kPropertyId, rows[i].first);
-        pLabel->setGeometry(DluX(7), DluY(kRowY.at(i)), DluX(62), DluY(kEditHeight));
+        pLabel->setGeometry(dluX(7), dluY(kRowY.at(i)), dluX(62), dluY(kEditHeight));
     }
     const QString strTimes = winport::StringTable::load(kStringTimes);
     const QString strMv = QStringLiteral("mV");
@@ -113,14 +110,14 @@ void Zy2MeasSet::BuildControls() {
         const int nColumn = ColumnOf(fields[i]);
         auto* pEdit = new CEditReplace(this);
         pEdit->setProperty(kPropertyId, fields[i].nEditId);
-        const QRect rcEdit(DluX(kColumnX.at(static_cast<size_t>(nColumn))),
-                           DluY(kRowY.at(static_cast<size_t>(nRow))), DluX(kEditWidth), DluY(kEditHeight));
+        const QRect rcEdit(dluX(kColumnX.at(static_cast<size_t>(nColumn))),
+                           dluY(kRowY.at(static_cast<size_t>(nRow))), dluX(kEditWidth), dluY(kEditHeight));
         pEdit->setGeometry(rcEdit);
         connect(pEdit, &CEditReplace::enChange, this, [this, i] { OnEnChange(static_cast<int>(i)); });
         m_edits.at(i) = pEdit;
         if (nRow != 4) {
             auto* pUnit = new QLabel(nRow == 0 || nRow == 2 ? strTimes : strMv, this);
-            pUnit->setGeometry(rcEdit.right() + 5, rcEdit.y(), DluX(30), rcEdit.height());
+            pUnit->setGeometry(rcEdit.right() + 5, rcEdit.y(), dluX(30), rcEdit.height());
         }
     }
 }

@@ -1,9 +1,12 @@
 // Both editions start offscreen on the simulated adapter and show their language; a missing adapter
 // library ends start-up without a window.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -38,13 +41,15 @@ ProgramRun Start(const QString& program, const QString& libraryOverride = {}) {
 TEST(Editions, EnglishEditionStartsInEnglish) {
     const ProgramRun run = Start(NERIX_APP_EN);
     EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("started: Nerix Monitor | Nerix - Debug window")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("started: Untitled - Nerix Monitor\ndebug window: Nerix - Debug window"))
+        << run.out.toStdString();
 }
 
 TEST(Editions, GermanEditionStartsInGerman) {
     const ProgramRun run = Start(NERIX_APP_DE);
     EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("started: Nerix Monitor | Nerix - Debugfenster")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("started: Unbenannt - Nerix Monitor\ndebug window: Nerix - Debugfenster"))
+        << run.out.toStdString();
 }
 
 TEST(Editions, MissingLibraryEndsWithoutAWindowAndSaysWhy) {
@@ -53,6 +58,37 @@ TEST(Editions, MissingLibraryEndsWithoutAWindowAndSaysWhy) {
     EXPECT_FALSE(run.out.contains("started:"));
     EXPECT_TRUE(run.err.contains("NerixApp: cannot load the adapter library /nonexistent/libvelcorlib.so"))
         << run.err.toStdString();
+}
+
+// A termination signal (logout, Ctrl+C) ends the program the way closing the frame does: the
+// settings and the bar layout are written and the exit is a normal one.
+TEST(Editions, TerminationSignalsEndThroughTheFramesShutdown) {
+    for (const int iSignal : {SIGTERM, SIGINT}) {
+        QTemporaryDir config;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("NERIX_ADAPTER", "sim");
+        env.insert("NERIX_QUIT_AFTER_START", "0");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        process.setProcessEnvironment(env);
+        process.start(NERIX_APP_EN, {});
+        QByteArray out;
+        while (!out.contains("debug window:") && process.waitForReadyRead(60000)) {
+            out += process.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("started:")) << out.toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), iSignal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(QProcess::NormalExit, process.exitStatus()) << iSignal;
+        EXPECT_EQ(0, process.exitCode()) << iSignal;
+        QFile settings(config.filePath("Nerix-Monitor/Nerix.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settings.fileName().toStdString();
+        const QByteArray text = settings.readAll();
+        EXPECT_TRUE(text.contains("TimerMeasurement=10")) << text.toStdString();
+        EXPECT_TRUE(text.contains("BarState=")) << text.toStdString();
+        EXPECT_TRUE(text.contains("DeviceSerialNo=")) << text.toStdString();
+    }
 }
 
 } // namespace

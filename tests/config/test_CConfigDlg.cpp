@@ -192,7 +192,11 @@ TEST_F(ConfigDlgTest, FailedReadAfterYesIsShown) {
     Connect();
     const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
     winport::ScriptedPrompter prompter({winport::IDOK});
-    FailChannelAWrite(1);
+    // Every page that reads gets the failure, so none of them changes the document.
+    sim::TransferFault fault;
+    fault.kind = sim::TransferFaultKind::FailStatus;
+    fault.times = 0;
+    m_world->injectFault(m_adapter, 0, fault);
     const auto before = m_doc.m_RegisterImage;
     Hint(HINT_DEVICE_STATUS);
     QCoreApplication::sendPostedEvents();

@@ -14,14 +14,18 @@
 #include "sim/World.h"
 #include "sim/ic/NerixIc.h"
 #include "winport/RegisteredMessageEvent.h"
+#include "winport/ScriptedPrompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -103,6 +107,58 @@ protected:
     Panel hidden{false};
     std::unique_ptr<CNerixDoc> doc;
 };
+
+// A stream file that cannot be made (a folder stands in its place) stops the start with a
+// message: nothing is measured into nowhere.
+TEST_F(Acquisition, StreamFileThatCannotBeCreatedStopsTheStart) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Nerix_stream.dat"));
+    winport::ScriptedPrompter prompter;
+    StatusChanged();
+    ASSERT_EQ(1u, prompter.questions().size());
+    EXPECT_TRUE(prompter.questions()[0].text.contains("Nerix_stream.dat"));
+    EXPECT_EQ(winport::MB_ICONERROR, prompter.questions()[0].flags & winport::MB_ICONMASK);
+    EXPECT_EQ(0, theApp.m_bMeasuring);
+    EXPECT_FALSE(doc->IsMeasureTimerRunning());
+    EXPECT_EQ("", theApp.m_Stream.GetPath());
+    EXPECT_EQ(1, shown.Count(HINT_DEVICE_STATUS)) << "the views learn that measuring stopped";
+}
+
+// Documents loaded while the computation runs: the computation reads the scope mode and the
+// track settings under its lock, which every load holds (the ThreadSanitizer build checks this).
+TEST_F(Acquisition, DocumentsLoadedWhileMeasuringChangeTheTracksInOneStep) {
+    std::array<QString, 2> files;
+    for (int i = 0; i < 2; ++i) {
+        CNerixDoc saved;
+        saved.m_iScopeMode = i;
+        for (auto& mode : saved.m_TrackSettings) {
+            for (_STRUCT_DATENSPUR& track : mode) {
+                track.bShow = 1;
+                track.iValue1 = track.iListPos1 = 3 + 5 * i;
+                track.iValue2 = track.iListPos2 = 4 + 5 * i;
+            }
+        }
+        files[static_cast<size_t>(i)] = dir.filePath(QStringLiteral("doc%1.Nerix").arg(i));
+        ASSERT_TRUE(saved.OnSaveDocument(files[static_cast<size_t>(i)]));
+    }
+    StatusChanged();
+    Tick();
+    Tick();
+    const int nRunsBefore = doc->m_pCalc->m_nRuns;
+    for (int i = 0; i < 60; ++i) {
+        // As a tick hands its samples over, a document arrives: the computation and the load
+        // run at the same time.
+        doc->m_pCalc->m_evData.set();
+        ASSERT_TRUE(doc->OnOpenDocument(files[static_cast<size_t>(i % 2)]));
+        if (i % 3 == 0) {
+            doc->OnNewDocument();
+        }
+    }
+    // The computation ran on what the loads left (its runs may have been folded into one).
+    while (doc->m_pCalc->m_nRuns == nRunsBefore) {
+        std::this_thread::yield();
+    }
+    EXPECT_GT(doc->m_pCalc->m_nRuns, nRunsBefore);
+}
 
 TEST_F(Acquisition, TicksFillTheStreamAndAnnounceValuesToVisiblePanels) {
     StatusChanged();

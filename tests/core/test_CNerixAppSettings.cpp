@@ -123,6 +123,12 @@ TEST_F(Settings, StoredValuesOutsideTheirRangeFallBackToTheDefault) {
         {"ExportFormat", "2", [] { return qint64{theApp.m_iExportFormat}; }, 0},
         {"ConfigDlgShowCmd", "12", [] { return qint64{theApp.m_iConfigDlgShowCmd}; }, 0},
         {"Interface", "-1", [] { return theApp.m_iInterface.load(); }, 0},
+        // Values that narrowing would have wrapped into the range.
+        {"MaxSampleCount", "4294968296", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
+        {"TimerMeasurement", "4294967306", [] { return theApp.m_iTimerMeasurement.load(); }, 10},
+        {"SPI_WaitAfterRD0", "256", [] { return qint64{theApp.m_bySpiWaitAfterRD0}; }, 22},
+        {"SPI_HWA", "258", [] { return qint64{theApp.m_bySpiHWA}; }, 0},
+        {"SPI_ClockDivisor", "65538", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
     };
     for (const RangeCase& c : cases) {
         store.setString(kOptions, c.name, c.stored);
@@ -150,6 +156,31 @@ TEST_F(Settings, UnreadableScaleKeepsThePreviousValue) {
     store.setString(kOptions, "DisplayScale", "inf");
     theApp.ReadSettings();
     EXPECT_EQ(0.125, theApp.m_dDisplayScale);
+}
+
+// The display divides and multiplies by the scale: zero and negatives are refused, and what is
+// written reads back as the same number.
+TEST_F(Settings, ScaleIsPositiveAndReadsBackAsWritten) {
+    for (const char* pszStored : {"0", "-2.5", "0.0", "-0", "1e-400"}) {
+        theApp.m_dDisplayScale = 3.0;
+        store.setString(kOptions, "DisplayScale", pszStored);
+        theApp.ReadSettings();
+        EXPECT_EQ(3.0, theApp.m_dDisplayScale) << pszStored;
+        theApp.m_dDisplayScale = 0.0;
+        theApp.ReadSettings();
+        EXPECT_EQ(1.0, theApp.m_dDisplayScale) << pszStored;
+    }
+    for (const double dScale : {1e-7, 2.5, 1.0 / 3.0, 123456789.125}) {
+        theApp.m_dDisplayScale = dScale;
+        theApp.WriteSettings();
+        theApp.m_dDisplayScale = 7.0;
+        theApp.ReadSettings();
+        EXPECT_EQ(dScale, theApp.m_dDisplayScale)
+            << store.getString(kOptions, "DisplayScale", {}).toStdString();
+    }
+    theApp.m_dDisplayScale = 2.5;
+    theApp.WriteSettings();
+    EXPECT_EQ("2.500000", store.getString(kOptions, "DisplayScale", {}));
 }
 
 TEST_F(Settings, SerialNumberLongerThanItsFieldIsNotTaken) {

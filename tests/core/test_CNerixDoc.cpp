@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -302,6 +304,50 @@ TEST_F(Document, RefusedFileLeavesDefaultsAndAnUntitledDocument) {
     ExpectDefaults(*pDoc);
     EXPECT_TRUE(pDoc->GetPathName().isEmpty());
     EXPECT_FALSE(pDoc->IsModified());
+}
+
+// What is no regular file is refused at once: a device would read without end, a FIFO would
+// block the program, a file larger than any document is no document.
+TEST_F(Document, OnlyRegularFilesOfADocumentsSizeAreRead) {
+    const QString strFifo = Path("fifo.Nerix");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    QByteArray huge = SavedDefaultFile();
+    huge.append(QByteArray(2 << 20, '\0'));
+    const QString strHuge = Write("huge.Nerix", huge);
+    for (const QString& strPath :
+         {QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom"), strFifo, strHuge, dir.path()}) {
+        winport::ScriptedPrompter prompter;
+        CSingleDocTemplateEx docTemplate([] { return std::make_unique<CNerixDoc>(); });
+        EXPECT_EQ(nullptr, docTemplate.OpenDocumentFile(strPath)) << strPath.toStdString();
+        EXPECT_EQ(1u, prompter.questions().size()) << strPath.toStdString();
+    }
+}
+
+// The save-changes question: only for a modified document; Yes saves, No discards, Cancel stays.
+TEST_F(Document, SaveModifiedAsksOnlyForAModifiedDocument) {
+    CNerixDoc doc;
+    EXPECT_TRUE(doc.SaveModified());
+    doc.SetModifiedFlag(1);
+    {
+        winport::ScriptedPrompter prompter({winport::IDCANCEL});
+        EXPECT_FALSE(doc.SaveModified());
+        ASSERT_EQ(1u, prompter.questions().size());
+        EXPECT_EQ("Save changes to Untitled?", prompter.questions()[0].text);
+    }
+    {
+        winport::ScriptedPrompter prompter({winport::IDNO});
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_TRUE(doc.IsModified()) << "No leaves the changes to whatever replaces the document";
+    }
+    {
+        // Yes on an untitled document is Save As; a cancelled Save As keeps the document.
+        winport::ScriptedFileChooser chooser({std::nullopt, Path("saved.Nerix")});
+        winport::ScriptedPrompter prompter({winport::IDYES, winport::IDYES});
+        EXPECT_FALSE(doc.SaveModified());
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(QFile::exists(Path("saved.Nerix")));
+    }
 }
 
 TEST_F(Document, SaveAsTakesThePathOnlyWhenTheSaveSucceeded) {

@@ -1,8 +1,10 @@
 // The device model against the simulated adapters and IC: adapter recognition, opening, EEPROM
 // words and the configuration block.
+#include "CDeviceScanTask.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "COutputWin.h"
+#include "NerixAppTables.h"
 #include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
 
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -123,8 +126,8 @@ std::vector<DetectCase> DetectCases() {
         {"Type8DescribedAsTwoChannel", {Type8WithPortletPair()}, {{0, 0}, {0, 0}}},
         {"Type8OtherDescription", {type8WithOtherDescription("T8", "Hovik - Portlet")}, {{0, 0}}},
         {"SerialCable", {serialCable("S1")}, {{0, 0}}},
-        // The confirming search finds the first, non-MPSSE entry: the type stays, the answer is no.
-        {"DuplicateSerials", duplicateSerials("DU", FT_DEVICE_232R), {{0, 1}, {0, 0}, {0, 1}, {0, 0}}},
+        // The confirming search finds the first, non-MPSSE entry: the answer is no, the type unset.
+        {"DuplicateSerials", duplicateSerials("DU", FT_DEVICE_232R), {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
         {"InUseListedWithEmptySerial", {portletInUse("U1")}, {{1, 1}, {0, 0}}},
         {"TwoAdapters", {portlet("A1"), portlet2("P2")}, {{1, 1}, {0, 0}, {1, 5}}},
     };
@@ -161,6 +164,71 @@ TEST_F(ModellTest, DetectionNeedsAListAndChannelA) {
 }
 
 // --- Opening ----------------------------------------------------------------------------------------
+
+// The custom base rate: both words read, or the low word alone with a top nibble of 0 when the
+// high word cannot be read after it (never the default high word's nibble).
+TEST_F(ModellTest, BaseRateUsesATopNibbleOfZeroWhenOnlyTheLowWordIsRead) {
+    std::array<uint16_t, sim::IcEeprom::kWords> image{};
+    image[0xEF] = 0x8000;
+    image[0xF3] = 0x3000;
+    m_ic->loadEeprom(image);
+    ConnectIc();
+    theApp.ReadIRateBase();
+    EXPECT_EQ(theApp.m_iIRateBase, IRateBaseFromWords(0x8000, 0x3000));
+
+    // The driver writes of one word's read, counted; every write after the first word fails.
+    m_world->log().clear();
+    WORD wWord = 0;
+    ASSERT_EQ(ReadEEPWords(0xEF, std::span<WORD>(&wWord, 1)), 0u);
+    const auto nWritesPerWord = static_cast<uint32_t>(m_world->log().of("write", "NX01A").size());
+    ASSERT_GT(nWritesPerWord, 0u);
+    m_world->injectFault(m_adapter, 0,
+                         {sim::TransferFaultKind::FailStatus, nWritesPerWord + 1, 0, FT_IO_ERROR, 0});
+    theApp.ReadIRateBase();
+    EXPECT_EQ(theApp.m_iIRateBase, IRateBaseFromWords(0x8000, 0));
+    m_world->clearFaults();
+}
+
+// Listing every adapter (as each rescan does) leaves the connected adapter's type alone, even
+// when another kind of adapter was plugged in meanwhile.
+TEST_F(ModellTest, ListingAdaptersKeepsTheConnectedAdaptersType) {
+    Plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, Maker::Hovik, m_ic));
+    Scan();
+    ASSERT_TRUE(DetectAdapterType(0));
+    ASSERT_EQ(g_Modell.m_iAdapterType, ADAPTER_TYPE_DUAL);
+    Plug(sim::catalogue::portlet2("P2"));
+    Scan();
+    std::vector<int> types;
+    for (DWORD i = 0; i < g_Modell.m_DevList.dwNumDevs; ++i) {
+        types.push_back(AdapterTypeAt(static_cast<WORD>(i)));
+    }
+    EXPECT_EQ(types, (std::vector<int>{ADAPTER_TYPE_DUAL, ADAPTER_TYPE_NONE, ADAPTER_TYPE_PORTLET2}));
+    EXPECT_EQ(g_Modell.m_iAdapterType, ADAPTER_TYPE_DUAL);
+}
+
+// The scan thread rebuilds the list under the adapter-list lock while the user-interface thread
+// reads it under the same lock.
+TEST_F(ModellTest, ScanThreadAndListReadersShareTheAdapterLock) {
+    Plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, Maker::Hovik, m_ic));
+    Plug(sim::catalogue::portlet2("P2"));
+    Scan();
+    QObject target;
+    CDeviceScanTask task;
+    int nTypesSeen = 0;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(task.Start(&target));
+        for (int j = 0; j < 20; ++j) {
+            const std::lock_guard lock(theApp.m_csAdapter);
+            for (DWORD k = 0; g_Modell.m_DevList.pDevInfo != nullptr && k < g_Modell.m_DevList.dwNumDevs;
+                 ++k) {
+                nTypesSeen += AdapterTypeAt(static_cast<WORD>(k)) != ADAPTER_TYPE_NONE ? 1 : 0;
+            }
+        }
+        task.Wait();
+    }
+    EXPECT_GT(nTypesSeen, 0);
+    EXPECT_EQ(g_Modell.m_DevList.dwNumDevs, 3u);
+}
 
 TEST_F(ModellTest, OpensBothChannelsOfATwoChannelAdapter) {
     Plug(sim::catalogue::portlet("NX01"));

@@ -1,5 +1,6 @@
 #include "CNerixStream.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -162,6 +163,21 @@ TEST_F(Stream, ReopeningEmptiesAndAFailedOpenLeavesItClosed) {
     EXPECT_EQ(INT_MAX, stream.GetSampleCount());
     EXPECT_FALSE(stream.Write(Samples(0, 1)));
     EXPECT_FALSE(stream.Open(Path().c_str(), 0));
+}
+
+// A failed open keeps nothing of the stream before it: no path, capacity or samples to report,
+// and the old file is gone.
+TEST_F(Stream, FailedOpenForgetsThePreviousStream) {
+    ASSERT_TRUE(stream.Open(Path().c_str(), 10));
+    ASSERT_TRUE(stream.Write(Samples(0, 4)));
+    const std::string strFolder = dir.filePath("folder.dat").toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dat"));
+    EXPECT_FALSE(stream.Open(strFolder.c_str(), 10));
+    EXPECT_EQ("", stream.GetPath());
+    EXPECT_EQ(0, stream.GetStoredSamples());
+    EXPECT_EQ(0, stream.GetCapacity());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path())));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(strFolder)).isDir()) << "a folder in the way is left alone";
 }
 
 TEST_F(Stream, DestructionDeletesTheFile) {

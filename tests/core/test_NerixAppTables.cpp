@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -104,6 +106,11 @@ TEST_F(CoefficientFile, ReadsTenValuesCutTo16Bits) {
     ASSERT_TRUE(ReadCoefficientFile(Write("0\n1\n-32768\n65535\n+7\n5\n6\n7\n8\n9"), words));
     EXPECT_EQ((std::array<WORD, 5>{0, 1, 0x8000, 0xFFFF, 7}),
               (std::array<WORD, 5>{words[0], words[1], words[2], words[3], words[4]}));
+    // A long line of blanks around one number is still that number; CR LF ends lines.
+    ASSERT_TRUE(ReadCoefficientFile(
+        Write(QByteArray(2000, ' ') + "3\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n"), words));
+    EXPECT_EQ(3, words[0]);
+    EXPECT_EQ(10, words[9]);
 }
 
 // A short, unreadable or malformed file is reported, and the words stay as they were.
@@ -119,6 +126,12 @@ TEST_F(CoefficientFile, RejectsWhatIsNotTenNumbers) {
         {"blank line", "1\n\n3\n4\n5\n6\n7\n8\n9\n10\n"},
         {"too large", "1\n2\n65536\n4\n5\n6\n7\n8\n9\n10\n"},
         {"too small", "1\n2\n-32769\n4\n5\n6\n7\n8\n9\n10\n"},
+        // A CR is a line end's part only: inside a line it makes the line no number.
+        {"CR inside a line", "12\r34\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"},
+        {"CR line ends only", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r"},
+        // A line longer than any buffer is still one line, and not a number.
+        {"long line", QByteArray(3000, '7') + "\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"},
+        {"huge file", "1\n2\n3\n4\n5\n6\n7\n8\n9" + QByteArray(70000, ' ') + "\n10\n"},
     };
     for (const auto& entry : cases) {
         std::array<WORD, 16> words{};
@@ -128,6 +141,11 @@ TEST_F(CoefficientFile, RejectsWhatIsNotTenNumbers) {
     }
     std::array<WORD, 16> words{};
     EXPECT_FALSE(ReadCoefficientFile(dir.filePath("missing.cor"), words));
+    // Devices and FIFOs are no coefficient files (a FIFO would block the program).
+    EXPECT_FALSE(ReadCoefficientFile("/dev/zero", words));
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.cor"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_FALSE(ReadCoefficientFile(dir.filePath("fifo.cor"), words));
     std::array<WORD, 9> tooFew{};
     EXPECT_FALSE(ReadCoefficientFile(Write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"), tooFew));
 }

@@ -97,6 +97,18 @@ TEST_F(PerfTimer, IntervalShorterThanTheOverheadReadsZero) {
     CPerfTimer::s_llAdjust = saved;
 }
 
+// Virtual time may start at 0: a timer started then is running like at any other time.
+TEST(PerfTimerAtZero, StartedAtClockTimeZeroRuns) {
+    const platform::VirtualTimeScope time(0);
+    CPerfTimer timer;
+    timer.Start();
+    EXPECT_TRUE(timer.IsRunning());
+    platform::Clock::sleepMs(3);
+    timer.Stop();
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_DOUBLE_EQ(3.0, timer.Elapsedms());
+}
+
 TEST(CVersionInfo, ReadsTheProgramsRecordAndNothingFromOtherFiles) {
     winport::VersionRecord record;
     record.translation = 0x040704B0;

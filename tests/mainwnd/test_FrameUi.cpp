@@ -45,7 +45,7 @@ protected:
 TEST_F(FrameUi, FrameStandsWithItsTitleAndTheDebugWindowWaitsHidden) {
     CMainFrame* pFrame = m_ui.Frame();
     EXPECT_TRUE(pFrame->isVisible());
-    EXPECT_EQ(pFrame->windowTitle(), "Nerix Monitor");
+    EXPECT_EQ(pFrame->windowTitle(), "Untitled - Nerix Monitor");
     EXPECT_FALSE(DebugMenuShown());
     ASSERT_NE(m_ui.DebugWindow(), nullptr);
     EXPECT_FALSE(m_ui.DebugWindow()->isVisible());
@@ -60,14 +60,14 @@ TEST_F(FrameUi, CtrlAltATogglesMakerMode) {
     CMainFrame* pFrame = m_ui.Frame();
     QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
-    EXPECT_EQ(pFrame->windowTitle(), "Nerix Monitor - *** Hovik-Mode active ***");
+    EXPECT_EQ(pFrame->windowTitle(), "Untitled - Nerix Monitor - *** Hovik-Mode active ***");
     EXPECT_TRUE(DebugMenuShown());
     EXPECT_FALSE(m_ui.DebugWindow()->isVisible());
     QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
     QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 0);
-    EXPECT_EQ(pFrame->windowTitle(), "Nerix Monitor");
+    EXPECT_EQ(pFrame->windowTitle(), "Untitled - Nerix Monitor");
     EXPECT_FALSE(DebugMenuShown());
 }
 
@@ -76,7 +76,7 @@ TEST_F(FrameUi, AdjustModeShowsTheDebugWindowAndBlocksTheKey) {
     m_ui.ToggleHovikMode();
     EXPECT_TRUE(m_ui.DebugWindow()->isVisible());
     EXPECT_TRUE(DebugMenuShown());
-    EXPECT_EQ(m_ui.Frame()->windowTitle(), "Nerix Monitor - *** Adjust-Mode active ***");
+    EXPECT_EQ(m_ui.Frame()->windowTitle(), "Untitled - Nerix Monitor - *** Adjust-Mode active ***");
     QTest::keyClick(m_ui.Frame(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
 }

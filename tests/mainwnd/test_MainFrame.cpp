@@ -53,7 +53,7 @@ TEST_F(MainFrameTest, FirstStartBuildsEveryBarInTheDefaultLayout) {
     EXPECT_EQ(frame.dockWidgetArea(frame.MeasurementBar(2)), Qt::LeftDockWidgetArea);
     EXPECT_EQ(frame.size(), QSize(698, 698));
     EXPECT_EQ(frame.PanelBar()->widget(), frame.GetDialogBar());
-    EXPECT_EQ(frame.windowTitle(), "Nerix Monitor");
+    EXPECT_EQ(frame.windowTitle(), "Untitled - Nerix Monitor");
 
     // The toolbar's nine places of resource 129.
     QStringList ids;
@@ -193,10 +193,10 @@ TEST_F(MainFrameTest, MakerModeShowsDebugMenuAndTitleMark) {
     EXPECT_EQ(hints.nModeHints, 1);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
     EXPECT_EQ(VisibleMenus(frame), kMenusWithDebug);
-    EXPECT_EQ(frame.windowTitle(), "Nerix Monitor - *** Hovik-Mode active ***");
+    EXPECT_EQ(frame.windowTitle(), "Untitled - Nerix Monitor - *** Hovik-Mode active ***");
     frame.ToggleHovikMode();
     EXPECT_EQ(VisibleMenus(frame), kMenusWithoutDebug);
-    EXPECT_EQ(frame.windowTitle(), "Nerix Monitor");
+    EXPECT_EQ(frame.windowTitle(), "Untitled - Nerix Monitor");
     EXPECT_EQ(hints.nModeHints, 2);
     Document()->RemoveDialog(&hints);
 

@@ -212,6 +212,21 @@ TEST_F(VelcorTransfers, TransfersOfTwoThreadsNeverInterleave) {
     EXPECT_EQ(m_ic->peek32(0x0C), 0x01000000u | 199u);
 }
 
+// The output pins change under the channel's lock, so a transfer on another thread sends them
+// either before or after the change, never half of it.
+TEST_F(VelcorTransfers, OutputPinsChangeWhileAnotherThreadTransfers) {
+    std::thread pins([this] {
+        for (int i = 0; i < 200; ++i) {
+            m_chA.SetOutputPins(static_cast<BYTE>(i & 0x80));
+        }
+    });
+    for (DWORD i = 0; i < 200; ++i) {
+        ASSERT_EQ(m_chA.WriteRegister32(0x0C, i, 0xFF), 0u);
+    }
+    pins.join();
+    EXPECT_EQ(m_chA.GetOutputPins(), 0x80);
+}
+
 TEST_F(VelcorTransfers, RawDataOnChannelBChecksTheEcho) {
     ASSERT_EQ(m_chB.WriteRawData(0x50, 0x51), 0u);
     std::vector<Bytes> writes = Writes("B");

@@ -148,14 +148,16 @@ DWORD CVelcor::SPIAccess(WORD wOut, WORD* pwIn) {
     return dwStatus;
 }
 
+// The pins are written under the channel's lock, as every transfer reads them under it.
 void CVelcor::SetOutputPins(BYTE byPins) {
-    m_byOutputPins = byPins;
     std::lock_guard lock(m_csAccess);
+    m_byOutputPins = byPins;
     const std::array<BYTE, 3> abyBlock{0x82, static_cast<BYTE>(byPins | 0x08), 0xFF};
     WriteBytes(m_ftHandle, abyBlock);
 }
 
 BYTE CVelcor::GetOutputPins() {
+    std::lock_guard lock(m_csAccess);
     return m_byOutputPins;
 }
 

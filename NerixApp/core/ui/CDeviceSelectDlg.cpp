@@ -167,7 +167,8 @@ void CDeviceSelectDlg::OnDeviceScanFinished() {
         nOldCount = m_listAdapters.m_nCount;
         m_listAdapters.RemoveAll();
         for (DWORD i = 0; i < g_Modell.m_DevList.dwNumDevs; ++i) {
-            if (DetectAdapterType(static_cast<WORD>(i))) {
+            // Only a query: the connected adapter keeps its type whatever else is listed.
+            if (AdapterTypeAt(static_cast<WORD>(i)) != ADAPTER_TYPE_NONE) {
                 m_listAdapters.Add(g_Modell.m_DevList.pDevInfo[i]);
             }
         }

@@ -66,16 +66,32 @@ void CNerixAppUi::SaveTheme(const QString& strSection) {
     }
 }
 
+// The window itself waits for its first use (it starts hidden); until then the store keeps the
+// log with the panes' check boxes as the window will show them, and the window shows all of it.
 bool CNerixAppUi::CreateDebugWindow(COutputWin& outputWin) {
-    m_pDebugWin = std::make_unique<CDebugWinDlg>(outputWin);
+    m_pOutputWin = &outputWin;
+    outputWin.SetPaneChecked(COutputWin::PANE1, true);
+    outputWin.SetPaneChecked(COutputWin::PANE2, theApp.m_bShowDebugOut != 0);
+    outputWin.AttachWindow({});
     return true;
+}
+
+CDebugWinDlg* CNerixAppUi::DebugWindow() const {
+    if (!m_pDebugWin && m_pOutputWin != nullptr) {
+        m_pDebugWin = std::make_unique<CDebugWinDlg>(*m_pOutputWin);
+        m_pDebugWin->FetchChanges();
+    }
+    return m_pDebugWin.get();
 }
 
 void CNerixAppUi::DestroyDebugWindow() {
     if (m_pDebugWin) {
         winport::sendMessage(m_pDebugWin.get(), WM_USER_DESTROY_OUTPUT_WIN);
         m_pDebugWin.reset();
+    } else if (m_pOutputWin != nullptr) {
+        m_pOutputWin->DetachWindow();
     }
+    m_pOutputWin = nullptr;
 }
 
 bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
@@ -89,7 +105,7 @@ bool CNerixAppUi::CreateMainWindow(const QString& strDocumentPath) {
     QMenu* pFile = m_pMainWindow->menuBar()->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&File")));
     QAction* pNewFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&New")));
     pNewFile->setData(57600);
-    connect(pNewFile, &QAction::triggered, this, &CNerixAppUi::NewDocument);
+    connect(pNewFile, &QAction::triggered, this, [] { theApp.OnFileNew(); });
     QAction* pOpenFile = pFile->addAction(MenuText(QT_TRANSLATE_NOOP("Menu", "&Open...")));
     pOpenFile->setData(57601);
     connect(pOpenFile, &QAction::triggered, this, [] { theApp.OnFileOpen(); });
@@ -156,8 +172,8 @@ void CNerixAppUi::ShowMainWindow() {
 
 void CNerixAppUi::ToggleHovikMode() {
     theApp.m_bHovikMode = theApp.m_bHovikMode ? 0 : 1;
-    if (m_pDebugWin) {
-        winport::sendMessage(m_pDebugWin.get(), WM_USER_SHOW_OUTPUT_WIN,
+    if (QObject* pDebugWin = DebugWindowFor(theApp.m_bAdjustMode != 0)) {
+        winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN,
                              theApp.m_bAdjustMode ? winport::SW_SHOWNORMAL : winport::SW_HIDE);
     }
     if (m_pDebugMenu != nullptr) {
@@ -196,9 +212,13 @@ bool CNerixAppUi::OpenDocumentFile(const QString& strPath) {
 }
 
 void CNerixAppUi::OnOpenDebugWindow() {
-    if (m_pDebugWin) {
-        winport::sendMessage(m_pDebugWin.get(), WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
+    if (QObject* pDebugWin = DebugWindow()) {
+        winport::sendMessage(pDebugWin, WM_USER_SHOW_OUTPUT_WIN, winport::SW_SHOWNORMAL);
     }
+}
+
+QObject* CNerixAppUi::DebugWindowFor(bool bToShow) const {
+    return bToShow ? DebugWindow() : ExistingDebugWindow();
 }
 
 void CNerixAppUi::UpdateTitle() {

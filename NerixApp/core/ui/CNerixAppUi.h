@@ -35,7 +35,12 @@ public:
     bool OpenDocumentFile(const QString& strPath) override;
 
     QMainWindow* MainWindow() const { return m_pMainWindow.get(); }
-    CDebugWinDlg* DebugWindow() const { return m_pDebugWin.get(); }
+    // The debug window, made at its first use; nullptr before CreateDebugWindow.
+    CDebugWinDlg* DebugWindow() const;
+    // The debug window if it was made already (a window to hide need not be made for that).
+    CDebugWinDlg* ExistingDebugWindow() const { return m_pDebugWin.get(); }
+    // The window a show (made when needed) or a hide (only an existing one) goes to.
+    QObject* DebugWindowFor(bool bToShow) const;
     // "Tahoma", 13 pixels, bold: the device selection's font.
     const QFont& FontBold() const { return m_fontBold; }
     // The title with the mark of the operating mode in force (adjust mode before maker mode).
@@ -55,7 +60,8 @@ private:
     void AttachDocument(const QString& strDocumentPath);
     CDocumentEx* Document() const;
 
-    std::unique_ptr<CDebugWinDlg> m_pDebugWin;
+    COutputWin* m_pOutputWin = nullptr;
+    mutable std::unique_ptr<CDebugWinDlg> m_pDebugWin;
     std::unique_ptr<QMainWindow> m_pMainWindow;
     QMenu* m_pDebugMenu = nullptr;
     QString m_strDocumentPath;

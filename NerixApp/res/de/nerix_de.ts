@@ -201,6 +201,18 @@ angeschlossenen IC lesen?</translation>
         <source>Sensor-Parameter</source>
         <translation>Sensor-Parameter</translation>
     </message>
+    <message>
+        <source>Do not show this message again.</source>
+        <translation>Diese Meldung nicht mehr anzeigen.</translation>
+    </message>
+    <message>
+        <source>Do not ask again.</source>
+        <translation>Nicht mehr fragen.</translation>
+    </message>
+    <message>
+        <source>USB: Hovik - Pendro (Ver.1)  IC: Unknown</source>
+        <translation>USB: Hovik - Pendro (Ver.1)  IC: Unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>CDebugWinDlg</name>
@@ -490,6 +502,10 @@ angeschlossenen IC lesen?</translation>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Änderungen in %1 speichern?</translation>
+    </message>
 </context>
 <context>
     <name>CDeviceSelectDlg</name>
@@ -581,6 +597,30 @@ angeschlossenen IC lesen?</translation>
     <message>
         <source>Calibration 360°/SC correction</source>
         <translation>Kalibrierung 360°/SC-Korrektur</translation>
+    </message>
+</context>
+<context>
+    <name>CNerixDoc</name>
+    <message>
+        <source>The stream file %1 cannot be created.
+The measurement is not started.</source>
+        <translation>Die Stream-Datei %1 kann nicht angelegt werden.
+Die Messung wird nicht gestartet.</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>CAP</source>
+        <translation>UF</translation>
+    </message>
+    <message>
+        <source>NUM</source>
+        <translation>NUM</translation>
+    </message>
+    <message>
+        <source>SCRL</source>
+        <translation>RF</translation>
     </message>
 </context>
 </TS>

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 46> kTable = {{
     {128, QT_TRANSLATE_NOOP(
               "StringTable",
               "Nerix Monitor\n\nNerix\nFiletyp Nerix (*.Nerix)\n.Nerix\nNerix.Document\nNerix.Document")},
@@ -52,6 +52,9 @@ constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
     {376, QT_TRANSLATE_NOOP("StringTable", "Reset count value")},
     {377, QT_TRANSLATE_NOOP("StringTable", "Reset controller")},
     {378, QT_TRANSLATE_NOOP("StringTable", "Clear reference point")},
+    // The check box of the message box that remembers the answer: OK-only boxes, all others.
+    {379, QT_TRANSLATE_NOOP("StringTable", "Do not show this message again.")},
+    {380, QT_TRANSLATE_NOOP("StringTable", "Do not ask again.")},
     {381, QT_TRANSLATE_NOOP("StringTable", "Do you want to read the parameters of the\r\nconnected IC?")},
     {382, QT_TRANSLATE_NOOP("StringTable", "Sensor-Parameter")},
     {408, QT_TRANSLATE_NOOP("StringTable", "Transmit configuration and controller parameters in EEPROM")},

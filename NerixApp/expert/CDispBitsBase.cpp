@@ -1,0 +1,98 @@
+#include "CDispBitsBase.h"
+
+#include "CStatusLED.h"
+
+#include <QFont>
+#include <QLabel>
+
+namespace {
+
+// Columns 42 px apart, offset 0 at the right; the caption over its lamp, the separator between.
+constexpr int kRightColumnX = 643;
+constexpr int kColumnStep = 42;
+constexpr int kCaptionY = 2;
+constexpr int kCaptionWidth = 30;
+constexpr int kCaptionHeight = 26;
+constexpr int kLampY = 30;
+constexpr int kLampSize = 14;
+constexpr int kSeparatorY = 30;
+constexpr int kSeparatorWidth = 12;
+constexpr int kViewWidth = 690;
+constexpr int kViewHeight = 48;
+constexpr int kCaptionPixelSize = 10;
+constexpr int kStatusLedImageSet = 2;
+
+int ColumnX(int iOffset) {
+    return kRightColumnX - kColumnStep * iOffset;
+}
+
+} // namespace
+
+CDispBitsBase::CDispBitsBase(int iFirstBit, QWidget* pParent) : QWidget(pParent), m_iFirstBit(iFirstBit) {
+    setFixedSize(kViewWidth, kViewHeight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    QFont captionFont(QStringLiteral("Tahoma"));
+    captionFont.setPixelSize(kCaptionPixelSize);
+    captionFont.setWeight(QFont::Light);
+    for (int k = 0; k < kBits; ++k) {
+        auto* pLed = new CStatusLED(kStatusLedImageSet, this);
+        pLed->setGeometry(ColumnX(k) + (kCaptionWidth - kLampSize) / 2, kLampY, kLampSize, kLampSize);
+        pLed->SetState(LED_STATE_OFF);
+        pLed->setToolTip(QStringLiteral("BIT%1").arg(m_iFirstBit + k));
+        m_ledBit.at(static_cast<std::size_t>(k)) = pLed;
+        auto* pCaption = new QLabel(this);
+        pCaption->setFont(captionFont);
+        pCaption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        pCaption->setGeometry(ColumnX(k), kCaptionY, kCaptionWidth, kCaptionHeight);
+        m_lblCaption.at(static_cast<std::size_t>(k)) = pCaption;
+    }
+    for (int k = 0; k < kBits - 1; ++k) {
+        auto* pSeparator = new QLabel(QStringLiteral("|"), this);
+        pSeparator->setAlignment(Qt::AlignCenter);
+        pSeparator->setGeometry(ColumnX(k) - (kColumnStep - kCaptionWidth) / 2 - kSeparatorWidth / 2,
+                                kSeparatorY, kSeparatorWidth, kLampSize);
+        pSeparator->hide();
+        m_lblSeparator.at(static_cast<std::size_t>(k)) = pSeparator;
+    }
+}
+
+CDispBitsBase::~CDispBitsBase() = default;
+
+void CDispBitsBase::ShowValue(WORD wValue) {
+    for (int k = 0; k < kBits; ++k) {
+        m_ledBit.at(static_cast<std::size_t>(k))
+            ->SetState(((wValue >> k) & 1) != 0 ? LED_STATE_GREEN : LED_STATE_OFF);
+    }
+}
+
+void CDispBitsBase::SetCaptions(const CBitViewLayout::CaptionTable& captions) {
+    for (int k = 0; k < kBits; ++k) {
+        const CBitViewLayout::SCaption& caption = captions.at(static_cast<std::size_t>(m_iFirstBit + k));
+        QLabel* pLabel = m_lblCaption.at(static_cast<std::size_t>(k));
+        pLabel->setText(QString::fromLatin1(caption.pszText));
+        pLabel->setGeometry(ColumnX(k) - caption.iShift, kCaptionY, kCaptionWidth + caption.iExtraWidth,
+                            kCaptionHeight);
+        pLabel->raise();
+    }
+}
+
+void CDispBitsBase::SetSeparators(std::uint16_t uMask) {
+    for (int k = 0; k < kBits - 1; ++k) {
+        m_lblSeparator.at(static_cast<std::size_t>(k))->setVisible(((uMask >> k) & 1u) != 0);
+    }
+}
+
+int CDispBitsBase::LampState(int iOffset) const {
+    return m_ledBit.at(static_cast<std::size_t>(iOffset))->GetState();
+}
+
+QString CDispBitsBase::Caption(int iOffset) const {
+    return m_lblCaption.at(static_cast<std::size_t>(iOffset))->text();
+}
+
+bool CDispBitsBase::IsSeparatorShown(int iOffset) const {
+    return !m_lblSeparator.at(static_cast<std::size_t>(iOffset))->isHidden();
+}

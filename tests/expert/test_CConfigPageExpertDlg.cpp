@@ -1,0 +1,237 @@
+// The expert page driven as a user would: the refresh never changes the document, the controls
+// and hex edits edit it, the lamps follow, and the buttons work on the simulated IC.
+#include "../config/ConfigSimFixture.h"
+#include "../controls/GuiTestMain.h"
+#include "CConfigPageExpertDlg.h"
+#include "CDisp_H_Bits.h"
+#include "CDisp_L_Bits.h"
+#include "CEditReplace.h"
+#include "CEditReplaceInt.h"
+#include "CStatusLED.h"
+
+#include "winport/ScriptedPrompter.h"
+#include "winport/TranslationSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using Map = CExpertFieldMap;
+
+class ExpertPageTest : public ConfigSimFixture {
+protected:
+    void SetUp() override {
+        ConfigSimFixture::SetUp();
+        m_doc.SetDefaults();
+        m_doc.SetModifiedFlag(0);
+    }
+
+    static void Choose(QComboBox* pCombo, int iIndex) {
+        pCombo->setFocus();
+        QTest::keyClick(pCombo, Qt::Key_Home);
+        for (int i = 0; i < iIndex; ++i) {
+            QTest::keyClick(pCombo, Qt::Key_Down);
+        }
+        ASSERT_EQ(pCombo->currentIndex(), iIndex);
+    }
+
+    // Types a whole value into an overwrite-mode edit, from its first cell.
+    static void Type(QWidget* pEdit, const QString& strText) {
+        pEdit->setFocus();
+        QTest::keyClick(pEdit, Qt::Key_Home);
+        QTest::keyClicks(pEdit, strText);
+    }
+
+    QComboBox* Combo(Map::ERegister eRegister, const char* pszName) {
+        return qobject_cast<QComboBox*>(m_page.FieldControl(eRegister, pszName));
+    }
+
+    CNerixDoc m_doc;
+    CConfigPageExpertDlg m_page;
+};
+
+TEST_F(ExpertPageTest, ShowingThePageNeverChangesTheDocument) {
+    // Words outside what the edits accept, and a PRE_MT without its sign extension.
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0xFFFF;
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFGSSI] = 0x0312;
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFGLDR2 + 1] = 0xFFFF;
+    m_doc.m_RegisterImage[CNerixDoc::RI_PRE_MT] = 0x8000;
+    m_doc.m_RegisterImage[CNerixDoc::RI_PRE_MT + 1] = 0;
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG1] |= 1u << 11;   // DH 1 -> keeps the other bits
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG1 + 1] |= 0x0800; // a store bit without its enable bit
+    const auto before = m_doc.m_RegisterImage;
+    for (const int iVariant : {IC_VARIANT_NERIX, IC_VARIANT_CALVO}) {
+        theApp.m_iICVariant = iVariant;
+        m_page.UpdateFromDocument(&m_doc);
+        for (int r = 0; r < Map::REGISTER_COUNT; ++r) {
+            QTest::mouseClick(m_page.Radio(static_cast<Map::ERegister>(r)), Qt::LeftButton);
+        }
+    }
+    EXPECT_EQ(m_doc.m_RegisterImage, before);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(qobject_cast<CEditReplaceInt*>(m_page.FieldControl(Map::PRE_MT, "PRE_MT"))->GetValue(), -32768);
+    EXPECT_EQ(m_page.HexEdit(Map::CFG4, Map::ESlot::High)->GetValue(), 0xFFFFu);
+}
+
+TEST_F(ExpertPageTest, RegisterSelectionShowsItsGroupsAndLamps) {
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    EXPECT_TRUE(m_page.Radio(Map::CFG1)->isChecked());
+    EXPECT_TRUE(m_page.GroupOf(Map::CFG1, Map::ESlot::High)->isVisible());
+    EXPECT_TRUE(m_page.GroupOf(Map::CFG1, Map::ESlot::Low)->isVisible());
+    EXPECT_FALSE(m_page.GroupOf(Map::CFG2, Map::ESlot::Low)->isVisible());
+    // The default CFG1 0x00FF0910.
+    for (int k = 0; k < 16; ++k) {
+        const bool bLow = k == 4 || k == 8 || k == 11;
+        EXPECT_EQ(m_page.LowBits()->LampState(k), bLow ? LED_STATE_GREEN : LED_STATE_OFF) << k;
+        EXPECT_EQ(m_page.HighBits()->LampState(k), k < 8 ? LED_STATE_GREEN : LED_STATE_OFF) << k;
+    }
+    QTest::mouseClick(m_page.Radio(Map::CFGIUW), Qt::LeftButton);
+    EXPECT_EQ(m_page.Selected(), Map::CFGIUW);
+    EXPECT_FALSE(m_page.HighBits()->isVisible());
+    EXPECT_FALSE(m_page.GroupOf(Map::CFG1, Map::ESlot::High)->isVisible());
+    EXPECT_TRUE(m_page.GroupOf(Map::CFGIUW, Map::ESlot::Low)->isVisible());
+    EXPECT_FALSE(m_page.LowBits()->IsSeparatorShown(8));
+    EXPECT_TRUE(m_page.LowBits()->IsSeparatorShown(7));
+    QTest::mouseClick(m_page.Radio(Map::PRE_ST), Qt::LeftButton);
+    EXPECT_TRUE(m_page.HighBits()->isVisible());
+    EXPECT_TRUE(m_page.HexEdit(Map::PRE_ST, Map::ESlot::Low)->isVisible());
+    EXPECT_TRUE(m_page.HexEdit(Map::PRE_ST, Map::ESlot::High)->isVisible());
+    EXPECT_EQ(m_page.HighBits()->Caption(7), "\nPRE_ST");
+    for (int k = 0; k < 15; ++k) {
+        EXPECT_FALSE(m_page.LowBits()->IsSeparatorShown(k));
+    }
+    // A change of the IC variant reaches the separators at the next refresh.
+    QTest::mouseClick(m_page.Radio(Map::CFG2), Qt::LeftButton);
+    EXPECT_TRUE(m_page.LowBits()->IsSeparatorShown(5));
+    theApp.m_iICVariant = IC_VARIANT_CALVO;
+    m_page.UpdateFromDocument(&m_doc);
+    EXPECT_FALSE(m_page.LowBits()->IsSeparatorShown(5));
+    EXPECT_EQ(m_page.LowBits()->Caption(6), "\nIRDiv2");
+}
+
+TEST_F(ExpertPageTest, FieldControlsEditTheDocument) {
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    // MODE MC/DSP clears EABZ.
+    Choose(Combo(Map::CFG1, "MODE"), 4);
+    EXPECT_EQ(Combo(Map::CFG1, "EABZ")->currentIndex(), Map::ERROR_NONE);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG1 + 1] & 0x0808, 0);
+    EXPECT_TRUE(m_doc.IsModified());
+    // IRATE 16 on variant 1: the code of 32 and IRDiv2 1 in ABG 3; the list shows 16.
+    QComboBox* pRate = Combo(Map::CFG1, "IRATE");
+    Choose(pRate, pRate->findText(QStringLiteral("16")));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG1] & 0x1F, 0x17);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG3] & 7, 1);
+    EXPECT_EQ(pRate->currentText(), QStringLiteral("16"));
+    EXPECT_EQ(theApp.m_wIRate, 16);
+    // GAIN 75 mVss publishes its amplitude.
+    Choose(Combo(Map::CFG1, "GAIN"), 3);
+    EXPECT_DOUBLE_EQ(theApp.m_dSignalAmplitude, 0.075);
+    // MTBIT 16 Bit sets STBIT to 16.
+    QTest::mouseClick(m_page.Radio(Map::CFGSSI), Qt::LeftButton);
+    Choose(Combo(Map::CFGSSI, "MTBIT"), 3);
+    EXPECT_EQ((m_doc.m_RegisterImage[CNerixDoc::RI_CFGSSI] >> 8) & 0x1F, 16);
+    // MSB Attenuation writes /2.
+    QTest::mouseClick(m_page.Radio(Map::CFGLDR2), Qt::LeftButton);
+    Choose(Combo(Map::CFGLDR2, "MSB"), 1);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFGLDR2 + 1] & 0xFF, 0x81);
+    EXPECT_EQ(Combo(Map::CFGLDR2, "Factor")->currentText(), QStringLiteral("  /2"));
+    // A check box.
+    QTest::mouseClick(m_page.FieldControl(Map::CFG1, "TRI"), Qt::LeftButton);
+    EXPECT_NE(m_doc.m_RegisterImage[CNerixDoc::RI_CFG1 + 1] & 0x8000, 0);
+}
+
+TEST_F(ExpertPageTest, TypedHexAndDecimalValuesReachTheDocumentAndTheLamps) {
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    QTest::mouseClick(m_page.Radio(Map::CFGLDR), Qt::LeftButton);
+    Type(m_page.HexEdit(Map::CFGLDR, Map::ESlot::Low), QStringLiteral("FFFF"));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFGLDR], 0xFFFF);
+    EXPECT_EQ(m_page.LowBits()->LampState(15), LED_STATE_GREEN);
+    EXPECT_EQ(qobject_cast<CEditReplaceInt*>(m_page.FieldControl(Map::CFGLDR, "OFFS"))->GetValue(), 15);
+    QTest::mouseClick(m_page.Radio(Map::PRE_ST), Qt::LeftButton);
+    Type(m_page.FieldControl(Map::PRE_ST, "PRE_ST"), QStringLiteral("300"));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_PRE_ST], 0x012C);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_PRE_ST + 1], 0);
+    // CFG4 H keeps its bits 13-15 whatever is typed.
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0xA000;
+    m_page.UpdateFromDocument(&m_doc);
+    QTest::mouseClick(m_page.Radio(Map::CFG4), Qt::LeftButton);
+    Type(m_page.HexEdit(Map::CFG4, Map::ESlot::High), QStringLiteral("0123"));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1], 0xA123);
+    EXPECT_EQ(theApp.m_wZZahl, 0x0123);
+}
+
+TEST_F(ExpertPageTest, AnUndefinedGainIsReplacedAfterTheThirdChange) {
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    QTest::mouseClick(m_page.Radio(Map::CFGLDR2), Qt::LeftButton);
+    winport::ScriptedPrompter prompter({winport::IDOK});
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFGLDR2 + 1] = 0x0005;
+    m_page.UpdateFromDocument(&m_doc);
+    CEditReplace* pHex = m_page.HexEdit(Map::CFGLDR2, Map::ESlot::High);
+    Type(pHex, QStringLiteral("1"));
+    Type(pHex, QStringLiteral("2"));
+    EXPECT_TRUE(prompter.questions().empty());
+    Type(pHex, QStringLiteral("3"));
+    EXPECT_FALSE(prompter.questions().empty());
+    ASSERT_FALSE(prompter.questions().empty());
+    EXPECT_EQ(prompter.questions()[0].text, winport::StringTable::load(251));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFGLDR2 + 1], 0x3000);
+    EXPECT_EQ(pHex->GetValue(), 0x3000u);
+}
+
+TEST_F(ExpertPageTest, ButtonsAgainstTheSimulator) {
+    Connect();
+    m_page.UpdateFromDocument(&m_doc);
+    EXPECT_TRUE(m_page.Button(1914)->isEnabled());
+    {
+        winport::ScriptedPrompter prompter({winport::IDOK});
+        QTest::mouseClick(m_page.Button(1914), Qt::LeftButton);
+        ASSERT_EQ(prompter.questions().size(), 1u);
+        EXPECT_EQ(prompter.questions()[0].text, winport::StringTable::load(242));
+    }
+    EXPECT_EQ(m_page.ValidityLabel()->text(), winport::StringTable::load(405));
+    EXPECT_TRUE(m_page.Button(1853)->isEnabled());
+    m_doc.SetModifiedFlag(0);
+    {
+        winport::ScriptedPrompter prompter({winport::IDOK});
+        QTest::mouseClick(m_page.Button(1915), Qt::LeftButton);
+        ASSERT_EQ(prompter.questions().size(), 1u);
+        EXPECT_EQ(prompter.questions()[0].text, winport::StringTable::load(241));
+    }
+    EXPECT_FALSE(m_doc.IsModified());
+    {
+        winport::ScriptedPrompter prompter({winport::IDNO});
+        QTest::mouseClick(m_page.Button(1853), Qt::LeftButton);
+        EXPECT_EQ(EepromWord(0), EEP_VALID_MARKER);
+    }
+    {
+        winport::ScriptedPrompter prompter({winport::IDYES});
+        QTest::mouseClick(m_page.Button(1853), Qt::LeftButton);
+        EXPECT_EQ(EepromWord(0), 0);
+    }
+    EXPECT_EQ(m_page.ValidityLabel()->text(), winport::StringTable::load(406));
+    EXPECT_FALSE(m_page.Button(1853)->isEnabled());
+}
+
+TEST_F(ExpertPageTest, GermanEdition) {
+    winport::TranslationSet translations;
+    ASSERT_GT(translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR)), 0);
+    CConfigPageExpertDlg page;
+    page.UpdateFromDocument(&m_doc);
+    EXPECT_EQ(page.Button(1914)->text(), "Programmieren");
+    EXPECT_EQ(page.Button(1853)->text(), "Ungültig machen");
+    EXPECT_EQ(qobject_cast<QComboBox*>(page.FieldControl(Map::CFG1, "EABZ"))->itemText(1), "AKTIV");
+    EXPECT_EQ(qobject_cast<QComboBox*>(page.FieldControl(Map::CFGLDR2, "MSB"))->itemText(1), "Dämpfung");
+    EXPECT_EQ(winport::StringTable::load(451), "EEPROM ungültig machen?");
+    EXPECT_TRUE(winport::StringTable::load(344).contains("Interpolationsrate"));
+}
+
+} // namespace
