@@ -56,7 +56,7 @@ void AppendFixedImpl(std::string& out, double dValue, int nPrecision) {
                                                           100000, 1000000, 10000000, 100000000, 1000000000};
     constexpr double kMaxScaled = 1099511627776.0; // 2^40: the product's error stays below 2^-12
     constexpr double kTieMargin = 1e-3;
-    std::array<char, 352> buffer{};
+    std::array<char, 352> buffer; // written before it is read
     const double dMagnitude = std::fabs(dValue);
     if (nPrecision < static_cast<int>(kPow10.size()) &&
         dMagnitude * kPow10[static_cast<std::size_t>(nPrecision)] < kMaxScaled) {
@@ -141,7 +141,7 @@ void CExportWriter::AppendRow(const _STRUCT_FPGAVALUES& sample, std::string& out
     // No time source exists in a sample: slot 0 is the time stamp field all the same.
     const double dStamp = record.dSlot[0];
     const auto uStamp = std::isfinite(dStamp) ? static_cast<uint32_t>(static_cast<int64_t>(dStamp)) : 0u;
-    std::array<char, 16> buffer{};
+    std::array<char, 16> buffer; // written before it is read
     const auto stamp = std::to_chars(buffer.data(), buffer.data() + buffer.size(), uStamp);
     out.append(buffer.data(), static_cast<std::size_t>(stamp.ptr - buffer.data()));
     out += m_cSeparator;
@@ -154,7 +154,7 @@ void CExportWriter::AppendRow(const _STRUCT_FPGAVALUES& sample, std::string& out
 }
 
 void CExportWriter::AppendComputed(const _STRUCT_FPGAVALUES_CALC& record, std::string& out) const {
-    std::array<char, 352> buffer{};
+    std::array<char, 352> buffer; // written before it is read
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         const double dValue = i + 1 < record.dSlot.size() ? record.dSlot[i + 1] : 0.0;
         const int nPrecision = m_precisions[i];
