@@ -52,8 +52,6 @@ void AppendHex(std::string& out, unsigned long long ullValue, int nDigits) {
 // large or odd values, std::to_chars rounds the exact binary value as printf does.
 void AppendFixedImpl(std::string& out, double dValue, int nPrecision) {
     static constexpr std::array<double, 10> kPow10 = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr std::array<int64_t, 10> kIntPow10 = {1,      10,      100,      1000,      10000,
-                                                          100000, 1000000, 10000000, 100000000, 1000000000};
     constexpr double kMaxScaled = 1099511627776.0; // 2^40: the product's error stays below 2^-12
     constexpr double kTieMargin = 1e-3;
     std::array<char, 352> buffer; // written before it is read
@@ -65,18 +63,23 @@ void AppendFixedImpl(std::string& out, double dValue, int nPrecision) {
         const double dFraction = dScaled - dFloor;
         if (std::fabs(dFraction - 0.5) > kTieMargin) {
             const auto llScaled = static_cast<int64_t>(dFloor) + (dFraction > 0.5 ? 1 : 0);
-            const int64_t llUnit = kIntPow10[static_cast<std::size_t>(nPrecision)];
             if (std::signbit(dValue)) {
                 out += '-';
             }
-            auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), llScaled / llUnit);
-            out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-            if (nPrecision > 0) {
-                out += '.';
-                result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), llScaled % llUnit);
-                const auto nDigits = static_cast<std::size_t>(result.ptr - buffer.data());
-                out.append(static_cast<std::size_t>(nPrecision) - nDigits, '0');
+            // The digits of the scaled value, the point put in before the last nPrecision of them.
+            const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), llScaled);
+            const auto nDigits = static_cast<std::size_t>(result.ptr - buffer.data());
+            const auto nDecimals = static_cast<std::size_t>(nPrecision);
+            if (nDecimals == 0) {
                 out.append(buffer.data(), nDigits);
+            } else if (nDigits <= nDecimals) {
+                out += "0.";
+                out.append(nDecimals - nDigits, '0');
+                out.append(buffer.data(), nDigits);
+            } else {
+                out.append(buffer.data(), nDigits - nDecimals);
+                out += '.';
+                out.append(buffer.data() + (nDigits - nDecimals), nDecimals);
             }
             return;
         }
