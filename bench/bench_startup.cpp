@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,12 @@ constexpr double kAllowedRatio = 1.5;
 
 std::filesystem::path BinDir() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
+}
+
+double Median(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 // Reads the child's output up to its first line (written at the first paint), then to its end.
@@ -94,8 +101,8 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     const std::filesystem::path bin = BinDir();
     const std::filesystem::path config = std::filesystem::temp_directory_path() / "nerix-bench-startup";
     std::filesystem::create_directories(config);
-    double bareTotal = 0.0;
-    double nerixTotal = 0.0;
+    std::vector<double> bareRuns;
+    std::vector<double> nerixRuns;
     for (auto _ : state) {
         const double bare = RunMs(bin / "nerix_bare_window", config);
         const double nerix = RunMs(bin / "NerixApp", config);
@@ -103,25 +110,26 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             state.SkipWithError("a program did not start (build NerixApp and nerix_bare_window first)");
             return;
         }
-        bareTotal += bare;
-        nerixTotal += nerix;
+        bareRuns.push_back(bare);
+        nerixRuns.push_back(nerix);
         state.SetIterationTime(nerix / 1000.0);
     }
-    const auto runs = static_cast<double>(state.iterations());
-    const double ratio = nerixTotal / bareTotal;
-    state.counters["bare_ms"] = bareTotal / runs;
-    state.counters["nerix_ms"] = nerixTotal / runs;
+    // Medians: a run that another process on the machine delayed does not move them.
+    const double bareMs = Median(bareRuns);
+    const double nerixMs = Median(nerixRuns);
+    const double ratio = nerixMs / bareMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["nerix_ms"] = nerixMs;
     state.counters["ratio"] = ratio;
     if (ratio > kAllowedRatio) {
         static std::string s_message;
         s_message = "NerixApp takes more than 1.5 times as long as a bare QMainWindow to its first paint: " +
-                    std::to_string(nerixTotal / runs) + " ms against " + std::to_string(bareTotal / runs) +
-                    " ms";
+                    std::to_string(nerixMs) + " ms against " + std::to_string(bareMs) + " ms (medians)";
         state.SkipWithError(s_message.c_str());
     }
     std::filesystem::remove_all(config);
 }
 
-BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,12 @@
 // NerixApp: both editions start here. The edition is whatever translation its resources carry.
 #include "CDebugWinDlg.h"
+#include "CGdiPlusBitmapResource.h"
 #include "CMainFrame.h"
 #include "CNerixApp.h"
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
 #include "CTerminationSignals.h"
+#include "MainWndPictures.h"
 #include "NerixVersion.h"
 #include "winport/QtFileChooser.h"
 #include "winport/QtPrompter.h"
@@ -65,6 +67,12 @@ int main(int argc, char* argv[]) {
     const std::jthread warmUp([] {
         (void)QImageReader::supportedImageFormats();
         (void)QFontDatabase::families();
+    });
+    // The frame's pictures (toolbar, logo, lamps, icons) are decoded meanwhile as well.
+    InitMainWndPictures();
+    const std::jthread pictures([] {
+        CGdiPlusBitmapResource::Preload(
+            {QStringLiteral("PNG"), QStringLiteral("TOOLBAR"), QStringLiteral("ICON")});
     });
 
     winport::TranslationSet translations;

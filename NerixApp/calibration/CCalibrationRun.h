@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,7 @@ enum : unsigned {
     CAL_ERR_EEPROM_WRITE = 236,
     CAL_ERR_FILE_WRITE = 605,
     CAL_ERR_RESTART = 607,
+    CAL_ERR_READ = 608,
 };
 
 // The arithmetic of one calibration run: the period search, the coefficient determination, the
@@ -60,6 +62,8 @@ public:
     CCalibSettings m_Settings;
     BOOL m_bBothCorrections = 0;
     BOOL m_bRegisterSource = 0;
+    // Set by whoever drives the run to stop it; the recording looks at it between reads.
+    const std::atomic<bool>* m_pbCancel = nullptr;
 
     // Sequence state.
     int m_iCalState = CAL_STATE_FINISHED;
@@ -106,9 +110,11 @@ public:
     // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
     // values after a success and an empty array after a failure.
     std::vector<int> FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose);
-    // Probes the IC's count register and returns the number of samples to record (0 after error).
+    // Probes the IC's count register and returns the number of samples to record (0 after an error
+    // or when the run is cancelled).
     int DetermineStreamLength();
-    // Reads n count values from the IC back to back and measures the rate they came at.
+    // Reads n count values from the IC back to back and measures the rate they came at. A failed
+    // read ends it with error 608; so does nothing when the run is cancelled.
     void RecordCountValues(int nCount);
     // The period from an A/B/Z recording: from the first index sample to the one that ends it.
     void DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z, int iLimit);
@@ -130,7 +136,10 @@ public:
     // Reads the fit result files of strFolder into the debug log and lists the coefficients.
     void ReadFitResults(const QString& strFolder);
 
+    bool Cancelled() const { return m_pbCancel != nullptr && m_pbCancel->load(); }
+
 private:
+    static bool Online();
     void ReportProgress(int iPercent);
     void Fail(unsigned nErrorId, const QString& strDetail = {});
     void Status(const QString& strFirst, const QString& strSecond, const QString& strThird);

@@ -212,24 +212,35 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
     return m_pnPeriodValues;
 }
 
+bool CCalibrationRun::Online() {
+    return !g_Modell.m_bOffline && g_Modell.m_pSpiChannelA != nullptr;
+}
+
 // Reads the probe from the IC unless the model is offline, then the words in m_adwCntRaw count.
+// A read that fails ends the recording with error 608: a word kept from an earlier recording
+// would pass for a sample of this one. A cancelled run stops reading at once.
 bool CCalibrationRun::ProbeCounts(std::span<int> probe) {
     if (m_adwCntRaw.size() < probe.size()) {
         m_adwCntRaw.resize(probe.size(), 0);
     }
     CVelcor* pChannel = g_Modell.m_pSpiChannelA;
-    const bool bRead = !g_Modell.m_bOffline && pChannel != nullptr;
+    const bool bRead = Online();
     for (std::size_t i = 0; i < probe.size(); ++i) {
+        if (Cancelled()) {
+            return false;
+        }
         if (bRead) {
-            DWORD dwValue = m_adwCntRaw[i];
-            if (pChannel->ReadRegister32(REG_CNT, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay) ==
+            DWORD dwValue = 0;
+            if (pChannel->ReadRegister32(REG_CNT, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay) !=
                 0) {
-                m_adwCntRaw[i] = dwValue;
+                Fail(CAL_ERR_READ);
+                return false;
             }
+            m_adwCntRaw[i] = dwValue;
         }
         probe[i] = CountValue(m_adwCntRaw[i]);
     }
-    return bRead;
+    return true;
 }
 
 int CCalibrationRun::DetermineStreamLength() {
@@ -239,7 +250,9 @@ int CCalibrationRun::DetermineStreamLength() {
     constexpr int kPasses = 10;
     int nRetries = 0;
     for (;;) {
-        ProbeCounts(m_pnProbeValues);
+        if (!ProbeCounts(m_pnProbeValues)) {
+            return 0;
+        }
         const int nPeriods = FindPeriods(m_pnProbeValues, 0, 0).front();
         if (nPeriods >= 1) {
             return StreamLengthFor(nPeriods);
@@ -262,10 +275,12 @@ void CCalibrationRun::RecordCountValues(int nCount) {
     const auto n = static_cast<std::size_t>(std::clamp(nCount, 0, kMaxSamples));
     m_pnCountValues.assign(n, 0);
     const uint64_t tStartUs = platform::Clock::nowUs();
-    const bool bRead = ProbeCounts(m_pnCountValues);
+    if (!ProbeCounts(m_pnCountValues)) {
+        return;
+    }
     const uint64_t tElapsedUs = platform::Clock::nowUs() - tStartUs;
     // The rate the samples came at is what turns samples per period into a signal frequency.
-    if (bRead && n > 1 && tElapsedUs > 0) {
+    if (Online() && n > 1 && tElapsedUs > 0) {
         m_dSampleRate = static_cast<double>(n) * 1e6 / static_cast<double>(tElapsedUs);
     }
 }

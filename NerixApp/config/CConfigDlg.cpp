@@ -1,7 +1,10 @@
 #include "CConfigDlg.h"
 
+#include "CConfigPageDisplayDlg.h"
+#include "CConfigPageEEPROMDlg.h"
 #include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
+#include "CConfigPageStreamingDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
 #include "CExpertOperations.h"
@@ -78,6 +81,9 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
     m_pages[PAGE_EXPERT].factory = [](QWidget* pParent) { return new CConfigPageExpertDlg(pParent); };
     m_pages[PAGE_EXPERT].reader = [](CNerixDoc& doc) { return CExpertOperations::ReadConfigData(doc); };
+    m_pages[PAGE_EEPROM].factory = [](QWidget* pParent) { return new CConfigPageEEPROMDlg(pParent); };
+    m_pages[PAGE_DISPLAY].factory = [](QWidget* pParent) { return new CConfigPageDisplayDlg(pParent); };
+    m_pages[PAGE_STREAMING].factory = [](QWidget* pParent) { return new CConfigPageStreamingDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }
 

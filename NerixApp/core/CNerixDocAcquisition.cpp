@@ -24,7 +24,6 @@
 
 namespace {
 
-const char* const kStreamFileName = "Nerix_stream.dat";
 constexpr unsigned kStringAppTitle = 57344;
 
 } // namespace
@@ -157,7 +156,7 @@ bool CNerixDoc::OpenStream() {
     if (!strPath.endsWith(QLatin1Char('/'))) {
         strPath += QLatin1Char('/');
     }
-    strPath += QLatin1String(kStreamFileName);
+    strPath += QLatin1String(CNerixStream::kFileName);
     m_nStreamCount = 0;
     m_nStreamPos = 0;
     errno = 0;

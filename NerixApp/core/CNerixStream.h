@@ -15,6 +15,8 @@
 class CNerixStream {
 public:
     static constexpr int kRecordSize = static_cast<int>(sizeof(_STRUCT_FPGAVALUES));
+    // The file's name inside the stream folder.
+    static constexpr const char* kFileName = "Nerix_stream.dat";
 
     CNerixStream() = default;
     CNerixStream(const CNerixStream&) = delete;

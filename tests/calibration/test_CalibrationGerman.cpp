@@ -23,7 +23,9 @@ TEST(CalibrationGerman, EveryTextOfTheAreaIsTranslated) {
     ASSERT_GT(translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR)), 0);
     for (const winport::StringTable::Entry& entry : NerixStringsCalibration()) {
         const QString strEnglish = winport::StringTable::english(entry.id);
-        if (strEnglish.trimmed().isEmpty()) {
+        // A file filter, and tab names that are names in both editions.
+        const bool bSameInGerman = entry.id == 129 || entry.id == 515 || entry.id == 516;
+        if (strEnglish.trimmed().isEmpty() || bSameInGerman) {
             continue;
         }
         EXPECT_NE(strEnglish, winport::StringTable::load(entry.id)) << entry.id;

@@ -121,5 +121,159 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <source>The IC could not be restarted.</source>
         <translation>Der IC konnte nicht neu gestartet werden.</translation>
     </message>
+    <message>
+        <source>Export-Dateien (*.csv)|*.csv|</source>
+        <translation>Export-Dateien (*.csv)|*.csv|</translation>
+    </message>
+    <message>
+        <source> -&gt; Read data from stream</source>
+        <translation> -&gt; Daten aus dem Stream lesen</translation>
+    </message>
+    <message>
+        <source> -&gt;  Read data from register</source>
+        <translation> -&gt;  Daten aus dem Register lesen</translation>
+    </message>
+    <message>
+        <source>Calibration completed successfully.</source>
+        <translation>Kalibrierung erfolgreich abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Period length and stream length is determined.</source>
+        <translation>Periodenlänge und Streamlänge werden bestimmt.</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>Lmmin</source>
+        <translation>Lmmin</translation>
+    </message>
+    <message>
+        <source>error reading the IC [errorcode 608]</source>
+        <translation>Fehler beim Lesen des IC [Fehlercode 608]</translation>
+    </message>
+    <message>
+        <source>The calibration was cancelled.</source>
+        <translation>Die Kalibrierung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The 360° correction determines no coefficients.</source>
+        <translation>Die 360°-Korrektur bestimmt keine Koeffizienten.</translation>
+    </message>
+</context>
+<context>
+    <name>CNerixCalibration360SCDlg</name>
+    <message>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
+    </message>
+    <message>
+        <source>execute 360° correction</source>
+        <translation>360°-Korrektur ausführen</translation>
+    </message>
+    <message>
+        <source>execute sin/cos correction</source>
+        <translation>Sin/Cos-Korrektur ausführen</translation>
+    </message>
+    <message>
+        <source>ZZahl</source>
+        <translation>ZZahl</translation>
+    </message>
+    <message>
+        <source>IRATE</source>
+        <translation>IRATE</translation>
+    </message>
+    <message>
+        <source>order for 360° correction</source>
+        <translation>Ordnung 360°-Korrektur</translation>
+    </message>
+    <message>
+        <source>order for sin / cos correction</source>
+        <translation>Ordnung Sin/Cos-Korrektur</translation>
+    </message>
+    <message>
+        <source>Interpolation basis rate</source>
+        <translation>Interpolationsbasisrate</translation>
+    </message>
+    <message>
+        <source>input signal</source>
+        <translation>Eingangssignal</translation>
+    </message>
+    <message>
+        <source>count value</source>
+        <translation>Zählerwert</translation>
+    </message>
+    <message>
+        <source>ABZ</source>
+        <translation>ABZ</translation>
+    </message>
+    <message>
+        <source>Execute
+(Stream)</source>
+        <translation>Ausführen
+(Stream)</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CConfigPageKoeffAverageDlg</name>
+    <message>
+        <source>Average</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <source>% period tolerance</source>
+        <translation>% Periodentoleranz</translation>
+    </message>
+</context>
+<context>
+    <name>CConfigPageKoeffSignalDlg</name>
+    <message>
+        <source>Setting ideal signal</source>
+        <translation>Einstellung ideales Signal</translation>
+    </message>
+    <message>
+        <source>negative PHI difference</source>
+        <translation>negative PHI-Differenz</translation>
+    </message>
+    <message>
+        <source>POSERR - POSERR average</source>
+        <translation>POSERR - POSERR-Mittelwert</translation>
+    </message>
+</context>
+<context>
+    <name>CConfigPageKoeffLmminDlg</name>
+    <message>
+        <source>Control</source>
+        <translation>Steuerung</translation>
+    </message>
+    <message>
+        <source>Float constant</source>
+        <translation>Gleitkommakonstante</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>Status</translation>
+    </message>
 </context>
 </TS>

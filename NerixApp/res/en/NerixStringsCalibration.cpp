@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 25> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 36> kTable = {{
+    {129, QT_TRANSLATE_NOOP("StringTable", "Export-Dateien (*.csv)|*.csv|")},
     {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
     {459,
      QT_TRANSLATE_NOOP(
@@ -23,14 +24,21 @@ constexpr std::array<winport::StringTable::Entry, 25> kTable = {{
     {464, QT_TRANSLATE_NOOP("StringTable", "\r\n- minimum number of measured values: ")},
     {465, QT_TRANSLATE_NOOP("StringTable", "Number of measured values")},
     {500, QT_TRANSLATE_NOOP("StringTable", " ")},
+    {501, QT_TRANSLATE_NOOP("StringTable", " -> Read data from stream")},
+    {502, QT_TRANSLATE_NOOP("StringTable", " ->  Read data from register")},
     {503, QT_TRANSLATE_NOOP("StringTable", "Determine coefficients for 360 °")},
     {504, QT_TRANSLATE_NOOP("StringTable", "Determine coefficients for SC")},
     {505, QT_TRANSLATE_NOOP("StringTable", "Create signals")},
     {506, QT_TRANSLATE_NOOP("StringTable", "--Coefficients--")},
     {507, QT_TRANSLATE_NOOP("StringTable", "find periods")},
+    {509, QT_TRANSLATE_NOOP("StringTable", "Calibration completed successfully.")},
+    {510, QT_TRANSLATE_NOOP("StringTable", "Period length and stream length is determined.")},
     {511, QT_TRANSLATE_NOOP("StringTable", "Number of found periods: ")},
     {512, QT_TRANSLATE_NOOP("StringTable", "Number of used periods: ")},
     {513, QT_TRANSLATE_NOOP("StringTable", "Determined frequency: ")},
+    {514, QT_TRANSLATE_NOOP("StringTable", "Average")},
+    {515, QT_TRANSLATE_NOOP("StringTable", "Signal")},
+    {516, QT_TRANSLATE_NOOP("StringTable", "Lmmin")},
     {600, QT_TRANSLATE_NOOP("StringTable", "error timeout [errorcode 600]")},
     {601, QT_TRANSLATE_NOOP("StringTable", "error number of Periods [errorcode 601]")},
     {602, QT_TRANSLATE_NOOP("StringTable", "error measured values per period [errorcode 602]")},
@@ -42,6 +50,9 @@ constexpr std::array<winport::StringTable::Entry, 25> kTable = {{
     {605, QT_TRANSLATE_NOOP("StringTable", "The coefficient file could not be written: ")},
     {606, QT_TRANSLATE_NOOP("StringTable", "The fit result file could not be read: ")},
     {607, QT_TRANSLATE_NOOP("StringTable", "The IC could not be restarted.")},
+    {608, QT_TRANSLATE_NOOP("StringTable", "error reading the IC [errorcode 608]")},
+    {609, QT_TRANSLATE_NOOP("StringTable", "The calibration was cancelled.")},
+    {610, QT_TRANSLATE_NOOP("StringTable", "The 360° correction determines no coefficients.")},
 }};
 
 } // namespace

@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 0> kTable = {};
+constexpr std::array<winport::StringTable::Entry, 2> kTable = {{
+    {296, QT_TRANSLATE_NOOP("StringTable", "Streaming Files (*.dat)|*.dat|")},
+    {297, QT_TRANSLATE_NOOP("StringTable", "Please select a directory for the streaming file.")},
+}};
 
 } // namespace
 

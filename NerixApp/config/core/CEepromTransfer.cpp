@@ -1,0 +1,108 @@
+#include "CEepromTransfer.h"
+
+#include "CConfigProgrammer.h"
+#include "CNerixModell.h"
+#include "NerixRegisterMap.h"
+#include "platform/Clock.h"
+
+#include <span>
+
+namespace {
+
+constexpr BYTE kChannelBRegister = 0xFF;
+
+bool IsOnline() {
+    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
+}
+
+void SendChannelB(BYTE byValue, DWORD dwPauseMs) {
+    if (g_Modell.m_pSpiChannelB != nullptr) {
+        g_Modell.m_pSpiChannelB->ToggleChipSelect(0);
+    }
+    platform::Clock::sleepMs(dwPauseMs);
+    WriteOutputChannelB(kChannelBRegister, byValue, 0, 0);
+}
+
+void WriteCfgtm(WORD wValue) {
+    if (IsOnline()) {
+        g_Modell.m_pSpiChannelA->WriteRegister16(REG_CFGTM, wValue, g_Modell.WriteSlave());
+    }
+}
+
+} // namespace
+
+CEepromTransfer::~CEepromTransfer() {
+    Cancel();
+    Wait();
+}
+
+void CEepromTransfer::Wait() {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+bool CEepromTransfer::Start(SJob job, Finished finished) {
+    if (m_bRunning) {
+        return false;
+    }
+    Wait();
+    m_bRunning = true;
+    m_bCancel = false;
+    m_nProgress = 0;
+    m_thread = std::thread([this, job = std::move(job), finished = std::move(finished)]() mutable {
+        Run(std::move(job), finished);
+    });
+    return true;
+}
+
+// B1 and B2 of the programming steps, with the job's own pauses.
+void CEepromTransfer::OpenFraming(const SJob& job) {
+    SendChannelB(CConfigProgrammer::kChbEepBegin1, job.dwBeginPauseMs);
+    SendChannelB(CConfigProgrammer::kChbEepBegin2, job.dwBeginPauseMs);
+    WriteCfgtm(CfgtmWithWriteEnable(job.wCfgtmBase));
+}
+
+// E1 and E2.
+void CEepromTransfer::CloseFraming(const SJob& job) {
+    WriteCfgtm(CfgtmWithoutWriteEnable(job.wCfgtmBase));
+    SendChannelB(CConfigProgrammer::kChbEepEnd, job.dwEndPauseMs);
+}
+
+void CEepromTransfer::Run(SJob job, const Finished& finished) {
+    if (job.bFramed) {
+        OpenFraming(job);
+    }
+    platform::Clock::sleepMs(job.dwStartPauseMs);
+    SResult result;
+    result.words = job.words;
+    // Word by word: the progress shows, a cancel takes effect between words, and a single word
+    // never meets the writer's question about the adjust words (it was asked before the start).
+    for (std::size_t i = 0; i < result.words.size(); ++i) {
+        if (m_bCancel) {
+            result.bCancelled = true;
+            break;
+        }
+        const auto byAddress = static_cast<BYTE>(job.byFirst + i);
+        if (job.eKind == EKind::Read) {
+            result.dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&result.words[i], 1));
+        } else if (i >= job.skip.size() || !job.skip[i]) {
+            result.dwStatus = WriteEEPWords(byAddress, std::span<const WORD>(&result.words[i], 1));
+        }
+        if (result.dwStatus != 0) {
+            break;
+        }
+        result.nDone = static_cast<int>(i + 1);
+        m_nProgress = result.nDone;
+    }
+    if (job.bRestartAfter && result.dwStatus == 0 && !result.bCancelled && IsOnline()) {
+        g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());
+    }
+    if (job.bFramed) {
+        CloseFraming(job);
+    }
+    m_bRunning = false;
+    if (finished) {
+        finished(std::move(result));
+    }
+}

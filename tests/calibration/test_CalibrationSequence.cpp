@@ -1,0 +1,255 @@
+// The runs from start to end against the simulated IC in virtual time: the states each sequence
+// goes through, what reaches the EEPROM, and what a cancelled or broken run leaves behind.
+#include "CCalibrationSequence.h"
+#include "CNerixApp.h"
+#include "FakeHost.h"
+#include "NerixRegisterMap.h"
+#include "SimulatedIcFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+constexpr int kRate = 4096;
+const std::vector<int> kScStates = {CAL_STATE_START_SC, CAL_STATE_COEFFICIENTS, CAL_STATE_SIGNALS,
+                                    CAL_STATE_FIT,      CAL_STATE_BALANCE,      CAL_STATE_STORE,
+                                    CAL_STATE_EXPORT,   CAL_STATE_RESULTS};
+
+// A host that can act when a given status line arrives (cancel, unplug).
+class ActingHost : public FakeHost {
+public:
+    void AddStatusLine(const QString& strFirst, const QString& strSecond, const QString& strThird,
+                       int iColour) override {
+        FakeHost::AddStatusLine(strFirst, strSecond, strThird, iColour);
+        if (onLine) {
+            onLine(lines.back());
+        }
+    }
+    std::function<void(const QString&)> onLine;
+};
+
+class CalibrationSequence : public SimulatedIc {
+protected:
+    void SetUp() override {
+        SimulatedIc::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        host.file = folder.filePath("coefficients.cor");
+        theApp.m_bMeasuring = 0;
+        ic->eeprom().setWord(EEP_WORD_VALID_SC, 0xFFFF);
+        platform::Clock::sleepMs(3000);
+    }
+
+    CCalibrationInputs Inputs(BOOL bCheck360, BOOL bCheckSC, int iInputSignal = 0) const {
+        CCalibrationInputs inputs;
+        inputs.m_bCheck360 = bCheck360;
+        inputs.m_bCheckSC = bCheckSC;
+        inputs.m_iCalOrderSC = 3;
+        inputs.m_wIRate = kRate;
+        inputs.m_iInputSignal = iInputSignal;
+        inputs.m_strResultFolder = folder.path();
+        return inputs;
+    }
+
+    bool LogHas(unsigned nId) const {
+        const QString strText = winport::StringTable::load(nId);
+        return std::any_of(host.lines.begin(), host.lines.end(),
+                           [&](const QString& line) { return line.contains(strText); });
+    }
+
+    // The SC set counts only with its validity word: nothing was stored while it is missing.
+    bool StoredScSet() { return ic->eeprom().word(EEP_WORD_VALID_SC) == EEP_VALID_MARKER; }
+
+    void ExpectStored(const CCalibrationSequence& sequence) {
+        const std::array<WORD, 8> words = sequence.m_run.CoefficientWords();
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            EXPECT_EQ(words[k], ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_SC + k))) << k;
+        }
+        EXPECT_TRUE(StoredScSet());
+        QFile file(host.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(CCalibrationRun::CoefficientFileText(words), file.readAll());
+    }
+
+    // A recording of nPeriods signal periods with a second and third harmonic in the position.
+    static std::vector<double> Positions(int nPeriods, double dSamplesPerCount) {
+        std::vector<double> positions;
+        const auto n = static_cast<int>(nPeriods * kRate * dSamplesPerCount);
+        for (int i = 0; i < n; ++i) {
+            const double dPos = i / dSamplesPerCount;
+            const double dPhase = 2.0 * std::numbers::pi * dPos / kRate;
+            positions.push_back(dPos + 6.0 * std::sin(2.0 * dPhase) + 4.0 * std::cos(3.0 * dPhase));
+        }
+        return positions;
+    }
+
+    QString WriteCountValueFile() {
+        const QString strPath = folder.filePath("counts.csv");
+        QFile file(strPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream out(&file);
+        out << "\"TimeStamp\";header\n";
+        // 240 samples a period, as a register recording of a slow scale gives.
+        const std::vector<double> positions = Positions(30, 240.0 / kRate);
+        for (const double dPos : positions) {
+            const int iCount = static_cast<int>(std::floor(dPos)) % kRate;
+            for (int k = 0; k < 10; ++k) {
+                out << "0.5;";
+            }
+            out << "1;2;3;" << iCount << ";5;6;7;8;9\n";
+        }
+        return strPath;
+    }
+
+    QString WriteAbzFile() {
+        const QString strPath = folder.filePath("abz.csv");
+        QFile file(strPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream out(&file);
+        for (int i = 0; i < 21; ++i) {
+            out << "header " << i << "\n";
+        }
+        // Quadrature levels of the count: (A, B) runs 00, 10, 11, 01 forward.
+        static constexpr std::array<std::array<int, 2>, 4> kLevels = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+        long long llPrevious = -1;
+        for (const double dPos : Positions(3, 1.05)) {
+            const auto llCount = static_cast<long long>(std::floor(dPos));
+            const bool bIndex = llPrevious >= 0 && llCount / kRate != llPrevious / kRate;
+            const auto& levels = kLevels[static_cast<std::size_t>(llCount % 4)];
+            out << "0.1,0.2,0.3,4,0.5,6," << (bIndex ? 1 : 0) << "," << levels[0] << "," << levels[1]
+                << ",10,11\n";
+            llPrevious = llCount;
+        }
+        return strPath;
+    }
+
+    QTemporaryDir folder;
+    ActingHost host;
+};
+
+TEST_F(CalibrationSequence, RegisterRunStoresTheSetAndLeavesFlagAndSwitchesAsTheyWere) {
+    // The EEPROM's configuration has both corrections off; the IC runs with the 360 one on. The
+    // restart that loads the new set would switch it off again.
+    const DWORD dwCfg2 = Read32(REG_CFG2);
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2 & ~(DWORD{1} << 25), 0));
+    CCalibrationSequence sequence(host, Inputs(1, 1));
+    sequence.OnOK();
+
+    EXPECT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+    EXPECT_EQ(kScStates, sequence.StateTrace());
+    EXPECT_EQ(CAL_STATE_FINISHED, sequence.m_run.m_iCalState);
+    EXPECT_TRUE(LogHas(510) && LogHas(502) && LogHas(610) && LogHas(509));
+    EXPECT_FALSE(LogHas(600)) << "the 360 sequence ends without running out of passes";
+    EXPECT_EQ(1, host.colours.back()) << "the success line";
+    EXPECT_EQ(100, host.progress.back());
+    EXPECT_TRUE(std::is_sorted(host.progress.begin(), host.progress.end()));
+    ExpectStored(sequence);
+    EXPECT_EQ(0, theApp.m_bMeasuring.load());
+    EXPECT_EQ(dwCfg2 & ~(DWORD{1} << 25) & CCalibrationSequence::kCorrectionSwitches,
+              Read32(REG_CFG2) & CCalibrationSequence::kCorrectionSwitches);
+}
+
+TEST_F(CalibrationSequence, RegisterRunKeepsAMeasurementThatRuns) {
+    theApp.m_bMeasuring = 1;
+    CCalibrationSequence sequence(host, Inputs(0, 1));
+    sequence.OnOK();
+    EXPECT_TRUE(sequence.Succeeded());
+    EXPECT_EQ(1, theApp.m_bMeasuring.load());
+    theApp.m_bMeasuring = 0;
+}
+
+TEST_F(CalibrationSequence, FileRunInEachLayoutStoresTheSet) {
+    for (const int iLayout : {CCalibrationSequence::INPUT_COUNT_VALUE, CCalibrationSequence::INPUT_ABZ}) {
+        SCOPED_TRACE(iLayout);
+        ic->eeprom().setWord(EEP_WORD_VALID_SC, 0xFFFF);
+        host.lines.clear();
+        host.progress.clear();
+        const QString strPath =
+            iLayout == CCalibrationSequence::INPUT_ABZ ? WriteAbzFile() : WriteCountValueFile();
+        CCalibrationSequence sequence(host, Inputs(1, 1, iLayout));
+        sequence.OnExecuteStream(strPath);
+        EXPECT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+        EXPECT_EQ(kScStates, sequence.StateTrace());
+        EXPECT_TRUE(LogHas(501));
+        EXPECT_FALSE(LogHas(510));
+        EXPECT_EQ(100, host.progress.back());
+        EXPECT_GT(sequence.m_nSampleCount, 7000);
+        ExpectStored(sequence);
+        // The harmonics put into the recording come out of the fit.
+        EXPECT_NE(0.0, sequence.m_run.m_adCoeff[5])
+            << sequence.m_run.m_adCoeff[0] << " " << sequence.m_run.m_adCoeff[3];
+    }
+}
+
+TEST_F(CalibrationSequence, OnlyThe360SequenceReportsItsStepAndEnds) {
+    CCalibrationSequence sequence(host, Inputs(1, 0));
+    sequence.OnExecuteStream(WriteCountValueFile());
+    EXPECT_EQ((std::vector<int>{CAL_STATE_START_360, CAL_STATE_COEFFICIENTS}), sequence.StateTrace());
+    EXPECT_TRUE(LogHas(503) && LogHas(610));
+    EXPECT_FALSE(LogHas(504));
+    EXPECT_EQ(100, host.progress.back());
+    EXPECT_FALSE(StoredScSet());
+}
+
+TEST_F(CalibrationSequence, ASequenceWithoutAStepRunsOutOfPassesWithError600) {
+    CCalibrationSequence sequence(host, Inputs(0, 1, CCalibrationSequence::INPUT_NONE));
+    sequence.OnExecuteStream(WriteCountValueFile());
+    EXPECT_EQ(static_cast<std::size_t>(CCalibrationSequence::kCalStepLimit + 1),
+              sequence.StateTrace().size());
+    EXPECT_TRUE(LogHas(600));
+    EXPECT_EQ(0, host.colours.back());
+    EXPECT_FALSE(StoredScSet());
+}
+
+TEST_F(CalibrationSequence, CancelledRunStoresNothingAndLeavesTheFlag) {
+    // Midway through the recording, and midway through the SC sequence.
+    for (const unsigned nAt : {502u, 505u}) {
+        SCOPED_TRACE(nAt);
+        host.lines.clear();
+        host.colours.clear();
+        CCalibrationSequence sequence(host, Inputs(1, 1));
+        const QString strAt = winport::StringTable::load(nAt);
+        host.onLine = [&](const QString& line) {
+            if (line.contains(strAt)) {
+                sequence.Cancel();
+            }
+        };
+        const uint64_t nWritesBefore = world->writeCount(world->adapters().front(), 0);
+        sequence.OnOK();
+        EXPECT_FALSE(sequence.Succeeded());
+        EXPECT_TRUE(LogHas(609));
+        EXPECT_EQ(0, host.colours.back());
+        EXPECT_FALSE(LogHas(509));
+        EXPECT_FALSE(StoredScSet());
+        EXPECT_EQ(0, theApp.m_bMeasuring.load());
+        EXPECT_EQ(CAL_STATE_FINISHED, sequence.m_run.m_iCalState);
+        if (nAt == 502u) {
+            // The probe's thousand reads and a few of the recording's: it stopped at once.
+            EXPECT_LT(world->writeCount(world->adapters().front(), 0) - nWritesBefore, 1100u);
+        }
+    }
+}
+
+TEST_F(CalibrationSequence, AdapterUnpluggedWhileRecordingEndsWithAReadError) {
+    const QString strRecording = winport::StringTable::load(502);
+    CCalibrationSequence sequence(host, Inputs(1, 1));
+    host.onLine = [&](const QString& line) {
+        if (line.contains(strRecording)) {
+            world->unplugAll();
+        }
+    };
+    sequence.OnOK();
+    EXPECT_FALSE(sequence.Succeeded());
+    EXPECT_TRUE(LogHas(608)) << host.lines.join("|").toStdString();
+    EXPECT_EQ(0, host.colours.back());
+    EXPECT_FALSE(LogHas(504)) << "no sequence runs on a broken recording";
+    EXPECT_FALSE(StoredScSet());
+    EXPECT_EQ(0, theApp.m_bMeasuring.load());
+}
+
+} // namespace
