@@ -68,10 +68,6 @@ Werkstraße 12&#xd;
         <translation>Abbruch durch Benutzer</translation>
     </message>
     <message>
-        <source>Correction values files (*.cor)|*.cor|</source>
-        <translation>Korrekturwertdateien (*.cor)|*.cor|</translation>
-    </message>
-    <message>
         <source>SC correction</source>
         <translation>SC-Korrektur</translation>
     </message>

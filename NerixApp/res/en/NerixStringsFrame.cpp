@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 30> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 29> kTable = {{
     {213, QT_TRANSLATE_NOOP("StringTable", "https://www.hovik.example")},
     {215,
      QT_TRANSLATE_NOOP("StringTable", "Hovik Sensorik GmbH\r\nWerkstrasse 12\r\n70000 Musterstadt, Germany")},
@@ -25,7 +25,6 @@ constexpr std::array<winport::StringTable::Entry, 30> kTable = {{
     {293, QT_TRANSLATE_NOOP("StringTable", "The file %s already exists. Overwrite?")},
     {294, QT_TRANSLATE_NOOP("StringTable", "Export successfully completed.")},
     {295, QT_TRANSLATE_NOOP("StringTable", "Cancel by user")},
-    {453, QT_TRANSLATE_NOOP("StringTable", "Correction values files (*.cor)|*.cor|")},
     {454, QT_TRANSLATE_NOOP("StringTable", "SC correction")},
     {455, QT_TRANSLATE_NOOP("StringTable", "360° correction")},
     {456, QT_TRANSLATE_NOOP("StringTable", "Should the periodic harmonic correction be activated?")},
