@@ -159,6 +159,9 @@ public:
     CString m_strFilterExt;
     FT_DEVICE_LIST_INFO_NODE m_SelectedDevice{};
     std::atomic<int> m_bMeasuring{0};
+    // Set while the export reads the stream: the acquisition skips its ticks, the measurement
+    // itself (and everything that asks whether one runs) stays as it is.
+    std::atomic<int> m_bAcquisitionPaused{0};
 
     // Section "Options".
     std::atomic<int> m_iInterface{0};

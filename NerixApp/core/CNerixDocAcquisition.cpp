@@ -76,7 +76,7 @@ int CNerixDoc::CurrentTimeBase() const {
 }
 
 void CNerixDoc::OnMeasureTimer() {
-    if (theApp.m_iICState == 0 || theApp.m_bMeasuring == 0) {
+    if (theApp.m_iICState == 0 || theApp.m_bMeasuring == 0 || theApp.m_bAcquisitionPaused != 0) {
         return;
     }
     m_evAcquire.set();

@@ -9,12 +9,15 @@
 #include "CExtControlBarEx.h"
 #include "CExtPanelControlBarEx.h"
 #include "CExtToolControlBarEx.h"
+#include "CFrameCommandHandler.h"
+#include "CFrameCommandRules.h"
 #include "CMessageTargets.h"
 #include "CNerixApp.h"
 #include "CNerixAppUi.h"
 #include "CNerixCalibration360SCDlg.h"
 #include "CNerixDialogBar.h"
 #include "CNerixDoc.h"
+#include "CNerixModell.h"
 #include "CNerixView.h"
 #include "COnlineMessungDlg.h"
 #include "CSingleDocTemplateEx.h"
@@ -61,6 +64,8 @@ constexpr std::array<unsigned, 3> kStatusIconIds = {136, 137, 138};
 constexpr int kFrameBorder = 4;
 constexpr int kLogoMaxWidth = 220;
 constexpr int kActivityPaneWidth = 14;
+// The toolbar's check marks and enabling follow the update rules at this pace (the framework's idle update).
+constexpr int kCommandUiPeriodMs = 250;
 const QString kBarStateValue = QStringLiteral("BarState");
 const QString kPlacementValue = QStringLiteral("WindowPlacement");
 
@@ -151,7 +156,8 @@ QString FrameTitle() {
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* pParent) : QMainWindow(pParent) {
+CMainFrame::CMainFrame(QWidget* pParent)
+    : QMainWindow(pParent), m_pCommandHandler(std::make_unique<CFrameCommandHandler>(*this)) {
     InitMainWndPictures();
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
@@ -214,6 +220,10 @@ int CMainFrame::OnCreate() {
             move(pScreen->availableGeometry().center() - rect().center());
         }
     }
+    auto* pCommandUiTimer = new QTimer(this);
+    connect(pCommandUiTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
+    pCommandUiTimer->start(kCommandUiPeriodMs);
+    UpdateCommandUi();
     return 0;
 }
 
@@ -323,6 +333,9 @@ void CMainFrame::BuildMenu() {
 
     QMenu* pHelp = pMenuBar->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "&Help")));
     AddCommand(pHelp, 57664, MenuText(QT_TRANSLATE_NOOP("Menu", "&Info about Nerix...")));
+    for (QMenu* pMenu : {pCommunication, pInterface, pCommands, m_pDebugMenu, pView}) {
+        connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    }
     // A menu's pictures are seen only when it opens: they are drawn then, not at start-up.
     for (QMenu* pMenu : {pFile, pExtras, pHelp}) {
         connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::LoadMenuImages);
@@ -762,12 +775,30 @@ void CMainFrame::ShowDialogView(CDialogEx* pDlg) {
 }
 
 void CMainFrame::UpdateExtrasChecks() {
-    for (const auto& [nId, pDlg] : {std::pair<int, CDialogEx*>{32867, m_pOnlineMessungDlg.get()},
-                                    std::pair<int, CDialogEx*>{32865, m_pConfigDlg.get()},
-                                    std::pair<int, CDialogEx*>{32923, m_pCalibrationDlg.get()}}) {
+    UpdateCommandUi();
+}
+
+void CMainFrame::UpdateCommandUi() {
+    auto visible = [](const CDialogEx* pDlg) { return pDlg != nullptr && pDlg->IsWindowVisible(); };
+    CFrameCommandRules::SState state;
+    state.bOffline = g_Modell.m_bOffline != 0;
+    state.bChannelAOpen = g_Modell.m_pSpiChannelA != nullptr && g_Modell.m_pSpiChannelA->IsDeviceOpen() != 0;
+    state.bIcDetected = theApp.m_iICState != 0;
+    state.iInterface = theApp.m_iInterface;
+    state.bOscilloscopeVisible = visible(m_pOnlineMessungDlg.get());
+    state.bConfigVisible = visible(m_pConfigDlg.get());
+    state.bCalibrationVisible = visible(m_pCalibrationDlg.get());
+    for (const int nId : CFrameCommandRules::kRuledCommands) {
         QAction* pAction = CommandAction(nId);
-        pAction->setCheckable(true);
-        pAction->setChecked(pDlg != nullptr && pDlg->IsWindowVisible());
+        if (pAction == nullptr) {
+            continue;
+        }
+        const CFrameCommandRules::SUpdate update = CFrameCommandRules::Update(nId, state);
+        pAction->setEnabled(update.bEnabled);
+        if (update.checked) {
+            pAction->setCheckable(true);
+            pAction->setChecked(*update.checked);
+        }
     }
 }
 
@@ -923,7 +954,8 @@ void CMainFrame::DispatchCommand(int nId) {
         ShowDialogView(EnsureCalibrationDlg());
         break;
     default:
-        break; // the remaining commands arrive with their windows
+        m_pCommandHandler->Run(CFrameCommandRules::MenuCommandOf(nId));
+        break;
     }
 }
 

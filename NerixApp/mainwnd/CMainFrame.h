@@ -12,6 +12,7 @@
 #include <memory>
 
 class CConfigDlg;
+class CFrameCommandHandler;
 class CDeviceSelectDlg;
 class CDialogEx;
 class CNerixCalibration360SCDlg;
@@ -103,6 +104,9 @@ public:
     void EndProgram();
 
     QAction* CommandAction(int nId) const;
+    // Enables, checks and unchecks the commands by their update rules (menus as they open, the
+    // toolbar on a short period).
+    void UpdateCommandUi();
     QMenu* DebugMenu() const { return m_pDebugMenu; }
     CNerixView* GetView() const { return m_pView; }
     CNerixDialogBar* GetDialogBar() const { return m_pDialogBar; }
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<CConfigDlg> m_pConfigDlg;
     std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
     std::unique_ptr<COnlineMessungDlg> m_pOnlineMessungDlg;
+    std::unique_ptr<CFrameCommandHandler> m_pCommandHandler;
     CDocumentEx* m_pDialogDocument = nullptr;
     // The oscilloscope was open at the last exit: it is shown after the frame's first paint.
     bool m_bOnlineMessungPending = false;

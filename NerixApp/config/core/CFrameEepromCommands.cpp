@@ -1,0 +1,292 @@
+#include "CFrameEepromCommands.h"
+
+#include "CConfigProgrammer.h"
+#include "CNerixApp.h"
+#include "CNerixDoc.h"
+#include "CNerixModell.h"
+#include "EepromDefaultImage.h"
+#include "NerixAppTables.h"
+#include "NerixHints.h"
+#include "NerixRegisterMap.h"
+#include "winport/Prompter.h"
+#include "winport/StringTable.h"
+#include "winport/WinDefs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <ctime>
+
+namespace {
+
+constexpr DWORD kNothingDone = static_cast<DWORD>(-1);
+constexpr BYTE kCfg2MirrorWord = 0x08;
+
+bool IsOnline() {
+    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
+}
+
+DWORD ReadWord(BYTE byWord, WORD& wValue) {
+    return ReadEEPWords(byWord, std::span<WORD>(&wValue, 1));
+}
+
+DWORD WriteWord(BYTE byWord, WORD wValue) {
+    return WriteEEPWords(byWord, std::span<const WORD>(&wValue, 1));
+}
+
+// The board's framing and the CFGTM write enable around the writes of one scope.
+class WriteWindow {
+public:
+    explicit WriteWindow(CNerixDoc& doc) : m_programmer(doc) {
+        m_programmer.BeginChannelB();
+        m_programmer.EnableWrite();
+    }
+    ~WriteWindow() {
+        m_programmer.RestoreWrite();
+        m_programmer.EndChannelB();
+    }
+    WriteWindow(const WriteWindow&) = delete;
+    WriteWindow& operator=(const WriteWindow&) = delete;
+
+private:
+    CConfigProgrammer m_programmer;
+};
+
+} // namespace
+
+const CFrameEepromCommands::SArea CFrameEepromCommands::kAreaSC = {
+    EEP_WORD_COEFF_SC,
+    EEP_WORD_VALID_SC,
+    26,
+    454,
+    456,
+    "SC Koeffizenten importiert:",
+    "Error Write KoeffSC to EEP  -> dwStatus: "};
+const CFrameEepromCommands::SArea CFrameEepromCommands::kArea360 = {
+    EEP_WORD_COEFF_360,
+    EEP_WORD_VALID_360,
+    25,
+    455,
+    457,
+    "360° Koeffizenten importiert:",
+    "Error Write Koeff360 to EEP  -> dwStatus: "};
+
+CFrameEepromCommands::CFrameEepromCommands(CNerixDoc& doc) : m_doc(doc) {}
+
+void CFrameEepromCommands::Message(unsigned nText, unsigned nIcon, const QString& strArgument) const {
+    QString strText = winport::StringTable::load(nText);
+    if (!strArgument.isEmpty()) {
+        strText = strText.arg(strArgument);
+    }
+    winport::Prompter::current().messageBox(
+        strText, winport::StringTable::load(CConfigProgrammer::IDS_CAPTION), winport::MB_OK | nIcon);
+}
+
+void CFrameEepromCommands::LogError(const char* pszText, int iValue) const {
+    if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
+        theApp.PrintBlock1(std::time(nullptr), QString::fromUtf8(pszText) + QString::number(iValue) + "\r\n");
+    }
+}
+
+void CFrameEepromCommands::LogImport(const SArea& area,
+                                     const std::array<WORD, kCoefficientValues>& values) const {
+    if (!theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE)) {
+        return;
+    }
+    QString strText = QStringLiteral("\r\n") + QString(58, QLatin1Char('-')) + QStringLiteral("\r\n") +
+                      QString::fromUtf8(area.pszHeading) + QStringLiteral("\r\n");
+    for (int i = 0; i < kCoefficientValues; ++i) {
+        strText += QStringLiteral("\r\np%1 -> %2")
+                       .arg(i)
+                       .arg(static_cast<short>(values[static_cast<std::size_t>(i)]));
+    }
+    theApp.PrintOut1("%s", strText.toUtf8().constData());
+}
+
+void CFrameEepromCommands::Wait(bool bOn) const {
+    if (m_fnWait) {
+        m_fnWait(bOn);
+    }
+}
+
+DWORD CFrameEepromCommands::SendIcCommand(BYTE byCommand) {
+    if (!IsOnline()) {
+        return NERIX_ERR_NO_ADAPTER;
+    }
+    return g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, byCommand, g_Modell.WriteSlave());
+}
+
+DWORD CFrameEepromCommands::ResetEeprom() {
+    if (winport::Prompter::current().messageBox(winport::StringTable::load(IDS_RESET_QUESTION),
+                                                winport::StringTable::load(CConfigProgrammer::IDS_CAPTION),
+                                                winport::MB_YESNO | winport::MB_ICONWARNING) !=
+        winport::IDYES) {
+        return kNothingDone;
+    }
+    std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
+    Wait(true);
+    // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
+    std::array<WORD, kRegisterImageWords> registers{};
+    if (ReadConfigRegisters(registers, 1) == 0) {
+        m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = registers[CNerixDoc::RI_CFGTM];
+    }
+    // The production word identifies the IC: without it the reset would destroy it.
+    const std::optional<WORD> production = ReadProductionWord();
+    if (!production || !image) {
+        Wait(false);
+        Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);
+        return kNothingDone;
+    }
+    (*image)[EEP_WORD_PRODUCTION] = *production;
+    DWORD dwStatus = 0;
+    {
+        WriteWindow window(m_doc);
+        dwStatus = WriteEEPWords(0, *image);
+    }
+    Wait(false);
+    if (dwStatus == 0) {
+        ReadConfigFromEEP(m_doc.m_RegisterImage, 1);
+        WriteConfigRegisters(m_doc.m_RegisterImage, 1);
+        Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
+    } else {
+        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    }
+    return dwStatus;
+}
+
+std::optional<WORD> CFrameEepromCommands::ReadProductionWord() {
+    WORD wWord = 0;
+    if (!IsOnline() || ReadWord(EEP_WORD_PRODUCTION, wWord) != 0) {
+        return std::nullopt;
+    }
+    return wWord;
+}
+
+WORD CFrameEepromCommands::ComposeProductionWord(WORD wType, WORD wSerial) {
+    return static_cast<WORD>((wType << kTypeShift) | (wSerial & kSerialMax));
+}
+
+DWORD CFrameEepromCommands::WriteProductionWord(WORD wWord) {
+    DWORD dwStatus = 0;
+    {
+        WriteWindow window(m_doc);
+        dwStatus = WriteWord(EEP_WORD_PRODUCTION, wWord);
+    }
+    if (dwStatus == 0) {
+        Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
+    } else {
+        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    }
+    m_doc.UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    m_doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    return dwStatus;
+}
+
+bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& strPath) {
+    auto& regs = m_doc.m_RegisterImage;
+    DWORD dwCfg2 = regs[CNerixDoc::RI_CFG2] | static_cast<DWORD>(regs[CNerixDoc::RI_CFG2 + 1]) << 16;
+    std::array<WORD, kCoefficientValues> values{};
+    if (!ReadCoefficientFile(strPath, values)) {
+        Message(IDS_COEFF_FILE_BAD, winport::MB_ICONERROR, QFileInfo(strPath).fileName());
+        return false;
+    }
+    // p6 and p9 have no place in the IC.
+    const std::array<WORD, EEP_COEFF_WORDS> words = {values[0], values[1], values[2], values[3],
+                                                     values[4], values[5], values[7], values[8]};
+    DWORD dwStatus = 0;
+    WORD wMarker = 0;
+    {
+        WriteWindow window(m_doc);
+        dwStatus = WriteEEPWords(area.byFirstWord, words);
+        if (dwStatus == 0) {
+            WriteWord(area.byMarkerWord, EEP_VALID_MARKER);
+            if (ReadWord(area.byMarkerWord, wMarker) != 0) {
+                wMarker = static_cast<WORD>(~EEP_VALID_MARKER);
+            }
+        }
+    }
+    if (dwStatus != 0) {
+        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+        LogError(area.pszWriteError, static_cast<int>(dwStatus));
+        return false;
+    }
+    if (wMarker != EEP_VALID_MARKER) {
+        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+        LogError("Error EEP VALID -> dwStatus: ", wMarker);
+        return false;
+    }
+    bool bOk = true;
+    if (winport::Prompter::current().messageBox(
+            winport::StringTable::load(area.nQuestion), winport::StringTable::load(area.nCaption),
+            winport::MB_YESNO | winport::MB_ICONQUESTION) == winport::IDYES) {
+        dwCfg2 &= ~(DWORD{1} << area.iCfg2Bit);
+        const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF),
+                                            static_cast<WORD>(dwCfg2 >> 16)};
+        DWORD dwEep = 0;
+        DWORD dwReg = 0;
+        {
+            WriteWindow window(m_doc);
+            dwEep = WriteEEPWords(kCfg2MirrorWord, mirror);
+            if (dwEep == 0) {
+                dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
+                                                                              g_Modell.WriteSlave())
+                                   : NERIX_ERR_NO_ADAPTER;
+            }
+        }
+        if (dwEep != 0 || dwReg != 0) {
+            bOk = false;
+            Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+            LogError(dwEep != 0 ? "Error WriteEEPCFG2 -> dwStatus: "
+                                : "Error WriteRegisterCFG2 -> dwStatus: ",
+                     static_cast<int>(dwEep != 0 ? dwEep : dwReg));
+        } else {
+            // The document follows the IC, so a later configuration write keeps the correction on.
+            regs[CNerixDoc::RI_CFG2] = mirror[0];
+            regs[CNerixDoc::RI_CFG2 + 1] = mirror[1];
+            LogImport(area, values);
+        }
+    }
+    if (IsOnline()) {
+        SendIcCommand(CMD_RESIC);
+    }
+    m_doc.SetModifiedFlag(1);
+    m_doc.UpdateAllViewsEx(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
+    m_doc.UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
+    return bOk;
+}
+
+QByteArray CFrameEepromCommands::CoefficientText(const std::array<WORD, 8>& words) {
+    QByteArray text;
+    auto line = [&text](int iValue) { text += QByteArray::number(iValue) + "\r\n"; };
+    for (std::size_t i = 0; i < 6; ++i) {
+        line(static_cast<short>(words[i]));
+    }
+    line(0);
+    line(static_cast<short>(words[6]));
+    line(static_cast<short>(words[7]));
+    line(0);
+    return text;
+}
+
+QString CFrameEepromCommands::WithCorExtension(const QString& strPath) {
+    return QFileInfo(strPath).suffix().isEmpty() ? strPath + QStringLiteral(".cor") : strPath;
+}
+
+bool CFrameEepromCommands::ExportCoefficients(const SArea& area, QString strPath) {
+    strPath = WithCorExtension(strPath);
+    std::array<WORD, 8> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (ReadWord(static_cast<BYTE>(area.byFirstWord + i), words[i]) != 0) {
+            Message(IDS_COEFF_READ_FAILED, winport::MB_ICONERROR);
+            return false;
+        }
+    }
+    QFile file(strPath);
+    const QByteArray text = CoefficientText(words);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.flush()) {
+        Message(IDS_FILE_NOT_WRITTEN, winport::MB_ICONERROR, QFileInfo(strPath).fileName());
+        return false;
+    }
+    return true;
+}

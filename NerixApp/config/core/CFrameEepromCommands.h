@@ -1,0 +1,84 @@
+#pragma once
+
+#include "d2xx/WinTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class CNerixDoc;
+
+// The main frame's commands that talk to the IC: the CMD register commands, the EEPROM reset to
+// the factory image, the production word (serial number and product type), and the import and
+// export of the SC and 360° coefficients. Every EEPROM write runs inside the board's channel-B
+// framing with the CFGTM write enable (CConfigProgrammer). Messages go through the prompter.
+//
+// User-interface thread; the device model's functions take their own locks.
+class CFrameEepromCommands {
+public:
+    enum : unsigned {
+        IDS_RESET_QUESTION = 17004,
+        IDS_PRODUCTION_UNREADABLE = 17005,
+        IDS_COEFF_FILE_BAD = 17006,
+        IDS_COEFF_READ_FAILED = 17007,
+        IDS_FILE_NOT_WRITTEN = 17008,
+        IDS_CORRECTION_FILTER = 453,
+    };
+    static constexpr int kCoefficientValues = 10;
+    static constexpr WORD kSerialMax = 0x1FFF;
+    static constexpr int kTypeShift = 13;
+
+    // The differences between the two coefficient areas.
+    struct SArea {
+        BYTE byFirstWord;
+        BYTE byMarkerWord;
+        int iCfg2Bit;
+        unsigned nCaption;
+        unsigned nQuestion;
+        const char* pszHeading;
+        const char* pszWriteError;
+    };
+    static const SArea kAreaSC;
+    static const SArea kArea360;
+
+    explicit CFrameEepromCommands(CNerixDoc& doc);
+
+    // Shown from before the first transfer of a long sequence to its end (the wait cursor).
+    void SetWaitHandler(std::function<void(bool)> fnWait) { m_fnWait = std::move(fnWait); }
+
+    // One 8-bit write to the CMD register (nothing while offline); its status.
+    static DWORD SendIcCommand(BYTE byCommand);
+
+    // Asks first; keeps the IC's production word and stops when it cannot be read. 0 when the
+    // 256 words were written, else the status (or -1 when nothing was done).
+    DWORD ResetEeprom();
+
+    // EEPROM word 4, or nothing when it cannot be read.
+    static std::optional<WORD> ReadProductionWord();
+    static WORD ComposeProductionWord(WORD wType, WORD wSerial);
+    // Writes word 4 and shows the outcome; the status.
+    DWORD WriteProductionWord(WORD wWord);
+
+    // The file's ten values into the area's eight words, the marker, and (after the question) the
+    // CFG2 activation; the IC is reset once coefficients and marker are in. False when refused or
+    // failed (a message was shown).
+    bool ImportCoefficients(const SArea& area, const QString& strPath);
+    // The ten lines of an export from the area's eight words.
+    static QByteArray CoefficientText(const std::array<WORD, 8>& words);
+    // Reads the area's words and writes strPath (".cor" appended when it has no extension). False
+    // on a read or write error (a message was shown).
+    bool ExportCoefficients(const SArea& area, QString strPath);
+    // The name a save dialog's answer stands for: ".cor" when it has no extension.
+    static QString WithCorExtension(const QString& strPath);
+
+private:
+    void Message(unsigned nText, unsigned nIcon, const QString& strArgument = {}) const;
+    void LogError(const char* pszText, int iValue) const;
+    void LogImport(const SArea& area, const std::array<WORD, kCoefficientValues>& values) const;
+    void Wait(bool bOn) const;
+
+    CNerixDoc& m_doc;
+    std::function<void(bool)> m_fnWait;
+};

@@ -1,0 +1,233 @@
+// The frame's IC commands against the simulated IC with its write-enable policy strict: CMD codes,
+// the EEPROM reset, the production word, and the coefficient import and export with the channel-B
+// framing and CFGTM before and after; every failure branch with an injected fault.
+#include "CFrameEepromCommands.h"
+#include "ConfigSimFixture.h"
+#include "EepromDefaultImage.h"
+
+#include "winport/ScriptedPrompter.h"
+#include "winport/WinDefs.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr WORD kCfgtmBase = 0x0123;
+constexpr WORD kCfgtmEnabled = 0xB400 | kCfgtmBase;
+constexpr DWORD kCfg2 = 0x0600000A;
+
+class FrameEepromTest : public ConfigSimFixture {
+protected:
+    void SetUp() override {
+        ConfigSimFixture::SetUp();
+        m_doc.SetDefaults();
+        m_doc.m_RegisterImage[CNerixDoc::RI_CFG2] = kCfg2 & 0xFFFF;
+        m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1] = kCfg2 >> 16;
+        m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = kCfgtmBase;
+        m_doc.SetModifiedFlag(0);
+    }
+
+    QString WriteFile(const QByteArray& text) {
+        const QString strPath = m_dir.filePath(QStringLiteral("coeff.cor"));
+        QFile file(strPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return strPath;
+    }
+
+    std::vector<int> Commands() const {
+        std::vector<int> codes;
+        for (const sim::Event& e : m_world->log().ofKind("cmd")) {
+            if (e.bytes.size() >= 2 && e.bytes[0] == REG_CMD) {
+                codes.push_back(e.bytes[1]);
+            }
+        }
+        return codes;
+    }
+
+    size_t EepromWrites() const { return m_world->log().ofKind("eeprom-write").size(); }
+
+    CNerixDoc m_doc;
+    CFrameEepromCommands m_commands{m_doc};
+};
+
+TEST_F(FrameEepromTest, IcCommandsWriteTheirCodeAndNothingWhileOffline) {
+    Connect();
+    for (const BYTE byCode : {CMD_RESCNT, CMD_RESCTL, CMD_CLRZ}) {
+        CFrameEepromCommands::SendIcCommand(byCode);
+    }
+    EXPECT_EQ(Commands(), (std::vector<int>{1, 2, 4}));
+    g_Modell.m_bOffline = 1;
+    m_world->log().clear();
+    EXPECT_EQ(CFrameEepromCommands::SendIcCommand(CMD_RESCNT), DWORD{NERIX_ERR_NO_ADAPTER});
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(FrameEepromTest, ImportSCWithYesStoresWordsMarkerAndActivation) {
+    Connect();
+    winport::ScriptedPrompter prompter({winport::IDYES});
+    EXPECT_TRUE(m_commands.ImportCoefficients(
+        CFrameEepromCommands::kAreaSC, WriteFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n")));
+
+    const std::array<int, 8> expected = {1, 2, 3, 4, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(EepromWord(static_cast<uint8_t>(0xB0 + i)), expected[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+    const DWORD dwActive = kCfg2 & ~(DWORD{1} << 26);
+    EXPECT_EQ(EepromWord(8) | EepromWord(9) << 16, dwActive);
+    EXPECT_EQ(Commands(), (std::vector<int>{CMD_RESIC}));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1], dwActive >> 16)
+        << "the document follows the IC, so a later configuration write keeps the correction";
+    EXPECT_TRUE(m_doc.IsModified());
+    // RESIC reloads the registers from the EEPROM mirror, so check the register write itself.
+    EXPECT_EQ(m_ic->peek32(REG_CFG2), dwActive);
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF, 0xCE, 0xD0, 0xCF}));
+    EXPECT_EQ(CfgtmWrites(), (std::vector<int>{kCfgtmEnabled, kCfgtmBase, kCfgtmEnabled, kCfgtmBase}));
+    for (const sim::Event& e : m_world->log().ofKind("eeprom-write")) {
+        EXPECT_NE(e.text.find("we=1 framing=1"), std::string::npos) << e.text;
+    }
+    ASSERT_EQ(prompter.questions().size(), 1u);
+    EXPECT_EQ(prompter.questions()[0].caption, QStringLiteral("SC correction"));
+
+    // Exporting the set gives the stored words with 0 for the two values the IC has no room for.
+    const QString strOut = m_dir.filePath(QStringLiteral("out"));
+    EXPECT_TRUE(m_commands.ExportCoefficients(CFrameEepromCommands::kAreaSC, strOut));
+    QFile file(strOut + QStringLiteral(".cor"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n8\r\n9\r\n0\r\n"));
+}
+
+TEST_F(FrameEepromTest, Import360WithNoLeavesCfg2ButResetsTheIc) {
+    Connect();
+    const uint16_t wCfg2Low = EepromWord(8);
+    winport::ScriptedPrompter prompter({winport::IDNO});
+    EXPECT_TRUE(m_commands.ImportCoefficients(CFrameEepromCommands::kArea360,
+                                              WriteFile("-2\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")));
+    EXPECT_EQ(EepromWord(0xA0), 0xFFFE);
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_360), EEP_VALID_MARKER);
+    EXPECT_EQ(EepromWord(8), wCfg2Low);
+    EXPECT_EQ(Commands(), (std::vector<int>{CMD_RESIC}));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1], kCfg2 >> 16);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST_F(FrameEepromTest, BadCoefficientFilesAreRefusedAndWriteNothing) {
+    Connect();
+    for (const QByteArray& text : {QByteArray("1\n2\n3\n"), QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\nten\n"),
+                                   QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n70000\n")}) {
+        winport::ScriptedPrompter prompter;
+        EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, WriteFile(text)));
+        ASSERT_EQ(prompter.questions().size(), 1u);
+        EXPECT_EQ(prompter.questions()[0].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
+    }
+    winport::ScriptedPrompter prompter;
+    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, m_dir.filePath("missing.cor")));
+    EXPECT_EQ(EepromWrites(), 0u);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(FrameEepromTest, FailedCoefficientWriteStopsBeforeMarkerAndReset) {
+    Connect();
+    m_ic->eeprom().setWord(EEP_WORD_VALID_SC, 0);
+    FailChannelAWrite(3);
+    winport::ScriptedPrompter prompter({winport::IDYES});
+    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
+                                               WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
+    ASSERT_EQ(prompter.questions().size(), 1u) << "the error, never the activation question";
+    EXPECT_EQ(prompter.questions()[0].text, QStringLiteral("Error while writing the EEPROM occurred!"));
+    EXPECT_NE(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(FrameEepromTest, CoefficientTextAndExportFailures) {
+    std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 0xFFFE};
+    EXPECT_EQ(CFrameEepromCommands::CoefficientText(words),
+              QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n8\r\n-2\r\n0\r\n"));
+    EXPECT_EQ(CFrameEepromCommands::WithCorExtension("/a/b"), QStringLiteral("/a/b.cor"));
+    EXPECT_EQ(CFrameEepromCommands::WithCorExtension("/a/b.txt"), QStringLiteral("/a/b.txt"));
+
+    // Offline: the EEPROM cannot be read, so no stale words are exported.
+    winport::ScriptedPrompter prompter;
+    EXPECT_FALSE(m_commands.ExportCoefficients(CFrameEepromCommands::kAreaSC, m_dir.filePath("x.cor")));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("x.cor")));
+    // A folder that does not exist cannot take the file.
+    Connect();
+    EXPECT_FALSE(
+        m_commands.ExportCoefficients(CFrameEepromCommands::kAreaSC, m_dir.filePath("no/such/x.cor")));
+    ASSERT_EQ(prompter.questions().size(), 2u);
+    EXPECT_TRUE(prompter.questions()[1].text.contains(QStringLiteral("x.cor")));
+}
+
+TEST_F(FrameEepromTest, ResetWritesTheFactoryImageAndKeepsWordFour) {
+    Connect();
+    m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x4064);
+    m_ic->eeprom().setWord(0xB3, 0x1234);
+    m_ic->poke32(REG_CFGTM, kCfgtmBase);
+    winport::ScriptedPrompter prompter({winport::IDYES});
+    int nWaits = 0;
+    m_commands.SetWaitHandler([&nWaits](bool bOn) { nWaits += bOn ? 1 : -1; });
+    EXPECT_EQ(m_commands.ResetEeprom(), 0u);
+
+    const std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 256; ++i) {
+        const auto byWord = static_cast<uint8_t>(i);
+        EXPECT_EQ(EepromWord(byWord), i == EEP_WORD_PRODUCTION ? 0x4064 : (*image)[byWord]) << i;
+    }
+    EXPECT_EQ(nWaits, 0);
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
+    const std::vector<int> cfgtm = CfgtmWrites();
+    ASSERT_GE(cfgtm.size(), 2u);
+    EXPECT_EQ(cfgtm[0], kCfgtmEnabled);
+    EXPECT_EQ(cfgtm[1], kCfgtmBase);
+    ASSERT_EQ(prompter.questions().size(), 2u);
+    EXPECT_EQ(prompter.questions()[0].flags & winport::MB_TYPEMASK, winport::MB_YESNO);
+    EXPECT_EQ(prompter.questions()[1].text,
+              QStringLiteral("The EEPROM data has been successfully programmed."));
+}
+
+TEST_F(FrameEepromTest, ResetAnsweredNoOrWithoutWordFourWritesNothing) {
+    Connect();
+    {
+        winport::ScriptedPrompter prompter({winport::IDNO});
+        m_commands.ResetEeprom();
+    }
+    EXPECT_EQ(EepromWrites(), 0u);
+    EXPECT_TRUE(ChannelBBytes().empty());
+
+    // Word 4 cannot be read (every channel-A transfer fails from now on): the serial survives.
+    m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x2073);
+    sim::TransferFault fault;
+    fault.kind = sim::TransferFaultKind::FailStatus;
+    fault.times = 0;
+    m_world->injectFault(m_adapter, 0, fault);
+    winport::ScriptedPrompter prompter({winport::IDYES});
+    m_commands.ResetEeprom();
+    EXPECT_EQ(EepromWrites(), 0u);
+    EXPECT_EQ(EepromWord(EEP_WORD_PRODUCTION), 0x2073);
+    ASSERT_EQ(prompter.questions().size(), 2u);
+    EXPECT_EQ(prompter.questions()[1].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
+}
+
+TEST_F(FrameEepromTest, ProductionWordPackingAndWrite) {
+    EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(2, 100), 0x4064);
+    EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(2, 1), 0x4001);
+    EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(1, 115), 0x2073);
+    EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(0, 9000), 9000 & 0x1FFF)
+        << "never into the type bits";
+    EXPECT_FALSE(CFrameEepromCommands::ReadProductionWord()) << "offline";
+
+    Connect();
+    m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x2073);
+    EXPECT_EQ(CFrameEepromCommands::ReadProductionWord(), std::optional<WORD>(0x2073));
+    winport::ScriptedPrompter prompter;
+    EXPECT_EQ(m_commands.WriteProductionWord(0x4064), 0u);
+    EXPECT_EQ(EepromWord(EEP_WORD_PRODUCTION), 0x4064);
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
+    ASSERT_EQ(prompter.questions().size(), 1u);
+    EXPECT_EQ(prompter.questions()[0].flags & winport::MB_ICONMASK, winport::MB_ICONINFORMATION);
+}
+
+} // namespace
