@@ -1,5 +1,6 @@
-// The calibration recordings in both layouts: the line count stays in bounds and within the
-// columns, and the columns read, written back in the same layout, read back the same.
+// The calibration recordings in both layouts: the line count stays in bounds, no column holds more
+// values than there are lines (a column may hold fewer: its user takes only what both cover), and
+// the values read, written back in the same layout, read back the same.
 #include "CCalibrationFile.h"
 #include "FuzzSupport.h"
 
@@ -21,6 +22,10 @@ int Read(bool bAbz, QByteArray text, SColumns& columns) {
                 : CCalibrationFile::ReadCountValues(buffer, columns.a);
 }
 
+int At(const std::vector<int>& column, size_t k) {
+    return k < column.size() ? column[k] : 0;
+}
+
 QByteArray Write(bool bAbz, const SColumns& columns, int nLines) {
     QByteArray text;
     for (int i = 0; i < (bAbz ? CCalibrationFile::kAbzHeaderLines : 1); ++i) {
@@ -28,18 +33,25 @@ QByteArray Write(bool bAbz, const SColumns& columns, int nLines) {
     }
     for (size_t k = 0; k < static_cast<size_t>(nLines); ++k) {
         if (bAbz) {
-            text += "0.5;1.5;2.5;3;4.5;5;" + QByteArray::number(columns.z[k]) + ';' +
-                    QByteArray::number(columns.a[k]) + ';' + QByteArray::number(columns.b[k]) + ";9;10\n";
+            text += "0.5;1.5;2.5;3;4.5;5;" + QByteArray::number(At(columns.z, k)) + ';' +
+                    QByteArray::number(At(columns.a, k)) + ';' + QByteArray::number(At(columns.b, k)) +
+                    ";9;10\n";
         } else {
-            text +=
-                "0.5;1;2;3;4;5;6;7;8;9.5;10;11;12;" + QByteArray::number(columns.a[k]) + ";14;15;16;17;18\n";
+            text += "0.5;1;2;3;4;5;6;7;8;9.5;10;11;12;" + QByteArray::number(At(columns.a, k)) +
+                    ";14;15;16;17;18\n";
         }
     }
     return text;
 }
 
-bool SamePrefix(const std::vector<int>& x, const std::vector<int>& y, int n) {
-    return std::equal(x.begin(), x.begin() + n, y.begin());
+// What was read comes back; where a line gave no value, the written 0 does.
+bool SameValues(const std::vector<int>& back, const std::vector<int>& read, int nLines) {
+    for (size_t k = 0; k < static_cast<size_t>(nLines); ++k) {
+        if (At(back, k) != At(read, k)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -53,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int nLines = Read(bAbz, fuzz::Bytes(data + 1, size - 1), columns);
     fuzz::Check(nLines >= 0 && nLines <= CCalibrationFile::kMaxDataLines, "a line count out of bounds");
     const auto n = static_cast<size_t>(nLines);
-    fuzz::Check(columns.a.size() >= n && (!bAbz || (columns.b.size() >= n && columns.z.size() >= n)),
-                "fewer values than lines");
+    fuzz::Check(columns.a.size() <= n && columns.b.size() <= n && columns.z.size() <= n,
+                "more values than lines");
     SColumns back;
     fuzz::Check(Read(bAbz, Write(bAbz, columns, nLines), back) == nLines,
                 "the written lines did not count back");
-    fuzz::Check(SamePrefix(back.a, columns.a, nLines) && (!bAbz || (SamePrefix(back.b, columns.b, nLines) &&
-                                                                    SamePrefix(back.z, columns.z, nLines))),
+    fuzz::Check(SameValues(back.a, columns.a, nLines) && (!bAbz || (SameValues(back.b, columns.b, nLines) &&
+                                                                    SameValues(back.z, columns.z, nLines))),
                 "the written values did not read back");
     return 0;
 }
