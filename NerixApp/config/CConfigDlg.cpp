@@ -5,6 +5,7 @@
 #include "CConfigPageDisplayDlg.h"
 #include "CConfigPageEEPROMDlg.h"
 #include "CConfigPageExpertDlg.h"
+#include "CConfigPageHovikDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigPageStreamingDlg.h"
 #include "CConfigProgrammer.h"
@@ -91,6 +92,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     };
     m_pages[PAGE_DISPLAY].factory = [](QWidget* pParent) { return new CConfigPageDisplayDlg(pParent); };
     m_pages[PAGE_STREAMING].factory = [](QWidget* pParent) { return new CConfigPageStreamingDlg(pParent); };
+    m_pages[PAGE_HOVIK].factory = [](QWidget* pParent) { return new CConfigPageHovikDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }
 

@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 0> kTable = {};
+constexpr std::array<winport::StringTable::Entry, 2> kTable = {{
+    {447, QT_TRANSLATE_NOOP("StringTable", "activate")},
+    {448, QT_TRANSLATE_NOOP("StringTable", "deactivate")},
+}};
 
 } // namespace
 
