@@ -4,6 +4,38 @@
 <context>
     <name>StringTable</name>
     <message>
+        <source>Adjust0</source>
+        <translation>Adjust0</translation>
+    </message>
+    <message>
+        <source>Adjust1</source>
+        <translation>Adjust1</translation>
+    </message>
+    <message>
+        <source>Adjust2</source>
+        <translation>Adjust2</translation>
+    </message>
+    <message>
+        <source>Adjust3</source>
+        <translation>Adjust3</translation>
+    </message>
+    <message>
+        <source>EEPTEST</source>
+        <translation>EEPTEST</translation>
+    </message>
+    <message>
+        <source>EEPDURA</source>
+        <translation>EEPDURA</translation>
+    </message>
+    <message>
+        <source>Hovik</source>
+        <translation>Hovik</translation>
+    </message>
+    <message>
+        <source>TM</source>
+        <translation>TM</translation>
+    </message>
+    <message>
         <source>activate</source>
         <translation>aktivieren</translation>
     </message>
@@ -57,6 +89,29 @@
     <message>
         <source>Data:</source>
         <translation>Daten:</translation>
+    </message>
+</context>
+<context>
+    <name>CConfigPageTestAdjustDlg</name>
+    <message>
+        <source>Read EEPROM</source>
+        <translation>EEPROM lesen</translation>
+    </message>
+    <message>
+        <source>Write EEPROM</source>
+        <translation>EEPROM schreiben</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Verifizieren</translation>
+    </message>
+    <message>
+        <source>Read register</source>
+        <translation>Register lesen</translation>
+    </message>
+    <message>
+        <source>Write register</source>
+        <translation>Register schreiben</translation>
     </message>
 </context>
 </TS>
