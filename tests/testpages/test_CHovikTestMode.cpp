@@ -109,7 +109,7 @@ TEST_F(ProductionTestTest, WriteEepromFails) {
     EXPECT_EQ(CfgtmWrites().back(), kCfgtmBase);
     EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00, 0u);
     EXPECT_NE(EepromWord(0x1E), 0xD0D0) << "MANUFAC is never reached";
-    EXPECT_EQ(theApp.m_bTestEEPROMWritten, 1);
+    EXPECT_EQ(theApp.m_bTestEEPROMWritten, 0) << "a failed write does not count as written";
 
     g_Modell.m_bOffline = 1;
     EXPECT_EQ(CProductionTest(m_doc).WriteEeprom(), DWORD{NERIX_ERR_NO_ADAPTER});

@@ -64,7 +64,10 @@ DWORD CProductionTest::WriteEeprom() {
         dwStatus = WriteEEPWords(run.byFirst,
                                  std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
     }
-    theApp.m_bTestEEPROMWritten = 1;
+    // The ABG 3 page colours its EEPROM edit as written by this flag, so a failed write must not set it.
+    if (dwStatus == 0) {
+        theApp.m_bTestEEPROMWritten = 1;
+    }
     saved.PutBack(m_doc.m_RegisterImage);
     programmer.RestoreWrite();
     programmer.EndChannelB();
