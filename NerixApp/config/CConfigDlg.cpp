@@ -5,8 +5,10 @@
 #include "CConfigPageDisplayDlg.h"
 #include "CConfigPageEEPROMDlg.h"
 #include "CConfigPageExpertDlg.h"
+#include "CConfigPageHovikDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigPageStreamingDlg.h"
+#include "CConfigPageTestAdjustDlg.h"
 #include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
 #include "CExpertOperations.h"
@@ -91,6 +93,10 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     };
     m_pages[PAGE_DISPLAY].factory = [](QWidget* pParent) { return new CConfigPageDisplayDlg(pParent); };
     m_pages[PAGE_STREAMING].factory = [](QWidget* pParent) { return new CConfigPageStreamingDlg(pParent); };
+    m_pages[PAGE_TEST_ADJUST].factory = [](QWidget* pParent) {
+        return new CConfigPageTestAdjustDlg(pParent);
+    };
+    m_pages[PAGE_HOVIK].factory = [](QWidget* pParent) { return new CConfigPageHovikDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "IConfigPage.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class CNerixDoc;
+class QPushButton;
+class QTabWidget;
+
+// The production test page: the test and adjust register pages on inner tabs, and the adjust and
+// maker words written to the IC's EEPROM or the configuration adopted from it.
+class CConfigPageTestAdjustDlg : public QWidget, public IConfigPage {
+    Q_OBJECT
+
+public:
+    enum { IDD = 253 };
+    static constexpr int kInnerPages = 8;
+    // An inner page in display order (Adjust0 .. Adjust3, Hovik, TM, EEPTEST, EEPDURA); a page
+    // without a maker keeps an empty tab.
+    using InnerPageFactory = std::function<QWidget*(QWidget* pParent)>;
+    static void SetInnerPageFactory(int iPosition, InnerPageFactory factory);
+
+    explicit CConfigPageTestAdjustDlg(QWidget* pParent = nullptr);
+
+    void UpdateFromDocument(CNerixDoc* pDoc) override;
+    void UpdateControls();
+    bool ReadConfigData();
+
+private:
+    void OnReadEeprom();
+    void OnWriteEeprom();
+
+    CNerixDoc* m_pDoc = nullptr;
+    QTabWidget* m_pTabs = nullptr;
+    std::array<QWidget*, kInnerPages> m_pages{};
+    QPushButton* m_pReadEeprom = nullptr;
+    QPushButton* m_pWriteEeprom = nullptr;
+};

@@ -1,0 +1,97 @@
+#include "CProductionTest.h"
+
+#include "CConfigProgrammer.h"
+#include "CNerixApp.h"
+#include "CNerixDoc.h"
+#include "CNerixModell.h"
+#include "NerixHints.h"
+
+#include <QString>
+
+#include <array>
+#include <ctime>
+#include <span>
+
+namespace {
+
+// EEPROM words of the adjust and maker registers, from the document's image. ABG 1 is a 16-bit
+// register with the single EEPROM word 0x38; the word after it is not ABG 1's and is left alone.
+struct EepromRun {
+    BYTE byFirst;
+    std::size_t nWord;
+    std::size_t nCount;
+};
+constexpr std::array<EepromRun, 5> kRuns = {{
+    {0x3A, CNerixDoc::RI_ABG0, 2},
+    {0x38, CNerixDoc::RI_ABG1, 1},
+    {0x36, CNerixDoc::RI_ABG2, 2},
+    {0x34, CNerixDoc::RI_ABG3, 2},
+    {0x1E, CNerixDoc::RI_MANUFAC, 2},
+}};
+
+// The words of the test itself, which neither an EEPROM read nor the write sequence may change.
+class SavedTestWords {
+public:
+    explicit SavedTestWords(const CNerixDoc& doc)
+        : m_words{doc.m_RegisterImage[CNerixDoc::RI_CFGTM], doc.m_RegisterImage[CNerixDoc::RI_EEPTEST],
+                  doc.m_RegisterImage[CNerixDoc::RI_EEPDURA]} {}
+
+    template <class Image>
+    void PutBack(Image& image) const {
+        image[CNerixDoc::RI_CFGTM] = m_words[0];
+        image[CNerixDoc::RI_EEPTEST] = m_words[1];
+        image[CNerixDoc::RI_EEPDURA] = m_words[2];
+    }
+
+private:
+    std::array<WORD, 3> m_words;
+};
+
+} // namespace
+
+CProductionTest::CProductionTest(CNerixDoc& doc) : m_doc(doc) {}
+
+DWORD CProductionTest::WriteEeprom() {
+    CConfigProgrammer programmer(m_doc);
+    programmer.BeginChannelB();
+    const DWORD dwEnable = programmer.EnableWrite();
+    const SavedTestWords saved(m_doc);
+    DWORD dwStatus = dwEnable;
+    for (const EepromRun& run : kRuns) {
+        if (dwStatus != 0) {
+            break;
+        }
+        dwStatus = WriteEEPWords(run.byFirst,
+                                 std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
+    }
+    // The ABG 3 page colours its EEPROM edit as written by this flag, so a failed write must not set it.
+    if (dwStatus == 0) {
+        theApp.m_bTestEEPROMWritten = 1;
+    }
+    saved.PutBack(m_doc.m_RegisterImage);
+    programmer.RestoreWrite();
+    programmer.EndChannelB();
+    m_doc.SetModifiedFlag(1);
+    return dwStatus;
+}
+
+bool CProductionTest::ReadConfigData() {
+    const std::time_t tStart = std::time(nullptr);
+    std::array<WORD, kRegisterImageWords> scratch = m_doc.m_RegisterImage;
+    const DWORD dwStatus = ReadConfigFromEEP(scratch, 1);
+    if (dwStatus != 0) {
+        if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
+            theApp.PrintBlock1(tStart, QString::asprintf("Error ReadConfigData -> dwStatus: %d\r\n",
+                                                         static_cast<int>(dwStatus)));
+        }
+        return false;
+    }
+    if (scratch != m_doc.m_RegisterImage) {
+        SavedTestWords(m_doc).PutBack(scratch);
+        m_doc.m_RegisterImage = scratch;
+        m_doc.SetModifiedFlag(1);
+        m_doc.UpdateAllViewsEx(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
+        m_doc.UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
+    }
+    return true;
+}
