@@ -62,9 +62,7 @@ void CRegWordPageDlg::BuildWord(int iWord) {
     const auto& word = m_model.Page().words[static_cast<std::size_t>(iWord)];
     SWordControls& controls = m_words[static_cast<std::size_t>(iWord)];
     auto* pGroup = new QGroupBox(ItemText(word.pszGroup), this);
-    QPalette pal = pGroup->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    pGroup->setPalette(pal);
+    pGroup->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 128, 0); }"));
     auto* pGrid = new QGridLayout(pGroup);
 
     // Bit captions over the lamps: a field's name over its bits, "-" over bits no field owns.
@@ -82,6 +80,7 @@ void CRegWordPageDlg::BuildWord(int iWord) {
         iBit -= iRun;
     }
     for (int i = 15; i >= 0; --i) {
+        pGrid->setColumnStretch(15 - i, 1); // one lamp pitch, whatever the field row below needs
         auto* pLamp = new CStatusLED(kLampImageSet, pGroup);
         pLamp->SetState(kLampOff);
         pGrid->addWidget(pLamp, 1, 15 - i);
