@@ -39,24 +39,28 @@ WriteVerdict FaultPlan::onWrite(uint64_t writeNumber) {
         bool started = writeNumber >= a.first;
         bool within = a.fault.times == 0 || writeNumber < a.first + a.fault.times;
         if (started && within) {
-            apply(a.fault.kind, a.fault.status, a.fault.keepBytes, verdict);
+            apply(a.fault, verdict);
         }
     }
     if (m_random) {
         // One draw per write whatever the outcome, so the sequence depends on the seed alone.
         std::bernoulli_distribution hit(m_random->probability);
         if (hit(m_generator)) {
-            apply(m_random->kind, m_random->status, m_random->keepBytes, verdict);
+            TransferFault fault;
+            fault.kind = m_random->kind;
+            fault.status = m_random->status;
+            fault.keepBytes = m_random->keepBytes;
+            apply(fault, verdict);
         }
     }
     return verdict;
 }
 
-void FaultPlan::apply(TransferFaultKind kind, FT_STATUS status, uint32_t keepBytes, WriteVerdict& verdict) {
-    switch (kind) {
+void FaultPlan::apply(const TransferFault& fault, WriteVerdict& verdict) {
+    switch (fault.kind) {
     case TransferFaultKind::ShortReply:
         verdict.trimReply = true;
-        verdict.keepBytes = keepBytes;
+        verdict.keepBytes = fault.keepBytes;
         break;
     case TransferFaultKind::NoReply:
         verdict.trimReply = true;
@@ -64,13 +68,16 @@ void FaultPlan::apply(TransferFaultKind kind, FT_STATUS status, uint32_t keepByt
         break;
     case TransferFaultKind::FailStatus:
         verdict.fail = true;
-        verdict.status = status;
+        verdict.status = fault.status;
         break;
     case TransferFaultKind::VanishBefore:
         verdict.vanishBefore = true;
         break;
     case TransferFaultKind::VanishDuring:
         verdict.vanishAfter = true;
+        break;
+    case TransferFaultKind::LateReply:
+        verdict.delayUs += fault.delayUs;
         break;
     }
 }

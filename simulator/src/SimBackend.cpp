@@ -198,7 +198,7 @@ FT_STATUS SimBackend::write(FT_HANDLE handle, std::span<const uint8_t> data, DWO
     if (status != FT_OK) {
         return status;
     }
-    platform::Clock::advanceUs(m_world->writeCostUsLocked());
+    platform::Clock::advanceUs(m_world->writeCostUsLocked() + verdict.delayUs);
     EventLog& log = m_world->log();
     if (log.enabled()) {
         log.record(channel->logSource(), "write", std::vector<uint8_t>(data.begin(), data.end()));

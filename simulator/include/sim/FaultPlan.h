@@ -30,7 +30,7 @@ private:
         uint64_t first;
     };
 
-    static void apply(TransferFaultKind kind, FT_STATUS status, uint32_t keepBytes, WriteVerdict& verdict);
+    static void apply(const TransferFault& fault, WriteVerdict& verdict);
 
     std::vector<Armed> m_armed;
     std::optional<RandomFaults> m_random;

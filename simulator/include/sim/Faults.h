@@ -14,6 +14,7 @@ enum class TransferFaultKind {
     FailStatus,   // the write fails with status, nothing reaches the engine
     VanishBefore, // the adapter is unplugged just before the write, which fails
     VanishDuring, // the write is taken, then the adapter is unplugged before it answers
+    LateReply,    // the write's reply arrives delayUs of simulated time after it would have
 };
 
 struct TransferFault {
@@ -22,6 +23,7 @@ struct TransferFault {
     uint32_t times = 1; // consecutive writes hit; 0 = every write from atWrite on
     FT_STATUS status = FT_IO_ERROR;
     uint32_t keepBytes = 0;
+    uint64_t delayUs = 0;
 };
 
 // A fault that strikes each write with a probability, from a seeded generator: the same seed gives
@@ -42,6 +44,7 @@ struct WriteVerdict {
     bool vanishAfter = false;
     bool trimReply = false;
     uint32_t keepBytes = 0;
+    uint64_t delayUs = 0;
 };
 
 } // namespace sim
