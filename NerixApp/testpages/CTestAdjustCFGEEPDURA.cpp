@@ -1,0 +1,4 @@
+#include "CTestAdjustCFGEEPDURA.h"
+
+CTestAdjustCFGEEPDURA::CTestAdjustCFGEEPDURA(QWidget* pParent)
+    : CRegWordPageDlg(CRegWordPageMap::EEPDURA, pParent) {}

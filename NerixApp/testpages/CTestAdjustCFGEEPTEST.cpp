@@ -1,0 +1,4 @@
+#include "CTestAdjustCFGEEPTEST.h"
+
+CTestAdjustCFGEEPTEST::CTestAdjustCFGEEPTEST(QWidget* pParent)
+    : CRegWordPageDlg(CRegWordPageMap::EEPTEST, pParent) {}

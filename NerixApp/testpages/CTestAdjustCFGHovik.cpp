@@ -1,0 +1,4 @@
+#include "CTestAdjustCFGHovik.h"
+
+CTestAdjustCFGHovik::CTestAdjustCFGHovik(QWidget* pParent)
+    : CRegWordPageDlg(CRegWordPageMap::HOVIK, pParent) {}

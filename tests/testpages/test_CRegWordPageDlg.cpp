@@ -1,0 +1,113 @@
+// The register-word pages as a user drives them, offscreen.
+#include "../controls/GuiTestMain.h"
+#include "CEditReplace.h"
+#include "CNerixDoc.h"
+#include "CStatusLED.h"
+#include "CTestAdjustCFGAbg0.h"
+#include "CTestAdjustCFGAbg3.h"
+#include "CTestAdjustCFGEEPDURA.h"
+#include "CTestAdjustCFGEEPTEST.h"
+#include "CTestAdjustCFGHovik.h"
+#include "CTestAdjustCFGTM.h"
+#include "winport/TranslationSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+template <class TPage>
+void ExpectShowingKeepsDocument() {
+    std::mt19937 rng(7);
+    CNerixDoc doc;
+    for (WORD& w : doc.m_RegisterImage) {
+        w = static_cast<WORD>(rng());
+    }
+    doc.m_RegisterImage[23] = 0x1234; // MANUFAC, once clamped to 4
+    doc.m_RegisterImage[34] = 0x12AB; // EEPDURA, once clamped to 0xFF
+    doc.m_RegisterImage[30] = 0x00F7; // ABG 3 IRDiv2 7, once clamped to 0xF
+    doc.SetModifiedFlag(0);
+    const auto before = doc.m_RegisterImage;
+    auto page = std::make_unique<TPage>();
+    page->UpdateFromDocument(&doc);
+    page->show();
+    page->hide();
+    page->UpdateFromDocument(&doc);
+    EXPECT_EQ(doc.m_RegisterImage, before);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(RegWordPageDlg, ShowingAndHidingLeavesTheDocumentAsItWas) {
+    ExpectShowingKeepsDocument<CTestAdjustCFGAbg0>();
+    ExpectShowingKeepsDocument<CTestAdjustCFGAbg3>();
+    ExpectShowingKeepsDocument<CTestAdjustCFGHovik>();
+    ExpectShowingKeepsDocument<CTestAdjustCFGEEPDURA>();
+    ExpectShowingKeepsDocument<CTestAdjustCFGEEPTEST>();
+    ExpectShowingKeepsDocument<CTestAdjustCFGTM>();
+}
+
+TEST(RegWordPageDlg, ListCheckAndEditsChangeTheWord) {
+    CNerixDoc doc;
+    doc.m_RegisterImage[25] = 0x0007;
+    CTestAdjustCFGAbg0 page;
+    page.UpdateFromDocument(&doc);
+    page.show();
+    auto* pTstp1 = qobject_cast<QComboBox*>(page.FieldControl("TSTP1"));
+    ASSERT_NE(pTstp1, nullptr);
+    pTstp1->setFocus();
+    QTest::keyClick(pTstp1, Qt::Key_Down); // item 1
+    QTest::keyClick(pTstp1, Qt::Key_Down); // item 2
+    EXPECT_EQ(doc.m_RegisterImage[25], 0x0017);
+    EXPECT_EQ(page.Lamp(1, 4)->GetState(), 7);
+    EXPECT_EQ(page.Lamp(1, 3)->GetState(), 4);
+
+    // The Register edit decodes again; the EEPROM edit changes the word only.
+    page.RegisterEdit(0)->SetValue(0x03FF, true);
+    EXPECT_EQ(doc.m_RegisterImage[26], 0x03FF);
+    EXPECT_EQ(qobject_cast<CEditReplace*>(page.FieldControl("ZAPOSC"))->GetValue(), 1023u);
+    page.EepromEdit(0)->SetValue(0x0001, true);
+    EXPECT_EQ(doc.m_RegisterImage[26], 0x0001);
+    EXPECT_EQ(page.RegisterEdit(0)->GetValue(), 0x03FFu);
+}
+
+TEST(RegWordPageDlg, TestModeBox) {
+    CNerixDoc doc;
+    doc.m_RegisterImage[32] = 0x0430;
+    CTestAdjustCFGTM page;
+    page.UpdateFromDocument(&doc);
+    page.show();
+    QTest::mouseClick(page.TestModeBox(), Qt::LeftButton, {}, QPoint(4, page.TestModeBox()->height() / 2));
+    EXPECT_EQ(doc.m_RegisterImage[32], (CRegWordPageMap::kTestModeCode << 12) | 0x0830);
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(page.FieldControl("CPOUT"))->isChecked());
+    QTest::mouseClick(page.TestModeBox(), Qt::LeftButton, {}, QPoint(4, page.TestModeBox()->height() / 2));
+    EXPECT_EQ(doc.m_RegisterImage[32], 0x0030);
+}
+
+TEST(RegWordPageDlg, GermanEdition) {
+    winport::TranslationSet translations;
+    translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR));
+    CNerixDoc doc;
+    CTestAdjustCFGEEPTEST eeptest;
+    eeptest.UpdateFromDocument(&doc);
+    EXPECT_EQ(qobject_cast<QComboBox*>(eeptest.FieldControl("EEPTM"))->itemText(0).trimmed(),
+              QStringLiteral("deaktiviert"));
+    CTestAdjustCFGTM tm;
+    EXPECT_EQ(tm.TestModeBox()->text(), QStringLiteral("Testmodus"));
+    CTestAdjustCFGAbg0 abg0;
+    abg0.resize(1000, 520);
+    abg0.UpdateFromDocument(&doc);
+    EXPECT_TRUE(abg0.findChild<QGroupBox*>()->title().contains(QStringLiteral("Abgleich0")));
+    abg0.grab().save(QStringLiteral("/tmp/i26-abg0-de.png"));
+    tm.resize(1000, 300);
+    tm.UpdateFromDocument(&doc);
+    tm.grab().save(QStringLiteral("/tmp/i26-tm-de.png"));
+}
+
+} // namespace
