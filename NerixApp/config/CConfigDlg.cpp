@@ -17,6 +17,14 @@
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
 #include "CStaticPlus.h"
+#include "CTestAdjustCFGAbg0.h"
+#include "CTestAdjustCFGAbg1.h"
+#include "CTestAdjustCFGAbg2.h"
+#include "CTestAdjustCFGAbg3.h"
+#include "CTestAdjustCFGEEPDURA.h"
+#include "CTestAdjustCFGEEPTEST.h"
+#include "CTestAdjustCFGHovik.h"
+#include "CTestAdjustCFGTM.h"
 #include "IConfigPage.h"
 #include "NerixHints.h"
 #include "winport/Prompter.h"
@@ -28,6 +36,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 
 #include <algorithm>
 
@@ -74,6 +83,22 @@ std::size_t Slot(int nId) {
 
 } // namespace
 
+// The production page's inner tabs, in its order: Adjust0-3, Hovik, TM, EEPTEST, EEPDURA.
+void CConfigDlg::AddRegisterWordPages() {
+    const std::array<CConfigPageTestAdjustDlg::InnerPageFactory, CConfigPageTestAdjustDlg::kInnerPages>
+        pages = {[](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGAbg0(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGAbg1(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGAbg2(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGAbg3(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGHovik(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGTM(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGEEPTEST(pParent); },
+                 [](QWidget* pParent) -> QWidget* { return new CTestAdjustCFGEEPDURA(pParent); }};
+    for (int i = 0; i < CConfigPageTestAdjustDlg::kInnerPages; ++i) {
+        CConfigPageTestAdjustDlg::SetInnerPageFactory(i, pages.at(static_cast<std::size_t>(i)));
+    }
+}
+
 CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     setWindowTitle(QCoreApplication::translate("CConfigDlg", "Configuration"));
     setProperty("id", int{IDD});
@@ -96,6 +121,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_TEST_ADJUST].factory = [](QWidget* pParent) {
         return new CConfigPageTestAdjustDlg(pParent);
     };
+    AddRegisterWordPages();
     m_pages[PAGE_HOVIK].factory = [](QWidget* pParent) { return new CConfigPageHovikDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
 }

@@ -77,6 +77,7 @@ signals:
     void readConfigData();
 
 private:
+    static void AddRegisterWordPages();
     struct SPageSlot {
         unsigned nTextId = 0;
         PageFactory factory;

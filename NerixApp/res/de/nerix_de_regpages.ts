@@ -2,41 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en_US">
 <context>
-    <name>StringTable</name>
-    <message>
-        <source>Adjust0</source>
-        <translation>Abgleich0</translation>
-    </message>
-    <message>
-        <source>Adjust1</source>
-        <translation>Abgleich1</translation>
-    </message>
-    <message>
-        <source>Adjust2</source>
-        <translation>Abgleich2</translation>
-    </message>
-    <message>
-        <source>Adjust3</source>
-        <translation>Abgleich3</translation>
-    </message>
-    <message>
-        <source>EEPTEST</source>
-        <translation>EEPTEST</translation>
-    </message>
-    <message>
-        <source>EEPDURA</source>
-        <translation>EEPDURA</translation>
-    </message>
-    <message>
-        <source>Hovik</source>
-        <translation>Hovik</translation>
-    </message>
-    <message>
-        <source>TM</source>
-        <translation>TM</translation>
-    </message>
-</context>
-<context>
     <name>CRegWordPageDlg</name>
     <message>
         <source>Parameter CFG Adjust0 Register (CFGABG0_H)</source>
