@@ -693,6 +693,9 @@ bool CMainFrame::DestroyWindow() {
     }
     winport::SettingsStore::instance().setString(QStringLiteral("Options"), QStringLiteral("DeviceSerialNo"),
                                                  QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber));
+    // The configuration pages end what they left running on the IC (the maker page's test mode) while the
+    // adapter is still open.
+    m_pConfigDlg.reset();
     ReleaseAdapter();
     if (m_pToolBar != nullptr) {
         SaveBarState();

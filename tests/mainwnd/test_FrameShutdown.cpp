@@ -202,7 +202,8 @@ TEST_F(FrameShutdown, ClosingTheFrameEndsTheProgramWithBothModelessWindowsOpen) 
     });
     QCoreApplication::exec();
     EXPECT_FALSE(bTimedOut) << "the program did not end";
-    EXPECT_FALSE(Frame().ConfigDlg()->isVisible());
+    // The configuration window goes before the adapter is released, so its pages can still reach the IC.
+    EXPECT_EQ(Frame().ConfigDlg(), nullptr);
     EXPECT_FALSE(Frame().CalibrationDlg()->isVisible());
     EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWNORMAL) << "the next start shows it again";
     const QString strSection = theApp.ThemeSection();
