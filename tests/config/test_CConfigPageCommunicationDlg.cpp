@@ -63,8 +63,8 @@ protected:
     }
 
     // Plugs an adapter and opens its channel A (and B) as the adapter selection would.
-    sim::World::AdapterId Open(sim::AdapterSpec spec, const char* pszSerial) {
-        const sim::World::AdapterId id = m_world->plug(std::move(spec));
+    sim::World::AdapterId Open(sim::AdapterSpec adapter, const char* pszSerial) {
+        const sim::World::AdapterId id = m_world->plug(std::move(adapter));
         m_adapter = id;
         RebuildList();
         g_Modell.SetSerial(pszSerial);

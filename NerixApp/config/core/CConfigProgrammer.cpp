@@ -292,10 +292,11 @@ QString CConfigProgrammer::SVerifyResult::DifferenceText() const {
            QCoreApplication::translate("CConfigProgrammer", "Error: ") + names.join(QStringLiteral(", "));
 }
 
-bool CConfigProgrammer::ReadConfigData(CNerixDoc& doc) {
+bool CConfigProgrammer::ReadConfigImage(const CNerixDoc& doc, int nMode,
+                                        std::array<WORD, kRegisterImageWords>& image) {
     const std::time_t tStart = std::time(nullptr);
-    std::array<WORD, kRegisterImageWords> scratch = doc.m_RegisterImage;
-    const DWORD dwStatus = ReadConfigFromEEP(scratch, 0);
+    image = doc.m_RegisterImage;
+    const DWORD dwStatus = ReadConfigFromEEP(image, nMode);
     if (dwStatus != 0) {
         if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
             theApp.PrintBlock1(tStart, QString::asprintf("Error ReadConfigData -> dwStatus: %d\r\n",
@@ -303,11 +304,24 @@ bool CConfigProgrammer::ReadConfigData(CNerixDoc& doc) {
         }
         return false;
     }
-    if (scratch != doc.m_RegisterImage) {
-        doc.m_RegisterImage = scratch;
+    return true;
+}
+
+void CConfigProgrammer::TakeRegisterImage(CNerixDoc& doc,
+                                          const std::array<WORD, kRegisterImageWords>& image) {
+    if (image != doc.m_RegisterImage) {
+        doc.m_RegisterImage = image;
         doc.SetModifiedFlag(1);
         doc.UpdateAllViewsEx(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
         doc.UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
     }
+}
+
+bool CConfigProgrammer::ReadConfigData(CNerixDoc& doc) {
+    std::array<WORD, kRegisterImageWords> image{};
+    if (!ReadConfigImage(doc, 0, image)) {
+        return false;
+    }
+    TakeRegisterImage(doc, image);
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CNerixModell.h"
 #include "d2xx/WinTypes.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 class CNerixDoc;
@@ -78,6 +80,11 @@ public:
     // modified, and its windows refreshed) only when the block differs. False when the read failed;
     // the document is then untouched.
     static bool ReadConfigData(CNerixDoc& doc);
+    // The pieces every page's read shares: the block read in the given mode over a copy of the document's
+    // image (false, logged, when it fails), and the document taking a new image only when it differs.
+    static bool ReadConfigImage(const CNerixDoc& doc, int nMode,
+                                std::array<WORD, kRegisterImageWords>& image);
+    static void TakeRegisterImage(CNerixDoc& doc, const std::array<WORD, kRegisterImageWords>& image);
 
 private:
     void SendChannelB(BYTE byValue);

@@ -140,24 +140,13 @@ QString CExpertOperations::SVerifyResult::DifferenceText() const {
 }
 
 bool CExpertOperations::ReadConfigData(CNerixDoc& doc) {
-    const std::time_t tStart = std::time(nullptr);
-    std::array<WORD, kRegisterImageWords> scratch = doc.m_RegisterImage;
-    const DWORD dwStatus = ReadConfigFromEEP(scratch, 1);
-    if (dwStatus != 0) {
-        if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
-            theApp.PrintBlock1(tStart, QString::asprintf("Error ReadConfigData -> dwStatus: %d\r\n",
-                                                         static_cast<int>(dwStatus)));
-        }
+    std::array<WORD, kRegisterImageWords> scratch{};
+    if (!CConfigProgrammer::ReadConfigImage(doc, 1, scratch)) {
         return false;
     }
     scratch[Index(CNerixDoc::RI_PRE_MT + 1)] =
         (scratch[Index(CNerixDoc::RI_PRE_MT)] & 0x8000) != 0 ? WORD{0xFFFF} : WORD{0};
-    if (scratch != doc.m_RegisterImage) {
-        doc.m_RegisterImage = scratch;
-        doc.SetModifiedFlag(1);
-        doc.UpdateAllViewsEx(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
-        doc.UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
-    }
+    CConfigProgrammer::TakeRegisterImage(doc, scratch);
     return true;
 }
 

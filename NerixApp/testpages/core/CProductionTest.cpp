@@ -76,14 +76,8 @@ DWORD CProductionTest::WriteEeprom() {
 }
 
 bool CProductionTest::ReadConfigData() {
-    const std::time_t tStart = std::time(nullptr);
-    std::array<WORD, kRegisterImageWords> scratch = m_doc.m_RegisterImage;
-    const DWORD dwStatus = ReadConfigFromEEP(scratch, 1);
-    if (dwStatus != 0) {
-        if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
-            theApp.PrintBlock1(tStart, QString::asprintf("Error ReadConfigData -> dwStatus: %d\r\n",
-                                                         static_cast<int>(dwStatus)));
-        }
+    std::array<WORD, kRegisterImageWords> scratch{};
+    if (!CConfigProgrammer::ReadConfigImage(m_doc, 1, scratch)) {
         return false;
     }
     if (scratch != m_doc.m_RegisterImage) {
