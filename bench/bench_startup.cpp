@@ -1,6 +1,8 @@
 // From process start to the first paint of the main window: NerixApp against a bare QMainWindow,
 // both measured in the same run on the same machine (each process ends right after its first paint).
-// The program may take at most 1.5 times as long as the bare window.
+// The program may take at most 1.5 times as long as the bare window. The same window showing one
+// line of text is measured as well: it tells how much of the difference is the font system's start,
+// which every window that draws text pays before its first paint.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -49,7 +51,8 @@ bool AwaitFirstLine(int fd, std::chrono::steady_clock::time_point& painted) {
 
 // Wall-clock milliseconds from the spawn to the first paint, which both programs announce with a
 // line on standard output (shutting down is not part of start-up); negative when a program failed.
-double RunMs(const std::filesystem::path& program, const std::filesystem::path& configDir) {
+double RunMs(const std::filesystem::path& program, const std::filesystem::path& configDir,
+             const char* pszArgument = nullptr) {
     std::vector<std::string> env;
     for (char** p = environ; *p != nullptr; ++p) {
         env.emplace_back(*p);
@@ -75,7 +78,12 @@ double RunMs(const std::filesystem::path& program, const std::filesystem::path& 
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string path = program.string();
-    std::vector<char*> argv = {path.data(), nullptr};
+    std::string argument = pszArgument != nullptr ? pszArgument : "";
+    std::vector<char*> argv = {path.data()};
+    if (pszArgument != nullptr) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -102,29 +110,37 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     const std::filesystem::path config = std::filesystem::temp_directory_path() / "nerix-bench-startup";
     std::filesystem::create_directories(config);
     std::vector<double> bareRuns;
+    std::vector<double> textRuns;
     std::vector<double> nerixRuns;
     for (auto _ : state) {
         const double bare = RunMs(bin / "nerix_bare_window", config);
+        const double text = RunMs(bin / "nerix_bare_window", config, "--text");
         const double nerix = RunMs(bin / "NerixApp", config);
-        if (bare < 0.0 || nerix < 0.0) {
+        if (bare < 0.0 || text < 0.0 || nerix < 0.0) {
             state.SkipWithError("a program did not start (build NerixApp and nerix_bare_window first)");
             return;
         }
         bareRuns.push_back(bare);
+        textRuns.push_back(text);
         nerixRuns.push_back(nerix);
         state.SetIterationTime(nerix / 1000.0);
     }
     // Medians: a run that another process on the machine delayed does not move them.
     const double bareMs = Median(bareRuns);
+    const double textMs = Median(textRuns);
     const double nerixMs = Median(nerixRuns);
     const double ratio = nerixMs / bareMs;
     state.counters["bare_ms"] = bareMs;
+    state.counters["text_ms"] = textMs;
+    state.counters["ratio_to_text"] = nerixMs / textMs;
     state.counters["nerix_ms"] = nerixMs;
     state.counters["ratio"] = ratio;
     if (ratio > kAllowedRatio) {
         static std::string s_message;
         s_message = "NerixApp takes more than 1.5 times as long as a bare QMainWindow to its first paint: " +
-                    std::to_string(nerixMs) + " ms against " + std::to_string(bareMs) + " ms (medians)";
+                    std::to_string(nerixMs) + " ms against " + std::to_string(bareMs) +
+                    " ms; the same window with one line of text takes " + std::to_string(textMs) +
+                    " ms (medians)";
         state.SkipWithError(s_message.c_str());
     }
     std::filesystem::remove_all(config);

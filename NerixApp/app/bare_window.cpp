@@ -1,6 +1,9 @@
 // A bare QMainWindow that ends after its first paint: the yardstick for the program's start-up time.
+// With --text it shows one line in its status bar, which shows what the font system's start alone
+// adds to any window that draws text.
 #include <QApplication>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,6 +33,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     BareWindow window;
     window.resize(900, 600);
+    if (QApplication::arguments().contains(QStringLiteral("--text"))) {
+        window.statusBar()->showMessage(QStringLiteral("Ready"));
+    }
     window.show();
     return QApplication::exec();
 }
