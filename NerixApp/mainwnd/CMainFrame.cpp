@@ -43,6 +43,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -214,7 +215,7 @@ int CMainFrame::OnCreate() {
     CMessageTargets::Register(WM_USER_SHOW_INDICATOR, this);
     CMessageTargets::Register(WM_USER_CLOSE_ABOUT_DLG, this);
     if (!LoadBarState()) {
-        resize(kFirstStartSize + 2 * kFrameBorder, kFirstStartSize + 2 * kFrameBorder);
+        resize(FirstStartWidth(), kFirstStartSize + 2 * kFrameBorder);
         OnResetWindowLayout();
         if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
             move(pScreen->availableGeometry().center() - rect().center());
@@ -851,6 +852,17 @@ void CMainFrame::OnChooseAdapter() {
         m_pDeviceSelectDlg->raise();
         m_pDeviceSelectDlg->activateWindow();
     }
+}
+
+// The panels are laid out in this system's fonts, which can make them wider than the window the
+// first-start size was drawn for: the window then grows so that neither panel side by side is cut off.
+int CMainFrame::FirstStartWidth() const {
+    const int nSeparator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    int nPanels = 2 * kFrameBorder;
+    for (const CExtControlBarEx* pBar : {m_pMeasurementBar1, m_pMeasurementBar2}) {
+        nPanels += pBar->sizeHint().width() + nSeparator;
+    }
+    return std::max(kFirstStartSize + 2 * kFrameBorder, nPanels);
 }
 
 void CMainFrame::OnResetWindowLayout() {

@@ -130,6 +130,7 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    int FirstStartWidth() const;
     static QStringList LocalFiles(const QMimeData* pMimeData);
     bool CreateMenuBar();
     void BuildMenu();

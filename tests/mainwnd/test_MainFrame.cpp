@@ -51,7 +51,15 @@ TEST_F(MainFrameTest, FirstStartBuildsEveryBarInTheDefaultLayout) {
     EXPECT_EQ(frame.dockWidgetArea(frame.PanelBar()), Qt::TopDockWidgetArea);
     EXPECT_EQ(frame.dockWidgetArea(frame.MeasurementBar(1)), Qt::LeftDockWidgetArea);
     EXPECT_EQ(frame.dockWidgetArea(frame.MeasurementBar(2)), Qt::LeftDockWidgetArea);
-    EXPECT_EQ(frame.size(), QSize(698, 698));
+    // 690 plus the borders, wider where the fonts make the two panels side by side need more.
+    EXPECT_EQ(frame.height(), 698);
+    EXPECT_GE(frame.width(), 698);
+    frame.show();
+    QApplication::processEvents();
+    for (int nBar : {1, 2}) {
+        const QWidget* pPanel = frame.MeasurementBar(nBar)->widget();
+        EXPECT_GE(pPanel->width(), pPanel->sizeHint().width()) << "panel " << nBar << " is cut off";
+    }
     EXPECT_EQ(frame.PanelBar()->widget(), frame.GetDialogBar());
     EXPECT_EQ(frame.windowTitle(), "Untitled - Nerix Monitor");
 
