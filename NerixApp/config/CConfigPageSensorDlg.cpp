@@ -4,6 +4,7 @@
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
+#include "CWaitScope.h"
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
 #include "ui_CConfigPageSensorDlg.h"
@@ -36,27 +37,6 @@ bool ConnectionGuard() {
 void Select(QComboBox* pCombo, int iIndex) {
     pCombo->setCurrentIndex(iIndex >= 0 && iIndex < pCombo->count() ? iIndex : -1);
 }
-
-// W and F of an EEPROM operation: the wait cursor and the "please wait" text, painted at once
-// because the operation blocks the event loop.
-class WaitScope {
-public:
-    explicit WaitScope(QLabel* pLabel) : m_pLabel(pLabel) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_pLabel->setText(QString::fromUtf8(kWaitText));
-        m_pLabel->show();
-        m_pLabel->repaint();
-    }
-    ~WaitScope() {
-        m_pLabel->hide();
-        QApplication::restoreOverrideCursor();
-    }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-
-private:
-    QLabel* m_pLabel;
-};
 
 } // namespace
 
@@ -233,7 +213,7 @@ void CConfigPageSensorDlg::OnBnClickedProgram() {
     }
     DWORD dwStatus = 0;
     {
-        const WaitScope wait(m_ui->m_lblWait);
+        const CWaitScope wait(m_ui->m_lblWait, QString::fromUtf8(kWaitText));
         dwStatus = CConfigProgrammer(*m_pDoc).Program();
     }
     if (dwStatus == 0) {
@@ -249,7 +229,7 @@ void CConfigPageSensorDlg::OnBnClickedRead() {
     }
     bool bOk = false;
     {
-        const WaitScope wait(m_ui->m_lblWait);
+        const CWaitScope wait(m_ui->m_lblWait, QString::fromUtf8(kWaitText));
         bOk = ReadConfigData();
         if (bOk) {
             m_pDoc->SetModifiedFlag(1);
@@ -268,7 +248,7 @@ void CConfigPageSensorDlg::OnBnClickedVerify() {
     }
     CConfigProgrammer::SVerifyResult result;
     {
-        const WaitScope wait(m_ui->m_lblWait);
+        const CWaitScope wait(m_ui->m_lblWait, QString::fromUtf8(kWaitText));
         result = CConfigProgrammer(*m_pDoc).Verify(theApp.m_iICVariant);
     }
     if (result.dwStatus != 0) {

@@ -12,6 +12,7 @@
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
 #include "CSepComboBox.h"
+#include "CWaitScope.h"
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
 #include "winport/Prompter.h"
@@ -101,27 +102,6 @@ QString GroupTitle(Map::ERegister eRegister, Map::ESlot eSlot) {
         strName + (eSlot == Map::ESlot::High ? QStringLiteral("_H") : QStringLiteral("_L"));
     return Tr("Parameter %1 Register (%2)").arg(strName, strHalf);
 }
-
-// W and F of an operation: the wait cursor and the wait text, painted at once because the
-// operation blocks the event loop.
-class WaitScope {
-public:
-    explicit WaitScope(QLabel* pLabel) : m_pLabel(pLabel) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_pLabel->setText(QString::fromUtf8(kWaitText));
-        m_pLabel->show();
-        m_pLabel->repaint();
-    }
-    ~WaitScope() {
-        m_pLabel->hide();
-        QApplication::restoreOverrideCursor();
-    }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-
-private:
-    QLabel* m_pLabel;
-};
 
 // The edit whose change is being handled keeps its caret, so typing goes on where it was, also
 // when the stored value differs from the typed one (a field the half keeps).
@@ -711,7 +691,7 @@ void CConfigPageExpertDlg::OnProgram() {
     }
     CExpertOperations::SProgramResult result;
     {
-        const WaitScope wait(m_pWait);
+        const CWaitScope wait(m_pWait, QString::fromUtf8(kWaitText));
         result = CExpertOperations(*m_pDoc).Program();
     }
     if (result.dwEepromStatus == 0) {
@@ -730,7 +710,7 @@ void CConfigPageExpertDlg::OnVerify() {
     }
     CExpertOperations::SVerifyResult result;
     {
-        const WaitScope wait(m_pWait);
+        const CWaitScope wait(m_pWait, QString::fromUtf8(kWaitText));
         result = CExpertOperations(*m_pDoc).Verify();
     }
     if (result.dwStatus != 0) {
@@ -750,7 +730,7 @@ void CConfigPageExpertDlg::OnRead() {
     }
     bool bOk = false;
     {
-        const WaitScope wait(m_pWait);
+        const CWaitScope wait(m_pWait, QString::fromUtf8(kWaitText));
         bOk = ReadConfigData();
     }
     ShowMessage(bOk ? CConfigProgrammer::IDS_READ_OK : CConfigProgrammer::IDS_READ_FAILED,

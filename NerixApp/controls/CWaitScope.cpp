@@ -1,0 +1,16 @@
+#include "CWaitScope.h"
+
+#include <QApplication>
+#include <QLabel>
+
+CWaitScope::CWaitScope(QLabel* pLabel, const QString& strText) : m_pLabel(pLabel) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pLabel->setText(strText);
+    m_pLabel->show();
+    m_pLabel->repaint();
+}
+
+CWaitScope::~CWaitScope() {
+    m_pLabel->hide();
+    QApplication::restoreOverrideCursor();
+}
