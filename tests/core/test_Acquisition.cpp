@@ -8,6 +8,7 @@
 #include "NerixMessages.h"
 #include "NerixStringTable.h"
 
+#include "../config/HintRecorder.h"
 #include "platform/Clock.h"
 #include "sim/Catalogue.h"
 #include "sim/SimBackend.h"
@@ -29,22 +30,6 @@
 #include <vector>
 
 namespace {
-
-class Panel : public IDialogView {
-public:
-    explicit Panel(bool bVisible) : m_bVisible(bVisible) {}
-    void OnUpdate(CView*, winport::LPARAM lHint, CObject*) override {
-        hints.push_back(static_cast<int>(lHint));
-    }
-    void UpdateAndRefresh() override {}
-    bool IsWindowVisible() const override { return m_bVisible; }
-    void SetDocument(CDocumentEx*) override {}
-    int Count(int iHint) const { return static_cast<int>(std::count(hints.begin(), hints.end(), iHint)); }
-    std::vector<int> hints;
-
-private:
-    bool m_bVisible;
-};
 
 class Acquisition : public ::testing::Test {
 protected:
@@ -103,8 +88,8 @@ protected:
     std::shared_ptr<sim::NerixIc> ic = std::make_shared<sim::NerixIc>();
     sim::World::AdapterId adapter = 0;
     QTemporaryDir dir;
-    Panel shown{true};
-    Panel hidden{false};
+    HintRecorder shown{true};
+    HintRecorder hidden{false};
     std::unique_ptr<CNerixDoc> doc;
 };
 
