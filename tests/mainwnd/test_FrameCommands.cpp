@@ -9,6 +9,7 @@
 #include "CExtToolControlBarEx.h"
 #include "CSerialNoDlg.h"
 #include "CTextProgressCtrl.h"
+#include "NerixRegisterMap.h"
 
 #include "sim/Faults.h"
 #include "winport/ScriptedFileChooser.h"
@@ -93,6 +94,33 @@ TEST_F(FrameCommandsTest, UpdateRulesFollowTheDeviceAndTheWindows) {
     frame.UpdateCommandUi();
     EXPECT_FALSE(frame.CommandAction(32805)->isEnabled());
     EXPECT_FALSE(frame.CommandAction(32885)->isChecked());
+}
+
+// The maker's test mode must not outlive the program: ending it with the mode on leaves the mode
+// while the adapter can still reach the IC.
+TEST_F(FrameCommandsTest, ProgramEndLeavesTheMakersTestMode) {
+    CMainFrame& frame = MakeFrame();
+    Connect(m_ic);
+    theApp.m_iICState = 1;
+    frame.ToggleHovikMode();
+    winport::ScriptedPrompter prompter;
+    frame.CommandAction(32865)->trigger();
+    ASSERT_TRUE(frame.ConfigDlg()->SelectTab(CConfigDlg::PAGE_HOVIK));
+    QWidget* pPage = frame.ConfigDlg()->Page(CConfigDlg::PAGE_HOVIK);
+    ASSERT_NE(pPage, nullptr);
+    QPushButton* pActivate = nullptr;
+    for (QPushButton* pButton : pPage->findChildren<QPushButton*>()) {
+        pActivate = pButton->text() == QStringLiteral("activate") ? pButton : pActivate;
+    }
+    ASSERT_NE(pActivate, nullptr);
+    QTest::mouseClick(pActivate, Qt::LeftButton);
+    ASSERT_TRUE(m_world->board(m_adapter)->testMode());
+    // The adapter selection releases the adapter at the end once it exists.
+    ASSERT_NE(frame.EnsureDeviceSelectDlg(), nullptr);
+
+    frame.DestroyWindow();
+    EXPECT_FALSE(m_world->board(m_adapter)->testMode());
+    EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00u, 0u) << "the IC is left write-enabled";
 }
 
 TEST_F(FrameCommandsTest, IcCommandItemsSendTheirCodes) {
