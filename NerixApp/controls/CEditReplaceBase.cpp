@@ -2,6 +2,7 @@
 
 #include "winport/StringTable.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -38,6 +39,7 @@ CEditReplaceBase::CEditReplaceBase(CEditReplaceModel::EKind eKind, int* pDirecti
     const QString strPoint = QLocale().decimalPoint();
     m_model.SetDecimalSeparator(strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front());
     setAcceptDrops(false);
+    ShowSelection(false);
     // A text put in from outside (a form, setText) reaches the parent like any other change.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_bQuiet) {
@@ -138,8 +140,29 @@ void CEditReplaceBase::TypeCharacters(const QString& strText) {
 
 void CEditReplaceBase::focusInEvent(QFocusEvent* pEvent) {
     QLineEdit::focusInEvent(pEvent);
+    ShowSelection(true);
     ModelFromWindow().FocusIn();
     ShowModel(false);
+}
+
+void CEditReplaceBase::focusOutEvent(QFocusEvent* pEvent) {
+    QLineEdit::focusOutEvent(pEvent);
+    ShowSelection(false);
+}
+
+// One cell is always selected, but like the platform's own edit fields the selection shows only
+// while the edit has the focus: a page full of edits would otherwise show a marked cell in each.
+void CEditReplaceBase::ShowSelection(bool bShow) {
+    QPalette pal = palette();
+    const QPalette standard = QApplication::palette(this);
+    for (const QPalette::ColorGroup eGroup : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(eGroup, QPalette::Highlight,
+                     bShow ? standard.color(eGroup, QPalette::Highlight) : pal.color(eGroup, QPalette::Base));
+        pal.setColor(eGroup, QPalette::HighlightedText,
+                     bShow ? standard.color(eGroup, QPalette::HighlightedText)
+                           : pal.color(eGroup, QPalette::Text));
+    }
+    setPalette(pal);
 }
 
 void CEditReplaceBase::mouseReleaseEvent(QMouseEvent* pEvent) {

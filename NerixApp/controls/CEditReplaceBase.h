@@ -56,6 +56,7 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void inputMethodEvent(QInputMethodEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
@@ -64,4 +65,5 @@ protected:
 
 private:
     void TypeCharacters(const QString& strText);
+    void ShowSelection(bool bShow);
 };

@@ -92,6 +92,33 @@ TEST_F(CEditReplaceTest, FocusSelectsFirstCellAndReadOnlyIgnoresKeys) {
     EXPECT_EQ(spy.count(), 0);
 }
 
+// The selected cell is marked only while the edit has the focus, as in the platform's own fields.
+TEST_F(CEditReplaceTest, SelectionShowsOnlyWithTheFocus) {
+    const auto marked = [this] {
+        const QImage image = m_edit.grab().toImage();
+        const QRgb highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == highlight) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(m_edit.selectedText().isEmpty());
+    EXPECT_FALSE(marked()) << "a cell is marked without the focus";
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&m_edit, &focusIn);
+    EXPECT_TRUE(marked());
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&m_edit, &focusOut);
+    EXPECT_FALSE(marked());
+    m_edit.SetValue(0x42, false);
+    EXPECT_FALSE(m_edit.selectedText().isEmpty()) << "the cell stays selected";
+    EXPECT_FALSE(marked());
+}
+
 TEST_F(CEditReplaceTest, EnterAndEscapeGoToTheDialog) {
     for (const int nKey : std::array{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
