@@ -22,6 +22,8 @@ enum : int {
 enum : DWORD {
     NERIX_ERR_NO_CHANNEL_B = 240,
     NERIX_ERR_NO_ADAPTER = 241,
+    // EEPROM words read back after a write differ from the words written.
+    NERIX_ERR_EEPROM_MISMATCH = 242,
 };
 
 // The document's register image: 35 words, a 32-bit register as two of them (bits 0-15 first).

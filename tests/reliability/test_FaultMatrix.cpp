@@ -162,6 +162,7 @@ protected:
         job.dwBeginPauseMs = 300;
         job.dwEndPauseMs = 300;
         job.wCfgtmBase = kCfgtmBase;
+        job.bReadBack = true; // as the EEPROM page writes a whole image
         SOutcome outcome;
         for (std::size_t i = 0; i < job.words.size(); ++i) {
             outcome.intended.emplace_back(static_cast<uint8_t>(i), job.words[i]);
@@ -222,11 +223,6 @@ protected:
 
 TEST_P(FaultMatrixTest, EndsInAClearState) {
     const SCase c = GetParam();
-    if (c.eFault == EFault::EepromBusy && c.eActivity == EActivity::EepromImageWrite) {
-        // The writes wait a fixed delay per word and never read EEPSTAT, and the image write has
-        // no read-back: an EEPROM kept busy past that delay drops words while success is shown.
-        GTEST_SKIP() << "known gap: an EEPROM busy past the write delay is not noticed by the image write";
-    }
     Connect();
     Arm(c);
     const uint64_t tStart = platform::Clock::nowUs();
