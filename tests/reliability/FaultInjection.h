@@ -3,6 +3,9 @@
 // The faults of the simulated adapter and IC that the reliability tests inject, and the table of
 // (fault, activity) cases they run. Each test file has its own activities and says which faults
 // make sense for them.
+#include "NerixRegisterMap.h"
+
+#include "sim/BoardLogic.h"
 #include "sim/Faults.h"
 #include "sim/World.h"
 #include "sim/ic/NerixIc.h"
@@ -30,6 +33,8 @@ enum class EFault {
     UnplugAfter,
     ChannelBSilence,
     EepromBusy,
+    EepromBusyBriefly,
+    EepromSlow,
 };
 
 inline const char* Name(EFault e) {
@@ -56,8 +61,16 @@ inline const char* Name(EFault e) {
         return "ChannelBSilence";
     case EFault::EepromBusy:
         return "EepromBusy";
+    case EFault::EepromBusyBriefly:
+        return "EepromBusyBriefly";
+    case EFault::EepromSlow:
+        return "EepromSlow";
     }
     return "?";
+}
+
+inline bool TouchesTheEeprom(EFault e) {
+    return e == EFault::EepromBusy || e == EFault::EepromBusyBriefly || e == EFault::EepromSlow;
 }
 
 // Faults that strike one channel-A write, at a chosen place in the activity.
@@ -68,8 +81,11 @@ inline bool StrikesAWrite(EFault e) {
 
 // How late a late reply comes: well past the library's pauses, well inside any time-out.
 inline constexpr uint64_t kLateReplyUs = 2'000'000;
-// How long an EEPROM held busy stays busy.
+// How long an EEPROM held busy stays busy: through a whole transfer, or through a few words only.
 inline constexpr uint64_t kEepromBusyUs = 5'000'000;
+inline constexpr uint64_t kEepromBusyBrieflyUs = 100'000;
+// A slow EEPROM's write cycle: longer than the program's pause after each operation.
+inline constexpr uint64_t kEepromSlowCycleUs = 15'000;
 
 // Arms the fault on the adapter. The transfer faults strike channel A's write uAtWrite, counted from
 // now; the others hold from now on (EEPROM busy for kEepromBusyUs of simulated time).
@@ -119,6 +135,25 @@ inline void ArmFault(sim::World& world, sim::World::AdapterId adapter, sim::Neri
     case EFault::EepromBusy:
         ic.eeprom().holdBusyUntil(platform::Clock::nowUs() + kEepromBusyUs);
         break;
+    case EFault::EepromBusyBriefly:
+        ic.eeprom().holdBusyUntil(platform::Clock::nowUs() + kEepromBusyBrieflyUs);
+        break;
+    case EFault::EepromSlow:
+        ic.eeprom().setBusyTimeUs(kEepromSlowCycleUs);
+        break;
+    }
+}
+
+// While the adapter can still reach them, the IC is not left write-enabled (CFGTM bits 10-15) and
+// the board's EEPROM framing is closed.
+inline void ExpectIcLeftSafe(sim::World& world, sim::World::AdapterId adapter, sim::NerixIc& ic,
+                             const char* what) {
+    if (world.adapters().empty()) {
+        return;
+    }
+    EXPECT_EQ(ic.peek32(REG_CFGTM) & 0xFC00u, 0u) << what << ": the IC is left write-enabled";
+    if (const auto board = world.board(adapter)) {
+        EXPECT_FALSE(board->framingOpen()) << what << ": the EEPROM framing is left open";
     }
 }
 
@@ -149,9 +184,10 @@ std::vector<SFaultCase<Activity>> FaultCases(std::initializer_list<Activity> act
                                              const std::function<bool(EFault, Activity)>& applies) {
     std::vector<SFaultCase<Activity>> cases;
     for (const Activity a : activities) {
-        for (const EFault f : {EFault::None, EFault::OpenRefused, EFault::NoSync, EFault::ShortReply,
-                               EFault::NoReply, EFault::LateReply, EFault::UnplugBefore, EFault::UnplugDuring,
-                               EFault::UnplugAfter, EFault::ChannelBSilence, EFault::EepromBusy}) {
+        for (const EFault f :
+             {EFault::None, EFault::OpenRefused, EFault::NoSync, EFault::ShortReply, EFault::NoReply,
+              EFault::LateReply, EFault::UnplugBefore, EFault::UnplugDuring, EFault::UnplugAfter,
+              EFault::ChannelBSilence, EFault::EepromBusy, EFault::EepromBusyBriefly, EFault::EepromSlow}) {
             if (!applies(f, a)) {
                 continue;
             }

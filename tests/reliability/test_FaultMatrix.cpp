@@ -194,12 +194,8 @@ protected:
 
     // The state every activity must leave, whatever struck it.
     void ExpectClearState(const SOutcome& outcome, const char* what) {
-        const bool bPlugged = !m_world->adapters().empty();
-        if (bPlugged) {
-            EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00u, 0u) << what << ": the IC is left write-enabled";
-            EXPECT_FALSE(m_world->board(m_adapter)->framingOpen())
-                << what << ": the EEPROM framing is left open";
-        } else {
+        ExpectIcLeftSafe(*m_world, m_adapter, *m_ic, what);
+        if (m_world->adapters().empty()) {
             EXPECT_NE(outcome.dwStatus, 0u) << what << ": the adapter went, yet success is reported";
         }
         if (outcome.dwStatus == 0) {
@@ -255,7 +251,7 @@ bool Applies(EFault eFault, EActivity eActivity) {
         return eFault == EFault::None || eFault == EFault::OpenRefused || eFault == EFault::UnplugAfter;
     case EActivity::Detection:
         // Detection does not touch the EEPROM.
-        return eFault != EFault::EepromBusy;
+        return !TouchesTheEeprom(eFault);
     case EActivity::EepromImageWrite:
     case EActivity::ConfigProgramVerify:
         return true;
