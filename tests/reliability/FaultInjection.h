@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -78,6 +79,11 @@ inline bool StrikesAWrite(EFault e) {
     return e == EFault::ShortReply || e == EFault::NoReply || e == EFault::LateReply ||
            e == EFault::UnplugBefore || e == EFault::UnplugDuring;
 }
+
+// Generous: an activity takes seconds of simulated time, each of its time-outs a few more.
+inline constexpr uint64_t kActivityBoundUs = 120'000'000;
+// A real-time bound on a worker: the workers run in virtual time, so a wait this long is a hang.
+inline constexpr auto kHangBound = std::chrono::seconds(60);
 
 // How late a late reply comes: well past the library's pauses, well inside any time-out.
 inline constexpr uint64_t kLateReplyUs = 2'000'000;

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr WORD kCfgtmBase = 0x0123;
-// Generous: the longest activity here takes a few seconds of simulated time, each time-out a few more.
-constexpr uint64_t kActivityBoundUs = 120'000'000;
 // A verify that read but found differences: its warning is shown.
 constexpr DWORD kInconsistent = 0xFFFF'FFFF;
 
@@ -42,9 +40,6 @@ const char* Name(EActivity e) {
 }
 
 using SCase = SFaultCase<EActivity>;
-
-// A real-time bound on a worker: the workers run in virtual time, so a wait this long is a hang.
-constexpr auto kHangBound = std::chrono::seconds(60);
 
 // What an activity reports and what it meant to leave in the EEPROM.
 struct SOutcome {

@@ -2,20 +2,16 @@
 // struck while it records or while it stores the coefficients: the run ends with a reported
 // failure or with success, success means the whole set is in the EEPROM, and the IC is never left
 // write-enabled.
-#include "CCalibrationSequence.h"
-#include "CNerixApp.h"
+#include "CalibrationRunFixture.h"
 #include "FakeHost.h"
 #include "FaultInjection.h"
-#include "SimulatedIcFixture.h"
-
-#include <QTemporaryDir>
 
 #include <functional>
 
 namespace {
 
-// The recording reads for some seconds of simulated time; the time-outs add a few more.
-constexpr uint64_t kActivityBoundUs = 600'000'000;
+// The recording reads for some seconds of simulated time more than the other activities.
+constexpr uint64_t kRunBoundUs = 5 * kActivityBoundUs;
 // The run's status line colours.
 constexpr int kColourError = 0;
 constexpr int kColourSuccess = 1;
@@ -43,32 +39,8 @@ public:
     std::function<void()> onReached;
 };
 
-class CalibrationMatrixTest : public SimulatedIc, public ::testing::WithParamInterface<SCase> {
-protected:
-    void SetUp() override {
-        SimulatedIc::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        host.file = folder.filePath("coefficients.cor");
-        theApp.m_bMeasuring = 0;
-        ic->eeprom().setWord(EEP_WORD_VALID_SC, 0xFFFF);
-        // The IC's controllers settle before the run starts.
-        platform::Clock::sleepMs(3000);
-    }
-
-    // The SC calibration from the registers, as the calibration window starts it.
-    CCalibrationInputs Inputs() const {
-        CCalibrationInputs inputs;
-        inputs.m_bCheck360 = 0;
-        inputs.m_bCheckSC = 1;
-        inputs.m_iCalOrderSC = 3;
-        inputs.m_wIRate = 4096;
-        inputs.m_strResultFolder = folder.path();
-        return inputs;
-    }
-
-    QTemporaryDir folder;
-    ProgressHost host;
-};
+class CalibrationMatrixTest : public CalibrationRunFixture<ProgressHost>,
+                              public ::testing::WithParamInterface<SCase> {};
 
 TEST_P(CalibrationMatrixTest, EndsWithAReportedFailureOrTheWholeSetStored) {
     const SCase c = GetParam();
@@ -80,10 +52,11 @@ TEST_P(CalibrationMatrixTest, EndsWithAReportedFailureOrTheWholeSetStored) {
         host.iMark = kProgressBeforeStore;
         host.onReached = arm;
     }
-    CCalibrationSequence sequence(host, Inputs());
+    // The SC calibration from the registers, as the calibration window starts it.
+    CCalibrationSequence sequence(host, Inputs(0, 1));
     const uint64_t tStart = platform::Clock::nowUs();
     sequence.OnOK();
-    EXPECT_LT(platform::Clock::nowUs() - tStart, kActivityBoundUs) << "the run outlasts its time-outs";
+    EXPECT_LT(platform::Clock::nowUs() - tStart, kRunBoundUs) << "the run outlasts its time-outs";
     EXPECT_EQ(host.onReached, nullptr) << "the run never came to storing";
     ASSERT_FALSE(host.colours.empty());
 

@@ -24,8 +24,6 @@ namespace {
 constexpr uint32_t kCfgssi = 0x30301E00;
 constexpr int kTicks = 5;
 constexpr int kSamplesPerTick = 10;
-constexpr uint64_t kActivityBoundUs = 120'000'000;
-constexpr auto kHangBound = std::chrono::seconds(60);
 
 // The document, its acquisition thread and the stream file, measuring from the connected adapter.
 class MeasuringFixture : public ConfigSimFixture {
