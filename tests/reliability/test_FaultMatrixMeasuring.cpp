@@ -73,7 +73,9 @@ protected:
         llBytes = bytes.size();
         std::vector<_STRUCT_FPGAVALUES> samples(static_cast<std::size_t>(bytes.size()) /
                                                 sizeof(_STRUCT_FPGAVALUES));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(_STRUCT_FPGAVALUES));
+        if (!samples.empty()) {
+            std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(_STRUCT_FPGAVALUES));
+        }
         return samples;
     }
 
