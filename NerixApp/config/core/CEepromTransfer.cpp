@@ -78,11 +78,8 @@ void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
         if (i < job.skip.size() && job.skip[i]) {
             continue;
         }
-        WORD wRead = 0;
-        result.dwStatus = ReadEEPWords(static_cast<BYTE>(job.byFirst + i), std::span<WORD>(&wRead, 1));
-        if (result.dwStatus == 0 && wRead != job.words[i]) {
-            result.dwStatus = NERIX_ERR_EEPROM_MISMATCH;
-        }
+        result.dwStatus =
+            VerifyEEPWords(static_cast<BYTE>(job.byFirst + i), std::span<const WORD>(&job.words[i], 1));
     }
 }
 

@@ -39,7 +39,6 @@ public:
         // After all words were written: restart the IC (RESIC) before the framing closes.
         bool bRestartAfter = false;
         // Write: after all words were written, read them back and compare (skipped ones aside).
-        // An EEPROM still busy drops a write without a word of reply; only a read-back shows it.
         bool bReadBack = false;
     };
 
