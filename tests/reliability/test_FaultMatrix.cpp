@@ -106,7 +106,7 @@ protected:
         }
         outcome.dwStatus = serials.empty() ? DWORD{NERIX_ERR_NO_ADAPTER} : 0;
         if (!serials.empty() && serials != std::vector<std::string>{"NX01A", "NX01B"}) {
-            outcome.strNotAsIntended = "the device list holds a part of the adapter";
+            outcome.strNotAsIntended = "the device list holds the adapter only in halves";
         }
         return outcome;
     }

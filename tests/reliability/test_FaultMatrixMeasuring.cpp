@@ -114,7 +114,7 @@ TEST_P(MeasuringMatrixTest, EndsInAClearState) {
     qint64 llBytes = 0;
     const std::vector<_STRUCT_FPGAVALUES> samples = StreamFileSamples(llBytes);
     EXPECT_EQ(llBytes, qint64{theApp.m_Stream.GetStoredSamples()} * CNerixStream::kRecordSize)
-        << "the stream file holds a part of a sample, or more than it counts";
+        << "the stream file ends inside a sample, or holds more than it counts";
     int nForeign = 0;
     for (const _STRUCT_FPGAVALUES& sample : samples) {
         nForeign += sample.ulCFGSSI != kCfgssi ? 1 : 0;
