@@ -56,7 +56,11 @@ QByteArray CCalibrationRun::CoefficientFileText(std::span<const WORD, 8> words) 
 
 void CCalibrationRun::WriteCoefficientsToEEPROM() {
     const std::array<WORD, 8> words = CoefficientWords();
-    if (WriteEEPWords(EEP_WORD_COEFF_SC, words) != 0) {
+    // An EEPROM still busy drops a write without a word of reply: read the set back before its
+    // validity word makes it count.
+    std::array<WORD, 8> stored{};
+    if (WriteEEPWords(EEP_WORD_COEFF_SC, words) != 0 || ReadEEPWords(EEP_WORD_COEFF_SC, stored) != 0 ||
+        stored != words) {
         Fail(CAL_ERR_EEPROM_WRITE);
         return;
     }

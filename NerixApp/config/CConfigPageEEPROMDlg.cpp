@@ -466,6 +466,7 @@ void CConfigPageEEPROMDlg::OnWriteEEPROM() {
     job.dwBeginPauseMs = kWriteFramePauseMs;
     job.dwEndPauseMs = kWriteFramePauseMs;
     job.wCfgtmBase = m_pDoc != nullptr ? m_pDoc->m_RegisterImage[CNerixDoc::RI_CFGTM] : WORD{0};
+    job.bReadBack = true;
     StartJob(ERunning::Write, std::move(job));
 }
 

@@ -428,6 +428,24 @@ DWORD WriteEEPWords(BYTE byFirst, std::span<const WORD> values) {
     return 0;
 }
 
+DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        // A 0xFFFF that WriteEEPWords was told not to write keeps the word it had.
+        if (IsAdjustWord(static_cast<int>(i)) && values[i] == kEepWordMask) {
+            continue;
+        }
+        WORD wRead = 0;
+        const auto byAddress = static_cast<BYTE>(byFirst + i);
+        if (const DWORD dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&wRead, 1)); dwStatus != 0) {
+            return dwStatus;
+        }
+        if (wRead != values[i]) {
+            return NERIX_ERR_EEPROM_MISMATCH;
+        }
+    }
+    return 0;
+}
+
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended) {
     if (IsOffline()) {
         return NERIX_ERR_NO_ADAPTER;

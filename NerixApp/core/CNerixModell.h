@@ -22,6 +22,8 @@ enum : int {
 enum : DWORD {
     NERIX_ERR_NO_CHANNEL_B = 240,
     NERIX_ERR_NO_ADAPTER = 241,
+    // EEPROM words read back after a write differ from the words written.
+    NERIX_ERR_EEPROM_MISMATCH = 242,
 };
 
 // The document's register image: 35 words, a 32-bit register as two of them (bits 0-15 first).
@@ -89,6 +91,9 @@ DWORD ReadEEPWords(BYTE byFirst, std::span<WORD> values);
 // Asks before writing 0xFFFF at positions 0x34-0x3B (on the user-interface thread, also when
 // called from a worker).
 DWORD WriteEEPWords(BYTE byFirst, std::span<const WORD> values);
+// Reads back what WriteEEPWords wrote: NERIX_ERR_EEPROM_MISMATCH at the first word that differs.
+// An EEPROM still busy drops a write without a word of reply; only a read-back shows it.
+DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values);
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended);
 DWORD ReadConfigRegisters(RegisterImage image, BOOL bExtended);
 DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly);

@@ -1,13 +1,9 @@
 // The runs from start to end against the simulated IC in virtual time: the states each sequence
 // goes through, what reaches the EEPROM, and what a cancelled or broken run leaves behind.
-#include "CCalibrationSequence.h"
-#include "CNerixApp.h"
+#include "CalibrationRunFixture.h"
 #include "FakeHost.h"
-#include "NerixRegisterMap.h"
-#include "SimulatedIcFixture.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cmath>
@@ -16,7 +12,7 @@
 
 namespace {
 
-constexpr int kRate = 4096;
+constexpr int kRate = kCalibrationIRate;
 const std::vector<int> kScStates = {CAL_STATE_START_SC, CAL_STATE_COEFFICIENTS, CAL_STATE_SIGNALS,
                                     CAL_STATE_FIT,      CAL_STATE_BALANCE,      CAL_STATE_STORE,
                                     CAL_STATE_EXPORT,   CAL_STATE_RESULTS};
@@ -34,28 +30,8 @@ public:
     std::function<void(const QString&)> onLine;
 };
 
-class CalibrationSequence : public SimulatedIc {
+class CalibrationSequence : public CalibrationRunFixture<ActingHost> {
 protected:
-    void SetUp() override {
-        SimulatedIc::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        host.file = folder.filePath("coefficients.cor");
-        theApp.m_bMeasuring = 0;
-        ic->eeprom().setWord(EEP_WORD_VALID_SC, 0xFFFF);
-        platform::Clock::sleepMs(3000);
-    }
-
-    CCalibrationInputs Inputs(BOOL bCheck360, BOOL bCheckSC, int iInputSignal = 0) const {
-        CCalibrationInputs inputs;
-        inputs.m_bCheck360 = bCheck360;
-        inputs.m_bCheckSC = bCheckSC;
-        inputs.m_iCalOrderSC = 3;
-        inputs.m_wIRate = kRate;
-        inputs.m_iInputSignal = iInputSignal;
-        inputs.m_strResultFolder = folder.path();
-        return inputs;
-    }
-
     bool LogHas(unsigned nId) const {
         const QString strText = winport::StringTable::load(nId);
         return std::any_of(host.lines.begin(), host.lines.end(),
@@ -127,9 +103,6 @@ protected:
         }
         return strPath;
     }
-
-    QTemporaryDir folder;
-    ActingHost host;
 };
 
 TEST_F(CalibrationSequence, RegisterRunStoresTheSetAndLeavesFlagAndSwitchesAsTheyWere) {

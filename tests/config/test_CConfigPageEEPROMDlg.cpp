@@ -3,6 +3,7 @@
 // correction switch, and its texts in the German edition.
 #include "../controls/GuiTestMain.h"
 #include "CConfigPageEEPROMDlg.h"
+#include "CConfigProgrammer.h"
 #include "CEEPROMProgressDlg.h"
 #include "CEditReplace.h"
 #include "CEepromImageFile.h"
@@ -111,6 +112,20 @@ TEST_F(EepromPageTest, WholeImageWriteAsksBeforeTheWorkerAndReadBringsItBack) {
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(theApp.m_iIRateBase, 16383);
     EXPECT_EQ(m_page.ZyList()->topLevelItem(0)->text(1), QStringLiteral("16383"));
+}
+
+// An EEPROM whose write cycle outlasts the pause after each operation drops the words without a
+// word of reply: the read-back after the write shows it, and the user is told.
+TEST_F(EepromPageTest, WordsTheEepromDroppedMakeTheWriteFail) {
+    Connect();
+    m_page.UpdateFromDocument(&m_doc);
+    m_ic->eeprom().setBusyTimeUs(15'000);
+    Click(Page::IDC_WRITE);
+    m_page.FinishWorker();
+    ASSERT_EQ(m_prompter.questions().size(), 1u);
+    EXPECT_EQ(m_prompter.questions()[0].text,
+              winport::StringTable::load(CConfigProgrammer::IDS_WRITE_FAILED));
+    EXPECT_EQ(ChannelBBytes().back(), 0xCF) << "the framing is closed after the read-back";
 }
 
 TEST_F(EepromPageTest, AHandOverDuringAReadDoesNotSpoilTheWordsRead) {

@@ -442,6 +442,26 @@ TEST_F(ModellTest, QuestionGoesByPositionNotAddress) {
     EXPECT_EQ(m_ic->eeprom().word(0x34), 0xFFFF);
 }
 
+// The read-back after a write: a word the EEPROM dropped is a mismatch, a 0xFFFF adjust word the
+// user declined (and so kept its old word) is not.
+TEST_F(ModellTest, VerifyFindsADroppedWordButNotADeclinedOne) {
+    ConnectIc();
+    std::array<WORD, 0x40> image{};
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<WORD>(0x1000 + i);
+    }
+    image[0x35] = 0xFFFF;
+    m_ic->eeprom().setWord(0x35, 0x0777);
+    winport::ScriptedPrompter prompter({winport::IDNO});
+    ASSERT_EQ(WriteEEPWords(0, image), 0u);
+    EXPECT_EQ(VerifyEEPWords(0, image), 0u);
+
+    m_ic->eeprom().setWord(0x20, 0x0000); // as if the EEPROM had been busy at word 0x20
+    EXPECT_EQ(VerifyEEPWords(0, image), DWORD{NERIX_ERR_EEPROM_MISMATCH});
+    g_Modell.m_bOffline = 1;
+    EXPECT_EQ(VerifyEEPWords(0, image), DWORD{NERIX_ERR_NO_ADAPTER});
+}
+
 // A prompter that notes on which thread it was asked.
 class ThreadNotingPrompter final : public winport::Prompter {
 public:

@@ -69,6 +69,20 @@ void CEepromTransfer::CloseFraming(const SJob& job) {
     SendChannelB(CConfigProgrammer::kChbEepEnd, job.dwEndPauseMs);
 }
 
+void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
+    for (std::size_t i = 0; i < job.words.size() && result.dwStatus == 0; ++i) {
+        if (m_bCancel) {
+            result.bCancelled = true;
+            return;
+        }
+        if (i < job.skip.size() && job.skip[i]) {
+            continue;
+        }
+        result.dwStatus =
+            VerifyEEPWords(static_cast<BYTE>(job.byFirst + i), std::span<const WORD>(&job.words[i], 1));
+    }
+}
+
 void CEepromTransfer::Run(SJob job, const Finished& finished) {
     if (job.bFramed) {
         OpenFraming(job);
@@ -94,6 +108,9 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         }
         result.nDone = static_cast<int>(i + 1);
         m_nProgress = result.nDone;
+    }
+    if (job.eKind == EKind::Write && job.bReadBack && result.dwStatus == 0 && !result.bCancelled) {
+        ReadBack(job, result);
     }
     if (job.bRestartAfter && result.dwStatus == 0 && !result.bCancelled && IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());

@@ -38,6 +38,8 @@ public:
         WORD wCfgtmBase = 0;      // the document's CFGTM, bits 10-15 replaced or cleared
         // After all words were written: restart the IC (RESIC) before the framing closes.
         bool bRestartAfter = false;
+        // Write: after all words were written, read them back and compare (skipped ones aside).
+        bool bReadBack = false;
     };
 
     struct SResult {
@@ -73,6 +75,8 @@ public:
 
 private:
     void Run(SJob job, const Finished& finished);
+    // Sets the result's status to NERIX_ERR_EEPROM_MISMATCH when a word read back differs.
+    void ReadBack(const SJob& job, SResult& result);
 
     std::thread m_thread;
     std::atomic<bool> m_bRunning{false};

@@ -142,6 +142,9 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     {
         WriteWindow window(m_doc);
         dwStatus = WriteEEPWords(0, *image);
+        if (dwStatus == 0) {
+            dwStatus = VerifyEEPWords(0, *image);
+        }
     }
     Wait(false);
     if (dwStatus == 0) {

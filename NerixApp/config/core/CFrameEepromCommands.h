@@ -52,7 +52,7 @@ public:
     static DWORD SendIcCommand(BYTE byCommand);
 
     // Asks first; keeps the IC's production word and stops when it cannot be read. 0 when the
-    // 256 words were written, else the status (or -1 when nothing was done).
+    // 256 words were written and read back, else the status (or -1 when nothing was done).
     DWORD ResetEeprom();
 
     // EEPROM word 4, or nothing when it cannot be read.
