@@ -92,13 +92,17 @@ TEST_F(ExpertOperationsTest, AFailedEepromWriteIsReportedAndNoRegisterIsWritten)
 
 TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported) {
     Connect();
-    // How many channel-A writes the EEPROM part takes (the same data takes the same number).
+    // How many channel-A writes the EEPROM part and its read-back take (the same data takes the
+    // same number).
     const uint64_t uBefore = m_world->writeCount(m_adapter, 0);
     {
         CConfigProgrammer programmer(m_doc);
+        programmer.BeginChannelB();
         programmer.EnableWrite();
         ASSERT_EQ(WriteConfigToEEP(m_doc.m_RegisterImage, 0), 0u);
+        ASSERT_EQ(VerifyConfigInEEP(m_doc.m_RegisterImage), 0u);
         programmer.RestoreWrite();
+        programmer.EndChannelB();
     }
     const auto uEepromWrites = static_cast<uint32_t>(m_world->writeCount(m_adapter, 0) - uBefore);
     sim::TransferFault fault;
