@@ -116,6 +116,18 @@ TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported
     EXPECT_FALSE(result.Ok());
 }
 
+// A slow EEPROM drops the words while every transfer succeeds: the read-back fails the program, so
+// the page shows its error rather than "programmed", and Write Reg. does not follow.
+TEST_F(ExpertOperationsTest, WordsASlowEepromDroppedFailTheProgram) {
+    Connect();
+    m_ic->eeprom().setBusyTimeUs(15'000); // a write cycle longer than the pause after each operation
+    const CExpertOperations::SProgramResult result = CExpertOperations(m_doc).Program();
+    EXPECT_EQ(result.dwEepromStatus, DWORD{NERIX_ERR_EEPROM_MISMATCH});
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF})) << "only the EEPROM's framing";
+    EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00, 0u);
+}
+
 TEST_F(ExpertOperationsTest, ReadConfigDataChangesAndMarksOnlyWhatDiffers) {
     Connect();
     ASSERT_TRUE(CExpertOperations(m_doc).Program().Ok());
