@@ -12,6 +12,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr WORD kCfgtmBase = 0x0123;
@@ -187,6 +190,42 @@ TEST_F(FrameEepromTest, ImportWithWordsTheEepromDroppedFailsBeforeTheMarker) {
         EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), 0) << "a partly written set never counts as valid";
         EXPECT_TRUE(Commands().empty()) << "the IC is not restarted onto the partly written set";
     }
+}
+
+// Answers Yes to every question and records it; the first question runs a step of the test.
+class PrompterWithStep final : public winport::Prompter {
+public:
+    explicit PrompterWithStep(std::function<void()> fnStep) : m_fnStep(std::move(fnStep)) { install(this); }
+    ~PrompterWithStep() override { install(nullptr); }
+    PrompterWithStep(const PrompterWithStep&) = delete;
+    PrompterWithStep& operator=(const PrompterWithStep&) = delete;
+
+    int messageBox(const QString& text, const QString&, unsigned) override {
+        m_texts.push_back(text);
+        if (m_fnStep) {
+            std::exchange(m_fnStep, nullptr)();
+        }
+        return winport::IDYES;
+    }
+    const std::vector<QString>& texts() const { return m_texts; }
+
+private:
+    std::function<void()> m_fnStep;
+    std::vector<QString> m_texts;
+};
+
+// The activation's CFG2 words are what RESIC loads: when a slow EEPROM drops them, the error is
+// shown and the document keeps its CFG2 rather than claim a correction the IC will not run.
+TEST_F(FrameEepromTest, ActivationWordsTheEepromDroppedLeaveTheDocument) {
+    Connect();
+    PrompterWithStep prompter([this] { m_ic->eeprom().setBusyTimeUs(15'000); });
+    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
+                                               WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
+    ASSERT_EQ(prompter.texts().size(), 2u) << "the activation question, then the error";
+    EXPECT_EQ(prompter.texts()[1], QStringLiteral("Error while writing the EEPROM occurred!"));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1], kCfg2 >> 16);
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER) << "the coefficients themselves are in";
+    ExpectWindowClosed();
 }
 
 TEST_F(FrameEepromTest, CoefficientTextAndExportFailures) {

@@ -237,6 +237,10 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         {
             WriteWindow window(m_doc);
             dwEep = WriteEEPWords(kCfg2MirrorWord, mirror);
+            // RESIC reloads CFG2 from these words: the document follows only words that hold.
+            if (dwEep == 0) {
+                dwEep = VerifyEEPWords(kCfg2MirrorWord, mirror);
+            }
             if (dwEep == 0) {
                 dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
                                                                               g_Modell.WriteSlave())
