@@ -92,7 +92,7 @@ TEST_F(ExpertOperationsTest, AFailedEepromWriteIsReportedAndNoRegisterIsWritten)
 
 TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported) {
     Connect();
-    // How many channel-A writes the EEPROM part and its read-back take (the same data takes the
+    // How many channel-A writes the EEPROM writes and their read-back take (the same data takes the
     // same number).
     const uint64_t uBefore = m_world->writeCount(m_adapter, 0);
     {
