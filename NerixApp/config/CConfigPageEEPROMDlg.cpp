@@ -809,6 +809,7 @@ void CConfigPageEEPROMDlg::OnZyTableWrite() {
     job.dwEndPauseMs = kWriteFramePauseMs;
     job.wCfgtmBase = m_pDoc != nullptr ? m_pDoc->m_RegisterImage[CNerixDoc::RI_CFGTM] : WORD{0};
     job.bRestartAfter = true;
+    job.bReadBack = true;
     StartJob(ERunning::ZyWrite, std::move(job));
 }
 

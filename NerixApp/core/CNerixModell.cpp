@@ -81,6 +81,10 @@ constexpr std::array<EepBlock, 10> kEepBase = {{
     {0x1C, 21, 2},
 }};
 constexpr EepBlock kEepAbg3 = {0x34, 30, 2};
+// A full configuration write marks the whole set and both coefficient areas valid.
+constexpr std::array<WORD, 1> kConfigMarker = {EEP_VALID_MARKER};
+constexpr std::array<BYTE, 3> kConfigMarkerWords = {EEP_WORD_VALID_ALL, EEP_WORD_VALID_SC,
+                                                    EEP_WORD_VALID_360};
 // The adjust block as it is programmed: word 0x39 takes image word 28, as ABG 1's neighbour.
 constexpr std::array<EepBlock, 5> kEepAdjustWrite = {{
     {0x3A, 25, 2},
@@ -478,9 +482,8 @@ DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly) {
         }
         return 0;
     }
-    static constexpr std::array<WORD, 1> kMarker = {EEP_VALID_MARKER};
-    for (BYTE byWord : {BYTE{EEP_WORD_VALID_ALL}, BYTE{EEP_WORD_VALID_SC}, BYTE{EEP_WORD_VALID_360}}) {
-        if (const DWORD dwStatus = WriteEEPWords(byWord, kMarker); dwStatus != 0) {
+    for (BYTE byWord : kConfigMarkerWords) {
+        if (const DWORD dwStatus = WriteEEPWords(byWord, kConfigMarker); dwStatus != 0) {
             return dwStatus;
         }
     }
@@ -490,6 +493,21 @@ DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly) {
         }
     }
     return WriteBlock(kEepAbg3, image);
+}
+
+DWORD VerifyConfigInEEP(ConstRegisterImage image) {
+    for (BYTE byWord : kConfigMarkerWords) {
+        if (const DWORD dwStatus = VerifyEEPWords(byWord, kConfigMarker); dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    for (const EepBlock& block : kEepBase) {
+        if (const DWORD dwStatus = VerifyEEPWords(block.byFirst, image.subspan(block.uWord, block.uCount));
+            dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    return VerifyEEPWords(kEepAbg3.byFirst, image.subspan(kEepAbg3.uWord, kEepAbg3.uCount));
 }
 
 DWORD ReadConfigFromEEP(RegisterImage image, BOOL bExtended) {

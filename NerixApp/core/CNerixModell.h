@@ -97,6 +97,8 @@ DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values);
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended);
 DWORD ReadConfigRegisters(RegisterImage image, BOOL bExtended);
 DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly);
+// Reads back every word WriteConfigToEEP(image, 0) writes, markers included (VerifyEEPWords).
+DWORD VerifyConfigInEEP(ConstRegisterImage image);
 DWORD ReadConfigFromEEP(RegisterImage image, BOOL bExtended);
 // The status of the last byte sent.
 DWORD WriteOutputChannelB(BYTE byRegister, BYTE byValue, BOOL bFirstLatch, BOOL bSecondLatch);

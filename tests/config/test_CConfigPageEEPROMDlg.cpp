@@ -267,6 +267,49 @@ TEST_F(EepromPageTest, CoefficientGroupWriteValidatesAndShows) {
     EXPECT_EQ(m_page.Values(0)[7], 8);
 }
 
+// The group's words go without the framing, so this IC takes them without it. A slow EEPROM drops
+// them all the same: the read-back shows it before the group is validated, and the page's image
+// keeps what the EEPROM held.
+TEST_F(EepromPageTest, CoefficientGroupWordsTheEepromDroppedShowTheError) {
+    m_ic->setStrictWriteEnable(false);
+    Connect();
+    m_page.UpdateFromDocument(&m_doc);
+    m_ic->eeprom().setWord(EEP_WORD_VALID_SC, 0);
+    const QString strFile = m_dir.filePath(QStringLiteral("c.cor"));
+    {
+        QFile file(strFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+    }
+    winport::ScriptedFileChooser chooser({strFile});
+    Click(Page::IDC_SC_IMPORT);
+    m_ic->eeprom().setBusyTimeUs(15'000); // a write cycle longer than the pause after each operation
+    Pick(Page::IDC_SC_WRITE, 0);
+    ASSERT_EQ(m_prompter.questions().size(), 1u);
+    EXPECT_EQ(m_prompter.questions()[0].text,
+              winport::StringTable::load(CConfigProgrammer::IDS_WRITE_FAILED));
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), 0) << "the group is not validated";
+    EXPECT_EQ(m_page.Image()[0xB0], 0x20B0);
+    EXPECT_EQ(m_page.Image()[EEP_WORD_VALID_SC], 0x2000 + EEP_WORD_VALID_SC);
+}
+
+// The Zy table is read back after its write: dropped words show the error, and the page's image
+// does not take the table.
+TEST_F(EepromPageTest, ZyTableWordsTheEepromDroppedShowTheError) {
+    Connect();
+    m_page.UpdateFromDocument(&m_doc);
+    m_page.ZyBaseEdit()->SetValue(4096, false);
+    Click(Page::IDC_ZY_DETERMINE);
+    m_ic->eeprom().setBusyTimeUs(15'000);
+    Click(Page::IDC_ZY_WRITE);
+    m_page.FinishWorker();
+    ASSERT_EQ(m_prompter.questions().size(), 1u);
+    EXPECT_EQ(m_prompter.questions()[0].text,
+              winport::StringTable::load(CConfigProgrammer::IDS_WRITE_FAILED));
+    EXPECT_EQ(m_doc.m_EEPROMImage[0xF7], 0x20F7);
+    EXPECT_EQ(ChannelBBytes().back(), 0xCF) << "the framing is closed after the read-back";
+}
+
 class EepromPageGermanTest : public EepromPageTest {};
 
 TEST_F(EepromPageGermanTest, ShowsNoEnglishText) {

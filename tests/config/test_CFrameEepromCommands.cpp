@@ -5,10 +5,15 @@
 #include "ConfigSimFixture.h"
 #include "EepromDefaultImage.h"
 
+#include "../reliability/FaultInjection.h"
+
 #include "winport/ScriptedPrompter.h"
 #include "winport/WinDefs.h"
 
 #include <QFile>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +51,19 @@ protected:
     }
 
     size_t EepromWrites() const { return m_world->log().ofKind("eeprom-write").size(); }
+
+    void ArmEepromFault(EFault eFault) {
+        m_world->log().clear();
+        RearmEepromFault(*m_world, m_adapter, *m_ic, eFault);
+    }
+
+    // The write window was closed: framing ended and the write enable taken back.
+    void ExpectWindowClosed() {
+        ASSERT_FALSE(ChannelBBytes().empty());
+        EXPECT_EQ(ChannelBBytes().back(), 0xCF);
+        ASSERT_FALSE(CfgtmWrites().empty());
+        EXPECT_EQ(CfgtmWrites().back(), kCfgtmBase);
+    }
 
     CNerixDoc m_doc;
     CFrameEepromCommands m_commands{m_doc};
@@ -141,6 +159,75 @@ TEST_F(FrameEepromTest, FailedCoefficientWriteStopsBeforeMarkerAndReset) {
     EXPECT_TRUE(Commands().empty());
 }
 
+// A busy EEPROM drops words without a word of reply. A spell over the first words only has passed
+// by the marker, which is then written and read back fine; so the words are read back before the
+// marker, and a dropped one keeps the marker and the activation question away and shows the error.
+TEST_F(FrameEepromTest, ImportWithWordsTheEepromDroppedFailsBeforeTheMarker) {
+    Connect();
+    for (const bool bBusy : {false, true}) {
+        SCOPED_TRACE(bBusy ? "busy over the first words" : "no fault");
+        for (uint8_t byWord = 0xB0; byWord < 0xB8; ++byWord) {
+            m_ic->eeprom().setWord(byWord, 0x7777);
+        }
+        m_ic->eeprom().setWord(EEP_WORD_VALID_SC, 0);
+        m_world->log().clear();
+        if (bBusy) {
+            HoldEepromBusyAtFirstWrite(*m_world, m_adapter, *m_ic);
+        }
+        winport::ScriptedPrompter prompter({winport::IDNO});
+        const bool bOk = m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
+                                                       WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"));
+        ExpectWindowClosed();
+        ASSERT_EQ(prompter.questions().size(), 1u);
+        if (!bBusy) {
+            EXPECT_TRUE(bOk);
+            EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+            EXPECT_EQ(prompter.questions()[0].caption, QStringLiteral("SC correction"));
+            continue;
+        }
+        EXPECT_FALSE(bOk);
+        EXPECT_EQ(prompter.questions()[0].text, QStringLiteral("Error while writing the EEPROM occurred!"));
+        EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), 0) << "a partly written set never counts as valid";
+        EXPECT_TRUE(Commands().empty()) << "the IC is not restarted onto the partly written set";
+    }
+}
+
+// Answers Yes to every question and records it; the first question runs a step of the test.
+class PrompterWithStep final : public winport::Prompter {
+public:
+    explicit PrompterWithStep(std::function<void()> fnStep) : m_fnStep(std::move(fnStep)) { install(this); }
+    ~PrompterWithStep() override { install(nullptr); }
+    PrompterWithStep(const PrompterWithStep&) = delete;
+    PrompterWithStep& operator=(const PrompterWithStep&) = delete;
+
+    int messageBox(const QString& text, const QString&, unsigned) override {
+        m_texts.push_back(text);
+        if (m_fnStep) {
+            std::exchange(m_fnStep, nullptr)();
+        }
+        return winport::IDYES;
+    }
+    const std::vector<QString>& texts() const { return m_texts; }
+
+private:
+    std::function<void()> m_fnStep;
+    std::vector<QString> m_texts;
+};
+
+// The activation's CFG2 words are what RESIC loads: when a slow EEPROM drops them, the error is
+// shown and the document keeps its CFG2 rather than claim a correction the IC will not run.
+TEST_F(FrameEepromTest, ActivationWordsTheEepromDroppedLeaveTheDocument) {
+    Connect();
+    PrompterWithStep prompter([this] { m_ic->eeprom().setBusyTimeUs(15'000); });
+    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
+                                               WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
+    ASSERT_EQ(prompter.texts().size(), 2u) << "the activation question, then the error";
+    EXPECT_EQ(prompter.texts()[1], QStringLiteral("Error while writing the EEPROM occurred!"));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1], kCfg2 >> 16);
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER) << "the coefficients themselves are in";
+    ExpectWindowClosed();
+}
+
 TEST_F(FrameEepromTest, CoefficientTextAndExportFailures) {
     std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 0xFFFE};
     EXPECT_EQ(CFrameEepromCommands::CoefficientText(words),
@@ -228,6 +315,31 @@ TEST_F(FrameEepromTest, ProductionWordPackingAndWrite) {
     EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
     ASSERT_EQ(prompter.questions().size(), 1u);
     EXPECT_EQ(prompter.questions()[0].flags & winport::MB_ICONMASK, winport::MB_ICONINFORMATION);
+}
+
+// A slow EEPROM clears word 4 and drops its new value: the read-back shows it, and the user is
+// told the write failed rather than that the EEPROM was programmed.
+TEST_F(FrameEepromTest, ProductionWordTheEepromDroppedShowsTheError) {
+    Connect();
+    // A busy spell that outlasts the read-back as well is left out: the read is not carried out
+    // either, and the data register still holds the word just sent.
+    for (const EFault eFault : {EFault::None, EFault::EepromSlow}) {
+        SCOPED_TRACE(Name(eFault));
+        m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x2073);
+        ArmEepromFault(eFault);
+        winport::ScriptedPrompter prompter;
+        const DWORD dwStatus = m_commands.WriteProductionWord(0x4064);
+        ExpectWindowClosed();
+        ASSERT_EQ(prompter.questions().size(), 1u);
+        if (eFault == EFault::None) {
+            EXPECT_EQ(dwStatus, 0u);
+            EXPECT_EQ(prompter.questions()[0].text,
+                      QStringLiteral("The EEPROM data has been successfully programmed."));
+            continue;
+        }
+        EXPECT_EQ(dwStatus, DWORD{NERIX_ERR_EEPROM_MISMATCH});
+        EXPECT_EQ(prompter.questions()[0].text, QStringLiteral("Error while writing the EEPROM occurred!"));
+    }
 }
 
 } // namespace

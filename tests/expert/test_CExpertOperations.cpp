@@ -92,13 +92,17 @@ TEST_F(ExpertOperationsTest, AFailedEepromWriteIsReportedAndNoRegisterIsWritten)
 
 TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported) {
     Connect();
-    // How many channel-A writes the EEPROM part takes (the same data takes the same number).
+    // How many channel-A writes the EEPROM writes and their read-back take (the same data takes the
+    // same number).
     const uint64_t uBefore = m_world->writeCount(m_adapter, 0);
     {
         CConfigProgrammer programmer(m_doc);
+        programmer.BeginChannelB();
         programmer.EnableWrite();
         ASSERT_EQ(WriteConfigToEEP(m_doc.m_RegisterImage, 0), 0u);
+        ASSERT_EQ(VerifyConfigInEEP(m_doc.m_RegisterImage), 0u);
         programmer.RestoreWrite();
+        programmer.EndChannelB();
     }
     const auto uEepromWrites = static_cast<uint32_t>(m_world->writeCount(m_adapter, 0) - uBefore);
     sim::TransferFault fault;
@@ -110,6 +114,18 @@ TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported
     EXPECT_EQ(result.dwEepromStatus, 0u);
     EXPECT_NE(result.dwRegisterStatus, 0u);
     EXPECT_FALSE(result.Ok());
+}
+
+// A slow EEPROM drops the words while every transfer succeeds: the read-back fails the program, so
+// the page shows its error rather than "programmed", and Write Reg. does not follow.
+TEST_F(ExpertOperationsTest, WordsASlowEepromDroppedFailTheProgram) {
+    Connect();
+    m_ic->eeprom().setBusyTimeUs(15'000); // a write cycle longer than the pause after each operation
+    const CExpertOperations::SProgramResult result = CExpertOperations(m_doc).Program();
+    EXPECT_EQ(result.dwEepromStatus, DWORD{NERIX_ERR_EEPROM_MISMATCH});
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF})) << "only the EEPROM's framing";
+    EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00, 0u);
 }
 
 TEST_F(ExpertOperationsTest, ReadConfigDataChangesAndMarksOnlyWhatDiffers) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -148,6 +149,29 @@ inline void ArmFault(sim::World& world, sim::World::AdapterId adapter, sim::Neri
         ic.eeprom().setBusyTimeUs(kEepromSlowCycleUs);
         break;
     }
+}
+
+// The EEPROM turns busy for kEepromBusyBrieflyUs at the first write the IC is asked for: the spell
+// strikes the first words of a write, whatever pauses come before them, and has passed before the
+// last ones, so only a read-back of the whole set shows the loss.
+inline void HoldEepromBusyAtFirstWrite(sim::World& world, sim::World::AdapterId adapter, sim::NerixIc& ic) {
+    std::shared_ptr<sim::BoardLogic> board = world.board(adapter);
+    ic.setFramingSource([board, pIc = &ic, bStruck = false]() mutable {
+        if (!bStruck) {
+            bStruck = true;
+            pIc->eeprom().holdBusyUntil(platform::Clock::nowUs() + kEepromBusyBrieflyUs);
+        }
+        return !board || board->framingOpen();
+    });
+}
+
+// For a table of EEPROM faults in one test: the last row's slow cycle is undone and any busy
+// spell has passed before eFault is armed.
+inline void RearmEepromFault(sim::World& world, sim::World::AdapterId adapter, sim::NerixIc& ic,
+                             EFault eFault) {
+    ic.eeprom().setBusyTimeUs(sim::IcEeprom::kDefaultBusyUs);
+    platform::Clock::sleepMs(static_cast<uint32_t>(kEepromBusyBrieflyUs / 1000));
+    ArmFault(world, adapter, ic, eFault, 0);
 }
 
 // While the adapter can still reach them, the IC is not left write-enabled (CFGTM bits 10-15) and

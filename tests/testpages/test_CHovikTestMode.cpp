@@ -115,6 +115,17 @@ TEST_F(ProductionTestTest, WriteEepromFails) {
     EXPECT_EQ(CProductionTest(m_doc).WriteEeprom(), DWORD{NERIX_ERR_NO_ADAPTER});
 }
 
+// A slow EEPROM drops the words while every transfer succeeds: the read-back fails the write, and
+// the ABG 3 page does not colour its edit as written.
+TEST_F(ProductionTestTest, WordsASlowEepromDroppedFailTheWrite) {
+    Connect();
+    m_ic->eeprom().setBusyTimeUs(15'000); // a write cycle longer than the pause after each operation
+    EXPECT_EQ(CProductionTest(m_doc).WriteEeprom(), DWORD{NERIX_ERR_EEPROM_MISMATCH});
+    EXPECT_EQ(theApp.m_bTestEEPROMWritten, 0);
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
+    EXPECT_EQ(CfgtmWrites().back(), kCfgtmBase);
+}
+
 TEST_F(ProductionTestTest, ReadConfigDataKeepsTheTestWords) {
     Connect();
     ASSERT_EQ(CProductionTest(m_doc).WriteEeprom(), 0u);

@@ -132,7 +132,9 @@ void CCoefficientGroup::ReadFromRegisters(int nGroup, std::array<WORD, kValues>&
 }
 
 DWORD CCoefficientGroup::WriteToEeprom(int nGroup, const Words& words) {
-    return WriteEEPWords(Info(nGroup).byBase, words);
+    const DWORD dwStatus = WriteEEPWords(Info(nGroup).byBase, words);
+    // The page validates the group after a good write, so dropped words must fail it here.
+    return dwStatus != 0 ? dwStatus : VerifyEEPWords(Info(nGroup).byBase, words);
 }
 
 DWORD CCoefficientGroup::WriteValidWord(int nGroup, WORD wValue, WORD& wReadBack) {

@@ -53,7 +53,8 @@ public:
     // The ten coefficient registers (bank 1 around the reads), low 16 bits each. Nothing while
     // the Interface setting is not 0; statuses are not checked.
     static void ReadFromRegisters(int nGroup, std::array<WORD, kValues>& scratch);
-    // The eight words into the EEPROM; the status of the first failed word.
+    // The eight words into the EEPROM and read back; the status of the first failed word
+    // (NERIX_ERR_EEPROM_MISMATCH when one did not hold).
     static DWORD WriteToEeprom(int nGroup, const Words& words);
     // The group's validity word := wValue, read back into wReadBack; the read's status.
     static DWORD WriteValidWord(int nGroup, WORD wValue, WORD& wReadBack);

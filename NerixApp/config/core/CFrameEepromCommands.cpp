@@ -174,6 +174,9 @@ DWORD CFrameEepromCommands::WriteProductionWord(WORD wWord) {
     {
         WriteWindow window(m_doc);
         dwStatus = WriteWord(EEP_WORD_PRODUCTION, wWord);
+        if (dwStatus == 0) {
+            dwStatus = VerifyEEPWords(EEP_WORD_PRODUCTION, std::span<const WORD>(&wWord, 1));
+        }
     }
     if (dwStatus == 0) {
         Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
@@ -201,6 +204,10 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
     {
         WriteWindow window(m_doc);
         dwStatus = WriteEEPWords(area.byFirstWord, words);
+        // The marker makes the IC load the area: only words read back as written may earn it.
+        if (dwStatus == 0) {
+            dwStatus = VerifyEEPWords(area.byFirstWord, words);
+        }
         if (dwStatus == 0) {
             WriteWord(area.byMarkerWord, EEP_VALID_MARKER);
             if (ReadWord(area.byMarkerWord, wMarker) != 0) {
@@ -230,6 +237,10 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         {
             WriteWindow window(m_doc);
             dwEep = WriteEEPWords(kCfg2MirrorWord, mirror);
+            // RESIC reloads CFG2 from these words: the document follows only words that hold.
+            if (dwEep == 0) {
+                dwEep = VerifyEEPWords(kCfg2MirrorWord, mirror);
+            }
             if (dwEep == 0) {
                 dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
                                                                               g_Modell.WriteSlave())

@@ -58,10 +58,10 @@ public:
     // EEPROM word 4, or nothing when it cannot be read.
     static std::optional<WORD> ReadProductionWord();
     static WORD ComposeProductionWord(WORD wType, WORD wSerial);
-    // Writes word 4 and shows the outcome; the status.
+    // Writes word 4, reads it back and shows the outcome; the status.
     DWORD WriteProductionWord(WORD wWord);
 
-    // The file's ten values into the area's eight words, the marker, and (after the question) the
+    // The file's ten values into the area's eight words (read back), the marker, and (after the question) the
     // CFG2 activation; the IC is reset once coefficients and marker are in. False when refused or
     // failed (a message was shown).
     bool ImportCoefficients(const SArea& area, const QString& strPath);

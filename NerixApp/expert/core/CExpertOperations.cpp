@@ -81,6 +81,10 @@ CExpertOperations::SProgramResult CExpertOperations::Program() {
     if (result.dwEepromStatus == 0) {
         result.dwEepromStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
     }
+    // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
+    if (result.dwEepromStatus == 0) {
+        result.dwEepromStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
+    }
     programmer.RestoreWrite();
     programmer.EndChannelB();
     if (result.dwEepromStatus == 0) {

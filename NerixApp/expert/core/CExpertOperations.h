@@ -24,8 +24,8 @@ public:
         DWORD dwRegisterStatus = 0; // of the register write that follows a good EEPROM write
         bool Ok() const { return dwEepromStatus == 0 && dwRegisterStatus == 0; }
     };
-    // The configuration into the EEPROM, framed and write-enabled; then, when that succeeded, the
-    // whole Write Reg. The document is marked modified.
+    // The configuration into the EEPROM, framed and write-enabled, and read back; then, when that
+    // succeeded, the whole Write Reg. The document is marked modified.
     SProgramResult Program();
 
     // Write Reg.: the configuration and the extended registers (CFGTM last), framed and

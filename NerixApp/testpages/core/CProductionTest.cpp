@@ -64,6 +64,14 @@ DWORD CProductionTest::WriteEeprom() {
         dwStatus = WriteEEPWords(run.byFirst,
                                  std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
     }
+    // A busy EEPROM drops words without an error: the pass is claimed only for words read back.
+    for (const EepromRun& run : kRuns) {
+        if (dwStatus != 0) {
+            break;
+        }
+        dwStatus = VerifyEEPWords(
+            run.byFirst, std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
+    }
     // The ABG 3 page colours its EEPROM edit as written by this flag, so a failed write must not set it.
     if (dwStatus == 0) {
         theApp.m_bTestEEPROMWritten = 1;
