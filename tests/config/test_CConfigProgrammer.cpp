@@ -95,6 +95,17 @@ TEST_F(ProgrammerTest, FailedEepromWriteLeavesTheRegistersAndRestoresCfgtm) {
     EXPECT_TRUE(m_doc.IsModified());
 }
 
+// An EEPROM whose write cycle outlasts the pause after each word drops words without a reply:
+// Program reads them back, so "programmed" is never shown for them, and the registers stay as they were.
+TEST_F(ProgrammerTest, WordsASlowEepromDroppedFailTheProgram) {
+    Connect();
+    const uint32_t dwCfg1Before = m_ic->peek32(REG_CFG1);
+    m_ic->eeprom().setBusyTimeUs(15'000);
+    EXPECT_EQ(CConfigProgrammer(m_doc).Program(), NERIX_ERR_EEPROM_MISMATCH);
+    EXPECT_EQ(m_ic->peek32(REG_CFG1), dwCfg1Before);
+    EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFFFF, kCfgtmBase) << "the write enable is taken back";
+}
+
 struct VerifyCase {
     const char* name;
     int iVariant;

@@ -184,6 +184,10 @@ DWORD CConfigProgrammer::Program() {
     DWORD dwStatus = EnableWrite();
     if (dwStatus == 0) {
         dwStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
+        // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
+        if (dwStatus == 0) {
+            dwStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
+        }
         if (dwStatus == 0) {
             WriteConfigRegisters(m_doc.m_RegisterImage, 0);
         }
