@@ -122,4 +122,12 @@ TEST_F(CoefficientSimTest, ApplyCfg2WritesMirrorAndRegisterOrFailsOffline) {
     EXPECT_NE(CCoefficientGroup::ApplyCfg2(0), 0u);
 }
 
+// A slow EEPROM drops the mirror words without a reply, and the restart loads CFG2 from them: the
+// switch must not count as made (the page then keeps its caption and the document).
+TEST_F(CoefficientSimTest, ApplyCfg2FailsWhenTheEepromDroppedTheMirror) {
+    Connect();
+    m_ic->eeprom().setBusyTimeUs(15'000);
+    EXPECT_EQ(CCoefficientGroup::ApplyCfg2(0x04001234), NERIX_ERR_EEPROM_MISMATCH);
+}
+
 } // namespace

@@ -169,6 +169,11 @@ CCoefficientGroup::SToggle CCoefficientGroup::Toggle(DWORD dwCfg2, int iSwitchBi
 DWORD CCoefficientGroup::ApplyCfg2(DWORD dwCfg2) {
     const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF), static_cast<WORD>(dwCfg2 >> 16)};
     DWORD dwStatus = WriteEEPWords(kCfg2MirrorWord, mirror);
+    // The restart below loads CFG2 from these words: a busy EEPROM that dropped them would leave
+    // the IC on the old switch while the page shows the new one.
+    if (dwStatus == 0) {
+        dwStatus = VerifyEEPWords(kCfg2MirrorWord, mirror);
+    }
     if (dwStatus == 0) {
         dwStatus = IsOnline()
                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())
