@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class EFault {
@@ -185,6 +186,32 @@ inline void ExpectIcLeftSafe(sim::World& world, sim::World::AdapterId adapter, s
     if (const auto board = world.board(adapter)) {
         EXPECT_FALSE(board->framingOpen()) << what << ": the EEPROM framing is left open";
     }
+}
+
+// What an activity that writes the EEPROM reports and what it meant to leave there.
+struct SEepromOutcome {
+    DWORD dwStatus = 0;
+    std::vector<std::pair<uint8_t, WORD>> intended;
+    // Besides the EEPROM words: what differs from the intended end although success is reported.
+    std::string strNotAsIntended;
+};
+
+// The state every EEPROM-writing activity must leave, whatever struck it: the IC safe, a failure
+// reported when the adapter went, and on success the intended words in place.
+inline void ExpectClearState(sim::World& world, sim::World::AdapterId adapter, sim::NerixIc& ic,
+                             const SEepromOutcome& outcome, const char* what) {
+    ExpectIcLeftSafe(world, adapter, ic, what);
+    if (world.adapters().empty()) {
+        EXPECT_NE(outcome.dwStatus, 0u) << what << ": the adapter went, yet success is reported";
+    }
+    if (outcome.dwStatus == 0) {
+        int nWrong = 0;
+        for (const auto& [byWord, wValue] : outcome.intended) {
+            nWrong += ic.eeprom().word(byWord) != wValue ? 1 : 0;
+        }
+        EXPECT_EQ(nWrong, 0) << what << ": EEPROM words not as intended, yet success is reported";
+    }
+    EXPECT_EQ(outcome.strNotAsIntended, "") << what;
 }
 
 template <typename Activity>

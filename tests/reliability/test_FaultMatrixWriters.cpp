@@ -42,11 +42,7 @@ const char* Name(EWriter e) {
 
 using SCase = SFaultCase<EWriter>;
 
-struct SOutcome {
-    DWORD dwStatus = 0;
-    std::vector<std::pair<uint8_t, WORD>> intended;
-    std::string strNotAsIntended;
-};
+using SOutcome = SEepromOutcome;
 
 class FaultMatrixWritersTest : public ConfigSimFixture, public ::testing::WithParamInterface<SCase> {
 protected:
@@ -150,18 +146,7 @@ protected:
     }
 
     void ExpectClearState(const SOutcome& outcome, const char* what) {
-        ExpectIcLeftSafe(*m_world, m_adapter, *m_ic, what);
-        if (m_world->adapters().empty()) {
-            EXPECT_NE(outcome.dwStatus, 0u) << what << ": the adapter went, yet success is reported";
-        }
-        if (outcome.dwStatus == 0) {
-            int nWrong = 0;
-            for (const auto& [byWord, wValue] : outcome.intended) {
-                nWrong += EepromWord(byWord) != wValue ? 1 : 0;
-            }
-            EXPECT_EQ(nWrong, 0) << what << ": EEPROM words not as intended, yet success is reported";
-        }
-        EXPECT_EQ(outcome.strNotAsIntended, "") << what;
+        ::ExpectClearState(*m_world, m_adapter, *m_ic, outcome, what);
     }
 
     CNerixDoc m_doc;
