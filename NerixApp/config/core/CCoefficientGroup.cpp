@@ -132,9 +132,8 @@ void CCoefficientGroup::ReadFromRegisters(int nGroup, std::array<WORD, kValues>&
 }
 
 DWORD CCoefficientGroup::WriteToEeprom(int nGroup, const Words& words) {
-    const DWORD dwStatus = WriteEEPWords(Info(nGroup).byBase, words);
     // The page validates the group after a good write, so dropped words must fail it here.
-    return dwStatus != 0 ? dwStatus : VerifyEEPWords(Info(nGroup).byBase, words);
+    return WriteAndVerifyEEPWords(Info(nGroup).byBase, words);
 }
 
 DWORD CCoefficientGroup::WriteValidWord(int nGroup, WORD wValue, WORD& wReadBack) {
@@ -168,12 +167,9 @@ CCoefficientGroup::SToggle CCoefficientGroup::Toggle(DWORD dwCfg2, int iSwitchBi
 
 DWORD CCoefficientGroup::ApplyCfg2(DWORD dwCfg2) {
     const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF), static_cast<WORD>(dwCfg2 >> 16)};
-    DWORD dwStatus = WriteEEPWords(kCfg2MirrorWord, mirror);
     // The restart below loads CFG2 from these words: a busy EEPROM that dropped them would leave
     // the IC on the old switch while the page shows the new one.
-    if (dwStatus == 0) {
-        dwStatus = VerifyEEPWords(kCfg2MirrorWord, mirror);
-    }
+    DWORD dwStatus = WriteAndVerifyEEPWords(kCfg2MirrorWord, mirror);
     if (dwStatus == 0) {
         dwStatus = IsOnline()
                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())

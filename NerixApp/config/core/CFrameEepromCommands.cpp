@@ -141,10 +141,7 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     DWORD dwStatus = 0;
     {
         WriteWindow window(m_doc);
-        dwStatus = WriteEEPWords(0, *image);
-        if (dwStatus == 0) {
-            dwStatus = VerifyEEPWords(0, *image);
-        }
+        dwStatus = WriteAndVerifyEEPWords(0, *image);
     }
     Wait(false);
     if (dwStatus == 0) {
@@ -203,11 +200,8 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
     WORD wMarker = 0;
     {
         WriteWindow window(m_doc);
-        dwStatus = WriteEEPWords(area.byFirstWord, words);
         // The marker makes the IC load the area: only words read back as written may earn it.
-        if (dwStatus == 0) {
-            dwStatus = VerifyEEPWords(area.byFirstWord, words);
-        }
+        dwStatus = WriteAndVerifyEEPWords(area.byFirstWord, words);
         if (dwStatus == 0) {
             WriteWord(area.byMarkerWord, EEP_VALID_MARKER);
             if (ReadWord(area.byMarkerWord, wMarker) != 0) {
@@ -236,11 +230,8 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         DWORD dwReg = 0;
         {
             WriteWindow window(m_doc);
-            dwEep = WriteEEPWords(kCfg2MirrorWord, mirror);
             // RESIC reloads CFG2 from these words: the document follows only words that hold.
-            if (dwEep == 0) {
-                dwEep = VerifyEEPWords(kCfg2MirrorWord, mirror);
-            }
+            dwEep = WriteAndVerifyEEPWords(kCfg2MirrorWord, mirror);
             if (dwEep == 0) {
                 dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
                                                                               g_Modell.WriteSlave())
