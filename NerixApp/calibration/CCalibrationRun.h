@@ -62,6 +62,8 @@ public:
     CCalibSettings m_Settings;
     BOOL m_bBothCorrections = 0;
     BOOL m_bRegisterSource = 0;
+    // The document's CFGTM: its bits 0-9 stay in force while the coefficients are stored.
+    WORD m_wCfgtmBase = 0;
     // Set by whoever drives the run to stop it; the recording looks at it between reads.
     const std::atomic<bool>* m_pbCancel = nullptr;
 

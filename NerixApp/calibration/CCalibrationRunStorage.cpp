@@ -2,6 +2,7 @@
 // registers, the coefficient file, and the fit result files in the debug log.
 #include "CCalibrationRun.h"
 
+#include "CEepromWriteSession.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
@@ -56,19 +57,14 @@ QByteArray CCalibrationRun::CoefficientFileText(std::span<const WORD, 8> words) 
 
 void CCalibrationRun::WriteCoefficientsToEEPROM() {
     const std::array<WORD, 8> words = CoefficientWords();
-    // An EEPROM still busy drops a write without a word of reply: read the set back before its
-    // validity word makes it count.
-    std::array<WORD, 8> stored{};
-    if (WriteEEPWords(EEP_WORD_COEFF_SC, words) != 0 || ReadEEPWords(EEP_WORD_COEFF_SC, stored) != 0 ||
-        stored != words) {
-        Fail(CAL_ERR_EEPROM_WRITE);
-        return;
+    // The area's validity word is cleared before the first coefficient word and set only over words
+    // read back as written: a run that fails midway leaves the SC area invalid, not valid over a mix.
+    DWORD dwStatus = 0;
+    {
+        CEepromWriteSession session(m_wCfgtmBase);
+        dwStatus = session.WriteValidatedArea(EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, words);
     }
-    // The set counts only once its validity word is in place; read back to be sure it is.
-    const std::array<WORD, 1> marker = {EEP_VALID_MARKER};
-    std::array<WORD, 1> readBack = {0};
-    if (WriteEEPWords(EEP_WORD_VALID_SC, marker) != 0 || ReadEEPWords(EEP_WORD_VALID_SC, readBack) != 0 ||
-        readBack[0] != EEP_VALID_MARKER) {
+    if (dwStatus != 0) {
         Fail(CAL_ERR_EEPROM_WRITE);
         return;
     }

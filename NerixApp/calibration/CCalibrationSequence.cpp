@@ -104,6 +104,7 @@ void CCalibrationSequence::StartRun(BOOL bRegisterSource) {
     options.m_byOrder360 = static_cast<BYTE>(m_inputs.m_iCalOrder360 & 0xFF);
     options.m_byOrderSC = static_cast<BYTE>(m_inputs.m_iCalOrderSC & 0xFF);
     m_run.m_Settings = m_inputs.m_Settings;
+    m_run.m_wCfgtmBase = m_inputs.m_wCfgtmBase;
 }
 
 void CCalibrationSequence::OnOK() {

@@ -21,6 +21,7 @@ struct CCalibrationInputs {
     int m_iAbzDecodeLimit = 3000;
     CCalibSettings m_Settings; // the option pages' settings
     QString m_strResultFolder; // where the fit result files are looked for
+    WORD m_wCfgtmBase = 0;     // the document's CFGTM, the base of the EEPROM write enable
 };
 
 // One calibration run from start to end: the register run records count values from the IC, the

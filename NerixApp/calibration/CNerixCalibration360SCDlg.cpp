@@ -7,6 +7,7 @@
 #include "CEditReplace.h"
 #include "CGroupLine.h"
 #include "CNerixApp.h"
+#include "CNerixDoc.h"
 #include "CNerixModell.h"
 #include "CTextProgressCtrl.h"
 #include "CalibrationLayout.h"
@@ -334,6 +335,9 @@ CCalibrationInputs CNerixCalibration360SCDlg::RunInputs() const {
     inputs.m_iAbzDecodeLimit = m_iAbzDecodeLimit;
     inputs.m_Settings = theApp.m_CalibSettings;
     inputs.m_strResultFolder = QDir::currentPath();
+    if (const auto* pDoc = dynamic_cast<const CNerixDoc*>(m_pDocument)) {
+        inputs.m_wCfgtmBase = pDoc->m_RegisterImage[CNerixDoc::RI_CFGTM];
+    }
     return inputs;
 }
 

@@ -116,6 +116,14 @@ QTreeWidget* MakeList(QWidget* pParent, int nId, unsigned nFirstColumn, std::spa
     return pList;
 }
 
+// Without a document the IC's CFGTM base is taken as 0, as the transfer jobs do.
+CEepromWriteSession OpenWriteSession(CNerixDoc* pDoc) {
+    if (pDoc == nullptr) {
+        return CEepromWriteSession(0);
+    }
+    return CConfigProgrammer::OpenSession(*pDoc);
+}
+
 } // namespace
 
 CConfigPageEEPROMDlg::CConfigPageEEPROMDlg(QWidget* pParent) : QWidget(pParent) {
@@ -499,16 +507,20 @@ void CConfigPageEEPROMDlg::ValidateAll(WORD wValue) {
     }
     QString strWritten;
     QString strRead;
+    bool bHeld = true;
+    CEepromWriteSession session = OpenWriteSession(m_pDoc);
     for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
-        WriteEEPWords(byWord, std::span<const WORD>(&wValue, 1));
+        session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
         strWritten +=
             QString::asprintf("EEPROM write Address[0x%02X], Length[1], Data[0x%x]\r\n", byWord, wValue);
     }
     for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
         WORD wRead = m_wImage[byWord];
-        if (ReadEEPWords(byWord, std::span<WORD>(&wRead, 1)) == 0) {
+        const bool bRead = ReadEEPWords(byWord, std::span<WORD>(&wRead, 1)) == 0;
+        if (bRead) {
             m_wImage[byWord] = wRead;
         }
+        bHeld = bHeld && bRead && wRead == wValue;
         if (wValue == 0 || byWord == EEP_WORD_VALID_ALL) {
             strRead += QString::asprintf("EEPROM read Address[0x%02X], Length[1], Data[0x%x]\r\n", byWord,
                                          m_wImage[byWord]);
@@ -518,7 +530,11 @@ void CConfigPageEEPROMDlg::ValidateAll(WORD wValue) {
         theApp.PrintBlock2(tStart, strWritten);
         theApp.PrintBlock2(tStart, strRead);
     }
+    session.Close();
     CommitImage();
+    if (!bHeld) {
+        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    }
 }
 
 // --- image file -----------------------------------------------------------------------------------
@@ -642,18 +658,25 @@ void CConfigPageEEPROMDlg::OnCoefficientWrite(int nId) {
     const CCoefficientGroup::SInfo& info = CCoefficientGroup::Info(nGroup);
     const CCoefficientGroup::Words words =
         CCoefficientGroup::Pack(m_groups.at(static_cast<std::size_t>(nGroup)).values);
-    if (CCoefficientGroup::WriteToEeprom(nGroup, words) != 0) {
+    DWORD dwStatus = 0;
+    {
+        CEepromWriteSession session = OpenWriteSession(m_pDoc);
+        dwStatus = CCoefficientGroup::WriteToEeprom(session, nGroup, words);
+    }
+    if (dwStatus != 0) {
+        // The group was made invalid before its first word: the dump shows what the IC holds.
+        WORD wRead = 0;
+        if (ReadEEPWords(info.byValidWord, std::span<WORD>(&wRead, 1)) == 0) {
+            m_wImage[info.byValidWord] = wRead;
+            CommitImage();
+        }
         ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
         return;
     }
     if (m_nImageLength > 0) {
         std::copy(words.begin(), words.end(), m_wImage.begin() + info.byBase);
-        CommitImage();
     }
-    WORD wRead = m_wImage[info.byValidWord];
-    if (CCoefficientGroup::WriteValidWord(nGroup, WORD{EEP_VALID_MARKER}, wRead) == 0) {
-        m_wImage[info.byValidWord] = wRead;
-    }
+    m_wImage[info.byValidWord] = EEP_VALID_MARKER;
     CommitImage();
     CCoefficientGroup::RestartIc();
 }
@@ -674,7 +697,12 @@ void CConfigPageEEPROMDlg::OnGroupValidate(int nGroup, bool bValid) {
                                     bValid ? QStringLiteral("Validate") : QStringLiteral("Invalidate")));
     }
     WORD wRead = m_wImage[info.byValidWord];
-    if (CCoefficientGroup::WriteValidWord(nGroup, wValue, wRead) == 0) {
+    DWORD dwStatus = 0;
+    {
+        CEepromWriteSession session = OpenWriteSession(m_pDoc);
+        dwStatus = CCoefficientGroup::WriteValidWord(session, nGroup, wValue, wRead);
+    }
+    if (dwStatus == 0) {
         m_wImage[info.byValidWord] = wRead;
     }
     if (theApp.IsDebugLogged(DEBUG_KIND_MEASURE)) {
@@ -685,6 +713,9 @@ void CConfigPageEEPROMDlg::OnGroupValidate(int nGroup, bool bValid) {
                                QString::asprintf(", Length[1], Data[0x%x]\r\n", m_wImage[info.byValidWord]));
     }
     CommitImage();
+    if (dwStatus != 0 || wRead != wValue) {
+        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    }
 }
 
 void CConfigPageEEPROMDlg::OnGroupImport(int nGroup) {
@@ -737,7 +768,8 @@ void CConfigPageEEPROMDlg::OnActivate(int nGroup) {
     const CCoefficientGroup::SToggle toggle = CCoefficientGroup::Toggle(
         Cfg2Of(*m_pDoc), CCoefficientGroup::Info(nGroup).iSwitchBit, bOffersActivation);
     // The document, its EEPROM image and the caption follow only a switch that reached the IC.
-    if (const DWORD dwStatus = CCoefficientGroup::ApplyCfg2(toggle.dwCfg2); dwStatus != 0) {
+    CEepromWriteSession session = OpenWriteSession(m_pDoc);
+    if (const DWORD dwStatus = CCoefficientGroup::ApplyCfg2(session, toggle.dwCfg2); dwStatus != 0) {
         ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
         return;
     }

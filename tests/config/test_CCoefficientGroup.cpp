@@ -1,6 +1,7 @@
 // The coefficient groups: packing into the eight EEPROM words, the list's value texts, "*.cor"
 // files, the activation switch, and the EEPROM and register paths against the simulated IC.
 #include "CCoefficientGroup.h"
+#include "CEepromWriteSession.h"
 #include "ConfigSimFixture.h"
 
 #include <QFile>
@@ -69,26 +70,33 @@ TEST(CoefficientGroup, ActivationToggle) {
     }
 }
 
+// The IC takes the writes only inside the session's framing and write enable (the fixture's IC
+// is strict).
 class CoefficientSimTest : public ConfigSimFixture {
 protected:
-    void SetUp() override {
-        ConfigSimFixture::SetUp();
-        m_ic->setStrictWriteEnable(false);
-    }
+    CEepromWriteSession Session() { return CEepromWriteSession(0); }
 };
 
 TEST_F(CoefficientSimTest, EepromWriteAndReadOfAGroup) {
     Connect();
     const Values values = {1, -2, 3, -4, 5, -6, 99, 7, -8, 99};
-    ASSERT_EQ(CCoefficientGroup::WriteToEeprom(CCoefficientGroup::GROUP_SC, CCoefficientGroup::Pack(values)),
-              0u);
+    {
+        CEepromWriteSession session = Session();
+        ASSERT_EQ(CCoefficientGroup::WriteToEeprom(session, CCoefficientGroup::GROUP_SC,
+                                                   CCoefficientGroup::Pack(values)),
+                  0u);
+    }
     EXPECT_EQ(EepromWord(0xB1), 0xFFFE);
     EXPECT_EQ(EepromWord(0xB7), 0xFFF8);
     EXPECT_EQ(EepromWord(0xA1), 0) << "the other group is left alone";
+    EXPECT_EQ(EepromWord(1), EEP_VALID_MARKER) << "a good write validates the group";
     WORD wValid = 0;
-    EXPECT_EQ(CCoefficientGroup::WriteValidWord(CCoefficientGroup::GROUP_SC, EEP_VALID_MARKER, wValid), 0u);
-    EXPECT_EQ(wValid, EEP_VALID_MARKER);
-    EXPECT_EQ(EepromWord(1), EEP_VALID_MARKER);
+    {
+        CEepromWriteSession session = Session();
+        EXPECT_EQ(CCoefficientGroup::WriteValidWord(session, CCoefficientGroup::GROUP_SC, 0, wValid), 0u);
+    }
+    EXPECT_EQ(wValid, 0);
+    EXPECT_EQ(EepromWord(1), 0);
 
     CCoefficientGroup::Words words{};
     ASSERT_EQ(CCoefficientGroup::ReadFromEeprom(CCoefficientGroup::GROUP_SC, words), 0u);
@@ -98,10 +106,12 @@ TEST_F(CoefficientSimTest, EepromWriteAndReadOfAGroup) {
 TEST_F(CoefficientSimTest, RegistersAreReadBehindBankOne) {
     Connect();
     const Values values = {11, 12, 13, 14, 15, 16, 0, 17, 18, 0};
-    ASSERT_EQ(CCoefficientGroup::WriteToEeprom(CCoefficientGroup::GROUP_360, CCoefficientGroup::Pack(values)),
-              0u);
-    WORD wValid = 0;
-    CCoefficientGroup::WriteValidWord(CCoefficientGroup::GROUP_360, EEP_VALID_MARKER, wValid);
+    {
+        CEepromWriteSession session = Session();
+        ASSERT_EQ(CCoefficientGroup::WriteToEeprom(session, CCoefficientGroup::GROUP_360,
+                                                   CCoefficientGroup::Pack(values)),
+                  0u);
+    }
     CCoefficientGroup::RestartIc(); // RESIC loads the valid set into the coefficient registers
     std::array<WORD, CCoefficientGroup::kValues> scratch{};
     CCoefficientGroup::ReadFromRegisters(CCoefficientGroup::GROUP_360, scratch);
@@ -112,14 +122,16 @@ TEST_F(CoefficientSimTest, RegistersAreReadBehindBankOne) {
 TEST_F(CoefficientSimTest, ApplyCfg2WritesMirrorAndRegisterOrFailsOffline) {
     Connect();
     constexpr DWORD kCfg2 = 0x04001234;
-    ASSERT_EQ(CCoefficientGroup::ApplyCfg2(kCfg2), 0u);
+    CEepromWriteSession session = Session();
+    ASSERT_EQ(CCoefficientGroup::ApplyCfg2(session, kCfg2), 0u);
     EXPECT_EQ(EepromWord(8), 0x1234);
     EXPECT_EQ(EepromWord(9), 0x0400);
     EXPECT_EQ(m_ic->peek32(REG_CFG2), kCfg2);
     EXPECT_FALSE(m_world->log().ofKind("cmd").empty()) << "the IC is restarted";
 
     g_Modell.m_bOffline = 1;
-    EXPECT_NE(CCoefficientGroup::ApplyCfg2(0), 0u);
+    CEepromWriteSession offline = Session();
+    EXPECT_NE(CCoefficientGroup::ApplyCfg2(offline, 0), 0u);
 }
 
 // A slow EEPROM drops the mirror words without a reply, and the restart loads CFG2 from them: the
@@ -127,7 +139,8 @@ TEST_F(CoefficientSimTest, ApplyCfg2WritesMirrorAndRegisterOrFailsOffline) {
 TEST_F(CoefficientSimTest, ApplyCfg2FailsWhenTheEepromDroppedTheMirror) {
     Connect();
     m_ic->eeprom().setBusyTimeUs(15'000);
-    EXPECT_EQ(CCoefficientGroup::ApplyCfg2(0x04001234), NERIX_ERR_EEPROM_MISMATCH);
+    CEepromWriteSession session = Session();
+    EXPECT_EQ(CCoefficientGroup::ApplyCfg2(session, 0x04001234), NERIX_ERR_EEPROM_MISMATCH);
 }
 
 } // namespace

@@ -85,7 +85,8 @@ TEST(CommunicationRules, MessageAfterASwitchNeverJudgesAnUnreadProductionWord) {
         M message;
     };
     for (const Case& c : {Case{0, 0, 115, M::Ok}, Case{10, 0, 115, M::None}, Case{0, 0, 114, M::OkReset},
-                          Case{240, 0, 0, M::OkReset}, Case{0, 4, 0, M::None}, Case{0, 4, 500, M::None}}) {
+                          Case{240, 0, 0, M::None}, Case{10, 0, 114, M::None}, Case{0, 4, 0, M::None},
+                          Case{0, 4, 500, M::None}}) {
         EXPECT_EQ(R::OutputMessage(c.dwStatus, c.dwWord4Status, c.wWord4), c.message)
             << c.dwStatus << "/" << c.dwWord4Status << "/" << c.wWord4;
     }

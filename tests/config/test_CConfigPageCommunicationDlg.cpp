@@ -149,7 +149,7 @@ TEST_F(CommunicationPageTest, HardwareAddressMultiSlaveAndBroadcastReachTwoIcs) 
 }
 
 TEST_F(CommunicationPageTest, OutputSwitchSendsTheShownRadiosCodeAndLatchesOnChannelB) {
-    winport::ScriptedPrompter prompter({winport::IDOK, winport::IDOK, winport::IDOK});
+    winport::ScriptedPrompter prompter({winport::IDOK, winport::IDOK, winport::IDOK, winport::IDOK});
     const auto id = Open(sim::catalogue::calvoBoard("CV01", FT_DEVICE_2232H, m_ic), "CV01A");
     theApp.m_iICState = 1;
     m_ic->eeprom().setWord(4, 500);
@@ -186,7 +186,26 @@ TEST_F(CommunicationPageTest, OutputSwitchSendsTheShownRadiosCodeAndLatchesOnCha
     FailChannelAWrite(1);
     page.SetButton()->click();
     m_model.OnOutputTick();
-    EXPECT_EQ(prompter.questions().size(), 2u);
+    ASSERT_EQ(prompter.questions().size(), 3u);
+    EXPECT_EQ(prompter.questions()[2].text, winport::StringTable::load(250));
+    EXPECT_EQ(prompter.questions()[2].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
+}
+
+// Without channel B the board never sees the code: "Set" reports the failure, also on an IC that
+// would otherwise be asked for a reset.
+TEST_F(CommunicationPageTest, SetWithoutChannelBReportsAFailure) {
+    winport::ScriptedPrompter prompter({winport::IDOK});
+    Open(sim::catalogue::calvoBoard("CV01", FT_DEVICE_2232H, m_ic), "CV01A");
+    theApp.m_iICState = 1;
+    m_ic->eeprom().setWord(4, 114);
+    g_Modell.m_pSpiChannelB->DestroyInstance();
+    g_Modell.m_pSpiChannelB = nullptr;
+    CConfigPageCommunicationDlg& page = Page();
+    page.SetButton()->click();
+    m_model.OnOutputTick();
+    ASSERT_EQ(prompter.questions().size(), 1u);
+    EXPECT_EQ(prompter.questions()[0].text, winport::StringTable::load(250));
+    EXPECT_EQ(prompter.questions()[0].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
 }
 
 TEST_F(CommunicationPageTest, ANerixBoardHidesAbzAndAHiddenAbzIsNeverSent) {

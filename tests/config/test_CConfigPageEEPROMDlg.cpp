@@ -267,11 +267,9 @@ TEST_F(EepromPageTest, CoefficientGroupWriteValidatesAndShows) {
     EXPECT_EQ(m_page.Values(0)[7], 8);
 }
 
-// The group's words go without the framing, so this IC takes them without it. A slow EEPROM drops
-// them all the same: the read-back shows it before the group is validated, and the page's image
-// keeps what the EEPROM held.
+// A slow EEPROM drops the group's words: the read-back shows it before the group is validated,
+// and the page's image keeps the words the EEPROM held and shows the group invalid.
 TEST_F(EepromPageTest, CoefficientGroupWordsTheEepromDroppedShowTheError) {
-    m_ic->setStrictWriteEnable(false);
     Connect();
     m_page.UpdateFromDocument(&m_doc);
     m_ic->eeprom().setWord(EEP_WORD_VALID_SC, 0);
@@ -290,7 +288,7 @@ TEST_F(EepromPageTest, CoefficientGroupWordsTheEepromDroppedShowTheError) {
               winport::StringTable::load(CConfigProgrammer::IDS_WRITE_FAILED));
     EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), 0) << "the group is not validated";
     EXPECT_EQ(m_page.Image()[0xB0], 0x20B0);
-    EXPECT_EQ(m_page.Image()[EEP_WORD_VALID_SC], 0x2000 + EEP_WORD_VALID_SC);
+    EXPECT_EQ(m_page.Image()[EEP_WORD_VALID_SC], 0);
 }
 
 // The Zy table is read back after its write: dropped words show the error, and the page's image

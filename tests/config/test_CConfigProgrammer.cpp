@@ -134,7 +134,10 @@ TEST_F(ProgrammerTest, VerifyFindsEveryDifference) {
         {"PRE_MT", 1, 0x14, 0x0001, {}, {"PRE_MT"}},
         {"CFGLDR2", 2, 0x1D, 0x8000, {}, {"CFGLDR2"}},
         {"ABG3 high", 2, 0x35, 0x0001, {}, {"ABG3"}},
-        {"marker", 1, 0x01, 0x0001, {}, {"EEPROM"}},
+        {"marker", 1, 0x00, 0x0001, {}, {"EEPROM"}},
+        // The EEPROM page invalidates the coefficient areas on purpose: no difference.
+        {"SC invalidated", 1, 0x01, EEP_VALID_MARKER, {}, {}},
+        {"360 invalidated", 1, 0x02, EEP_VALID_MARKER, {}, {}},
     };
     for (const VerifyCase& c : cases) {
         const uint16_t wGood = EepromWord(c.byWord);

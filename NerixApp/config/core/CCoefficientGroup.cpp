@@ -1,5 +1,6 @@
 #include "CCoefficientGroup.h"
 
+#include "CEepromWriteSession.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "NerixAppTables.h"
@@ -131,14 +132,14 @@ void CCoefficientGroup::ReadFromRegisters(int nGroup, std::array<WORD, kValues>&
     SelectBank(0);
 }
 
-DWORD CCoefficientGroup::WriteToEeprom(int nGroup, const Words& words) {
-    // The page validates the group after a good write, so dropped words must fail it here.
-    return WriteAndVerifyEEPWords(Info(nGroup).byBase, words);
+DWORD CCoefficientGroup::WriteToEeprom(CEepromWriteSession& session, int nGroup, const Words& words) {
+    return session.WriteValidatedArea(Info(nGroup).byValidWord, Info(nGroup).byBase, words);
 }
 
-DWORD CCoefficientGroup::WriteValidWord(int nGroup, WORD wValue, WORD& wReadBack) {
+DWORD CCoefficientGroup::WriteValidWord(CEepromWriteSession& session, int nGroup, WORD wValue,
+                                        WORD& wReadBack) {
     const BYTE byWord = Info(nGroup).byValidWord;
-    WriteEEPWords(byWord, std::span<const WORD>(&wValue, 1));
+    session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
     return ReadEEPWords(byWord, std::span<WORD>(&wReadBack, 1));
 }
 
@@ -165,16 +166,17 @@ CCoefficientGroup::SToggle CCoefficientGroup::Toggle(DWORD dwCfg2, int iSwitchBi
     return {dwCfg2 | dwBit, true};
 }
 
-DWORD CCoefficientGroup::ApplyCfg2(DWORD dwCfg2) {
+DWORD CCoefficientGroup::ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2) {
     const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF), static_cast<WORD>(dwCfg2 >> 16)};
     // The restart below loads CFG2 from these words: a busy EEPROM that dropped them would leave
     // the IC on the old switch while the page shows the new one.
-    DWORD dwStatus = WriteAndVerifyEEPWords(kCfg2MirrorWord, mirror);
+    DWORD dwStatus = session.Write(kCfg2MirrorWord, mirror);
     if (dwStatus == 0) {
         dwStatus = IsOnline()
                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())
                        : DWORD{NERIX_ERR_NO_ADAPTER};
     }
+    session.Close();
     RestartIc();
     if (dwStatus == 0) {
         std::array<WORD, kRegisterImageWords> scratch{};

@@ -7,6 +7,8 @@
 #include <array>
 #include <span>
 
+class CEepromWriteSession;
+
 // One of the IC's two correction polynomials ("SC" and "360") as the EEPROM page shows it: ten
 // coefficients p0..p9 of the cubic in the normalised sine and cosine, of which eight live in the
 // EEPROM (p6 and p9 have no word and read as 0), and the sequences that move them between the
@@ -53,11 +55,13 @@ public:
     // The ten coefficient registers (bank 1 around the reads), low 16 bits each. Nothing while
     // the Interface setting is not 0; statuses are not checked.
     static void ReadFromRegisters(int nGroup, std::array<WORD, kValues>& scratch);
-    // The eight words into the EEPROM and read back; the status of the first failed word
-    // (NERIX_ERR_EEPROM_MISMATCH when one did not hold).
-    static DWORD WriteToEeprom(int nGroup, const Words& words);
-    // The group's validity word := wValue, read back into wReadBack; the read's status.
-    static DWORD WriteValidWord(int nGroup, WORD wValue, WORD& wReadBack);
+    // Inside the session: the group's validity word cleared, the eight words written and read
+    // back, the validity word set; the status of the first failed word (NERIX_ERR_EEPROM_MISMATCH
+    // when one did not hold). A failure leaves the group invalid.
+    static DWORD WriteToEeprom(CEepromWriteSession& session, int nGroup, const Words& words);
+    // Inside the session: the group's validity word := wValue, read back into wReadBack; the
+    // read's status.
+    static DWORD WriteValidWord(CEepromWriteSession& session, int nGroup, WORD wValue, WORD& wReadBack);
     // Restarts the IC (RESIC) when online.
     static void RestartIc();
 
@@ -68,7 +72,8 @@ public:
         bool bOfferActivation;
     };
     static SToggle Toggle(DWORD dwCfg2, int iSwitchBit, bool bCaptionOffersActivation);
-    // The new CFG2 into EEPROM words 8 and 9 and register CFG2, the IC restarted and its
-    // registers read back; the first failing status (NERIX_ERR_NO_ADAPTER while offline).
-    static DWORD ApplyCfg2(DWORD dwCfg2);
+    // The new CFG2 into EEPROM words 8 and 9 (read back) and register CFG2 inside the session,
+    // which then ends; the IC restarted and its registers read back; the first failing status
+    // (NERIX_ERR_NO_ADAPTER while offline).
+    static DWORD ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2);
 };

@@ -259,6 +259,9 @@ void CCommunicationModel::ReportOutput(BYTE byCode, DWORD dwStatus) {
                                                 winport::MB_OK | winport::MB_ICONINFORMATION);
         return;
     }
+    winport::Prompter::current().messageBox(winport::StringTable::load(CCommunicationRules::IDS_OUTPUT_ERROR),
+                                            winport::StringTable::load(kStringCaption),
+                                            winport::MB_OK | winport::MB_ICONERROR);
     if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
         const DWORD dwShown = dwStatus != 0 ? dwStatus : dwWord4Status;
         theApp.PrintBlock1(tStart, QStringLiteral("Error Ausgang: ") +

@@ -81,11 +81,8 @@ BYTE CCommunicationRules::SupplyPins(BYTE byPins, bool bVOut) {
 
 CCommunicationRules::EOutputMessage CCommunicationRules::OutputMessage(DWORD dwStatus, DWORD dwWord4Status,
                                                                        WORD wWord4) {
-    if (dwWord4Status != 0) {
+    if (dwStatus != 0 || dwWord4Status != 0) {
         return EOutputMessage::None;
     }
-    if (wWord4 < kResetBelowWord4) {
-        return EOutputMessage::OkReset;
-    }
-    return dwStatus == 0 ? EOutputMessage::Ok : EOutputMessage::None;
+    return wWord4 < kResetBelowWord4 ? EOutputMessage::OkReset : EOutputMessage::Ok;
 }

@@ -77,7 +77,7 @@ public:
 
     enum class EOutputMessage { None, Ok, OkReset };
     // The message that ends an output switch: the request to reset for an IC whose production word
-    // is below 115 (whatever the switch's status), else success for status 0. Without the word
-    // (its read failed) the switch counts as failed: nothing is judged on an unknown word.
+    // is below 115, else success; None when the switch failed (no channel B, for one: the board
+    // never saw the code) or the word could not be read, since nothing is judged on an unknown word.
     static EOutputMessage OutputMessage(DWORD dwStatus, DWORD dwWord4Status, WORD wWord4);
 };

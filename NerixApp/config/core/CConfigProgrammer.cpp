@@ -1,5 +1,6 @@
 #include "CConfigProgrammer.h"
 
+#include "CEepromWriteSession.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr BYTE kChannelBRegister = 0xFF;
 constexpr WORD kAllBits = 0xFFFF;
 
 // A run of EEPROM words that Program writes from the register image, with the register's name.
@@ -41,7 +41,9 @@ constexpr std::array<ProgrammedBlock, 11> kProgrammed = {{
     {0x1C, CNerixDoc::RI_CFGLDR2, 2, "CFGLDR2"},
     {0x34, CNerixDoc::RI_ABG3, 2, "ABG3"},
 }};
-constexpr std::array<BYTE, 3> kMarkerWords = {EEP_WORD_VALID_ALL, EEP_WORD_VALID_SC, EEP_WORD_VALID_360};
+// The SC and 360 validity words are no part of the configuration: the EEPROM page sets and
+// clears them on purpose, so only the whole EEPROM's marker is compared.
+constexpr std::array<BYTE, 1> kMarkerWords = {EEP_WORD_VALID_ALL};
 constexpr BYTE kAbg3Word = 0x34;
 
 // A field the page shows, as the EEPROM and the document hold it.
@@ -137,53 +139,43 @@ DWORD ReadWord(BYTE byWord, WORD& wValue) {
     return ReadEEPWords(byWord, std::span<WORD>(&wValue, 1));
 }
 
-bool IsOnline() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
-}
-
 } // namespace
 
 CConfigProgrammer::CConfigProgrammer(CNerixDoc& doc) : m_doc(doc) {}
 
-void CConfigProgrammer::SendChannelB(BYTE byValue) {
-    if (g_Modell.m_pSpiChannelB != nullptr) {
-        g_Modell.m_pSpiChannelB->ToggleChipSelect(0);
-    }
-    platform::Clock::sleepMs(kFramePauseMs);
-    WriteOutputChannelB(kChannelBRegister, byValue, 0, 0);
-}
-
 void CConfigProgrammer::BeginChannelB() {
-    SendChannelB(kChbEepBegin1);
-    SendChannelB(kChbEepBegin2);
+    CEepromWriteSession::SendChannelB(kChbEepBegin1, kFramePauseMs);
+    CEepromWriteSession::SendChannelB(kChbEepBegin2, kFramePauseMs);
 }
 
 void CConfigProgrammer::EndChannelB() {
-    SendChannelB(kChbEepEnd);
-}
-
-DWORD CConfigProgrammer::WriteCfgtm(WORD wValue) {
-    m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = wValue;
-    if (!IsOnline()) {
-        return NERIX_ERR_NO_ADAPTER;
-    }
-    return g_Modell.m_pSpiChannelA->WriteRegister16(REG_CFGTM, wValue, g_Modell.WriteSlave());
+    CEepromWriteSession::SendChannelB(kChbEepEnd, kFramePauseMs);
 }
 
 DWORD CConfigProgrammer::EnableWrite() {
     m_wBase = m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM];
-    return WriteCfgtm(CfgtmWithWriteEnable(m_wBase));
+    return CEepromWriteSession::WriteCfgtm(CfgtmWithWriteEnable(m_wBase),
+                                           &m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM]);
 }
 
 DWORD CConfigProgrammer::RestoreWrite() {
-    return WriteCfgtm(CfgtmWithoutWriteEnable(m_wBase));
+    return CEepromWriteSession::WriteCfgtm(CfgtmWithoutWriteEnable(m_wBase),
+                                           &m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM]);
+}
+
+CEepromWriteSession CConfigProgrammer::OpenSession(CNerixDoc& doc) {
+    WORD& wCfgtm = doc.m_RegisterImage[CNerixDoc::RI_CFGTM];
+    return CEepromWriteSession(wCfgtm, &wCfgtm);
 }
 
 DWORD CConfigProgrammer::Program() {
-    BeginChannelB();
-    DWORD dwStatus = EnableWrite();
-    if (dwStatus == 0) {
-        dwStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
+    DWORD dwStatus = 0;
+    {
+        const CEepromWriteSession session = OpenSession(m_doc);
+        dwStatus = session.EnableStatus();
+        if (dwStatus == 0) {
+            dwStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
+        }
         // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
         if (dwStatus == 0) {
             dwStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
@@ -192,18 +184,16 @@ DWORD CConfigProgrammer::Program() {
             WriteConfigRegisters(m_doc.m_RegisterImage, 0);
         }
     }
-    RestoreWrite();
-    EndChannelB();
     m_doc.SetModifiedFlag(1);
     return dwStatus;
 }
 
 DWORD CConfigProgrammer::WriteRegisters() {
-    BeginChannelB();
-    EnableWrite();
-    const DWORD dwStatus = WriteConfigRegisters(m_doc.m_RegisterImage, 1);
-    RestoreWrite();
-    EndChannelB();
+    DWORD dwStatus = 0;
+    {
+        const CEepromWriteSession session = OpenSession(m_doc);
+        dwStatus = WriteConfigRegisters(m_doc.m_RegisterImage, 1);
+    }
     m_doc.SetModifiedFlag(1);
     return dwStatus;
 }
@@ -225,19 +215,16 @@ CConfigProgrammer::SVerifyResult CConfigProgrammer::Verify(int iVariant) {
             break;
         }
         const bool bFramed = block.byFirst == kAbg3Word && iVariant == IC_VARIANT_NERIX;
+        std::optional<CEepromWriteSession> framing;
         if (bFramed) {
-            BeginChannelB();
-            EnableWrite();
+            framing.emplace(m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM],
+                            &m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM]);
         }
         for (int i = 0; i < block.iCount && result.dwStatus == 0; ++i) {
             const auto byWord = static_cast<BYTE>(block.byFirst + i);
             WORD wValue = 0;
             result.dwStatus = ReadWord(byWord, wValue);
             comparison.Add(byWord, wValue, image[static_cast<std::size_t>(block.iWord + i)], block.pszName);
-        }
-        if (bFramed) {
-            RestoreWrite();
-            EndChannelB();
         }
     }
     if (theApp.IsDebugLogged(DEBUG_KIND_MEASURE) && result.dwStatus == 0) {

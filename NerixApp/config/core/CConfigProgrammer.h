@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CEepromWriteSession.h"
 #include "CNerixModell.h"
 #include "d2xx/WinTypes.h"
 
@@ -24,10 +25,10 @@ class CNerixDoc;
 // User-interface thread; the device model's functions take their own locks.
 class CConfigProgrammer {
 public:
-    static constexpr BYTE kChbEepBegin1 = 0xCE;
-    static constexpr BYTE kChbEepBegin2 = 0xD0;
-    static constexpr BYTE kChbEepEnd = 0xCF;
-    static constexpr DWORD kFramePauseMs = 200;
+    static constexpr BYTE kChbEepBegin1 = CEepromWriteSession::kChbEepBegin1;
+    static constexpr BYTE kChbEepBegin2 = CEepromWriteSession::kChbEepBegin2;
+    static constexpr BYTE kChbEepEnd = CEepromWriteSession::kChbEepEnd;
+    static constexpr DWORD kFramePauseMs = CEepromWriteSession::kFramePauseMs;
 
     // Message texts (string table) and the caption of every EEPROM message.
     enum : unsigned {
@@ -46,6 +47,10 @@ public:
     };
 
     explicit CConfigProgrammer(CNerixDoc& doc);
+
+    // B1, B2 now and E1, E2 when the session ends, with the document's CFGTM as the base and
+    // following each CFGTM write: what every EEPROM writer on the user-interface thread opens.
+    static CEepromWriteSession OpenSession(CNerixDoc& doc);
 
     void BeginChannelB();
     // The status of the CFGTM write (NERIX_ERR_NO_ADAPTER while offline).
@@ -68,8 +73,8 @@ public:
         QString DifferenceText() const;
     };
     // Verify: reads every word Program writes and compares it with the document (the words of an
-    // IC of variant 1's ABG 3 inside the framing). With an unknown IC variant the divider field
-    // cannot be placed and the interpolation rate counts as different.
+    // IC of variant 1's ABG 3 inside the framing), apart from the SC and 360 validity words. With an unknown
+    // IC variant the divider field cannot be placed and the interpolation rate counts as different.
     SVerifyResult Verify(int iVariant);
 
     // Write Reg.: B1, B2, the whole register set (CFGTM with the write-enable code), E1, E2, and
@@ -87,9 +92,6 @@ public:
     static void TakeRegisterImage(CNerixDoc& doc, const std::array<WORD, kRegisterImageWords>& image);
 
 private:
-    void SendChannelB(BYTE byValue);
-    DWORD WriteCfgtm(WORD wValue);
-
     CNerixDoc& m_doc;
     WORD m_wBase = 0;
 };

@@ -1,32 +1,17 @@
 #include "CEepromTransfer.h"
 
-#include "CConfigProgrammer.h"
+#include "CEepromWriteSession.h"
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 #include "platform/Clock.h"
 
+#include <optional>
 #include <span>
 
 namespace {
 
-constexpr BYTE kChannelBRegister = 0xFF;
-
 bool IsOnline() {
     return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
-}
-
-void SendChannelB(BYTE byValue, DWORD dwPauseMs) {
-    if (g_Modell.m_pSpiChannelB != nullptr) {
-        g_Modell.m_pSpiChannelB->ToggleChipSelect(0);
-    }
-    platform::Clock::sleepMs(dwPauseMs);
-    WriteOutputChannelB(kChannelBRegister, byValue, 0, 0);
-}
-
-void WriteCfgtm(WORD wValue) {
-    if (IsOnline()) {
-        g_Modell.m_pSpiChannelA->WriteRegister16(REG_CFGTM, wValue, g_Modell.WriteSlave());
-    }
 }
 
 } // namespace
@@ -56,19 +41,6 @@ bool CEepromTransfer::Start(SJob job, Finished finished) {
     return true;
 }
 
-// B1 and B2 of the programming steps, with the job's own pauses.
-void CEepromTransfer::OpenFraming(const SJob& job) {
-    SendChannelB(CConfigProgrammer::kChbEepBegin1, job.dwBeginPauseMs);
-    SendChannelB(CConfigProgrammer::kChbEepBegin2, job.dwBeginPauseMs);
-    WriteCfgtm(CfgtmWithWriteEnable(job.wCfgtmBase));
-}
-
-// E1 and E2.
-void CEepromTransfer::CloseFraming(const SJob& job) {
-    WriteCfgtm(CfgtmWithoutWriteEnable(job.wCfgtmBase));
-    SendChannelB(CConfigProgrammer::kChbEepEnd, job.dwEndPauseMs);
-}
-
 void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
     for (std::size_t i = 0; i < job.words.size() && result.dwStatus == 0; ++i) {
         if (m_bCancel) {
@@ -78,14 +50,16 @@ void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
         if (i < job.skip.size() && job.skip[i]) {
             continue;
         }
-        result.dwStatus =
-            VerifyEEPWords(static_cast<BYTE>(job.byFirst + i), std::span<const WORD>(&job.words[i], 1));
+        result.dwStatus = CEepromWriteSession::ReadBack(static_cast<BYTE>(job.byFirst + i),
+                                                        std::span<const WORD>(&job.words[i], 1));
     }
 }
 
 void CEepromTransfer::Run(SJob job, const Finished& finished) {
+    std::optional<CEepromWriteSession> session;
     if (job.bFramed) {
-        OpenFraming(job);
+        session.emplace(job.wCfgtmBase, nullptr,
+                        CEepromWriteSession::SPauses{job.dwBeginPauseMs, job.dwEndPauseMs});
     }
     platform::Clock::sleepMs(job.dwStartPauseMs);
     SResult result;
@@ -101,7 +75,9 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         if (job.eKind == EKind::Read) {
             result.dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&result.words[i], 1));
         } else if (i >= job.skip.size() || !job.skip[i]) {
-            result.dwStatus = WriteEEPWords(byAddress, std::span<const WORD>(&result.words[i], 1));
+            const std::span<const WORD> word(&result.words[i], 1);
+            result.dwStatus =
+                session ? session->WriteUnchecked(byAddress, word) : WriteEEPWords(byAddress, word);
         }
         if (result.dwStatus != 0) {
             break;
@@ -115,9 +91,7 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
     if (job.bRestartAfter && result.dwStatus == 0 && !result.bCancelled && IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());
     }
-    if (job.bFramed) {
-        CloseFraming(job);
-    }
+    session.reset();
     m_bRunning = false;
     if (finished) {
         finished(std::move(result));

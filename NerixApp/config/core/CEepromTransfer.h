@@ -69,10 +69,6 @@ public:
     // Joins the last job's thread (returns at once when none runs).
     void Wait();
 
-    // The framing's steps, for any caller on any thread.
-    static void OpenFraming(const SJob& job);
-    static void CloseFraming(const SJob& job);
-
 private:
     void Run(SJob job, const Finished& finished);
     // Sets the result's status to NERIX_ERR_EEPROM_MISMATCH when a word read back differs.

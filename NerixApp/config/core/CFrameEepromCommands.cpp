@@ -30,28 +30,6 @@ DWORD ReadWord(BYTE byWord, WORD& wValue) {
     return ReadEEPWords(byWord, std::span<WORD>(&wValue, 1));
 }
 
-DWORD WriteWord(BYTE byWord, WORD wValue) {
-    return WriteEEPWords(byWord, std::span<const WORD>(&wValue, 1));
-}
-
-// The board's framing and the CFGTM write enable around the writes of one scope.
-class WriteWindow {
-public:
-    explicit WriteWindow(CNerixDoc& doc) : m_programmer(doc) {
-        m_programmer.BeginChannelB();
-        m_programmer.EnableWrite();
-    }
-    ~WriteWindow() {
-        m_programmer.RestoreWrite();
-        m_programmer.EndChannelB();
-    }
-    WriteWindow(const WriteWindow&) = delete;
-    WriteWindow& operator=(const WriteWindow&) = delete;
-
-private:
-    CConfigProgrammer m_programmer;
-};
-
 } // namespace
 
 const CFrameEepromCommands::SArea CFrameEepromCommands::kAreaSC = {
@@ -140,8 +118,8 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     (*image)[EEP_WORD_PRODUCTION] = *production;
     DWORD dwStatus = 0;
     {
-        WriteWindow window(m_doc);
-        dwStatus = WriteAndVerifyEEPWords(0, *image);
+        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        dwStatus = session.Write(0, *image);
     }
     Wait(false);
     if (dwStatus == 0) {
@@ -169,11 +147,8 @@ WORD CFrameEepromCommands::ComposeProductionWord(WORD wType, WORD wSerial) {
 DWORD CFrameEepromCommands::WriteProductionWord(WORD wWord) {
     DWORD dwStatus = 0;
     {
-        WriteWindow window(m_doc);
-        dwStatus = WriteWord(EEP_WORD_PRODUCTION, wWord);
-        if (dwStatus == 0) {
-            dwStatus = VerifyEEPWords(EEP_WORD_PRODUCTION, std::span<const WORD>(&wWord, 1));
-        }
+        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        dwStatus = session.Write(EEP_WORD_PRODUCTION, std::span<const WORD>(&wWord, 1));
     }
     if (dwStatus == 0) {
         Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
@@ -197,26 +172,15 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
     const std::array<WORD, EEP_COEFF_WORDS> words = {values[0], values[1], values[2], values[3],
                                                      values[4], values[5], values[7], values[8]};
     DWORD dwStatus = 0;
-    WORD wMarker = 0;
     {
-        WriteWindow window(m_doc);
-        // The marker makes the IC load the area: only words read back as written may earn it.
-        dwStatus = WriteAndVerifyEEPWords(area.byFirstWord, words);
-        if (dwStatus == 0) {
-            WriteWord(area.byMarkerWord, EEP_VALID_MARKER);
-            if (ReadWord(area.byMarkerWord, wMarker) != 0) {
-                wMarker = static_cast<WORD>(~EEP_VALID_MARKER);
-            }
-        }
+        // The marker makes the IC load the area: it is cleared before the first word and set
+        // only over words read back as written, so a failure leaves the area invalid.
+        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        dwStatus = session.WriteValidatedArea(area.byMarkerWord, area.byFirstWord, words);
     }
     if (dwStatus != 0) {
         Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
         LogError(area.pszWriteError, static_cast<int>(dwStatus));
-        return false;
-    }
-    if (wMarker != EEP_VALID_MARKER) {
-        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
-        LogError("Error EEP VALID -> dwStatus: ", wMarker);
         return false;
     }
     bool bOk = true;
@@ -229,9 +193,9 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         DWORD dwEep = 0;
         DWORD dwReg = 0;
         {
-            WriteWindow window(m_doc);
+            CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
             // RESIC reloads CFG2 from these words: the document follows only words that hold.
-            dwEep = WriteAndVerifyEEPWords(kCfg2MirrorWord, mirror);
+            dwEep = session.Write(kCfg2MirrorWord, mirror);
             if (dwEep == 0) {
                 dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
                                                                               g_Modell.WriteSlave())

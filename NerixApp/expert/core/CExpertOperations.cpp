@@ -75,18 +75,17 @@ CExpertOperations::CExpertOperations(CNerixDoc& doc) : m_doc(doc) {}
 
 CExpertOperations::SProgramResult CExpertOperations::Program() {
     SProgramResult result;
-    CConfigProgrammer programmer(m_doc);
-    programmer.BeginChannelB();
-    result.dwEepromStatus = programmer.EnableWrite();
-    if (result.dwEepromStatus == 0) {
-        result.dwEepromStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
+    {
+        const CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        result.dwEepromStatus = session.EnableStatus();
+        if (result.dwEepromStatus == 0) {
+            result.dwEepromStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
+        }
+        // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
+        if (result.dwEepromStatus == 0) {
+            result.dwEepromStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
+        }
     }
-    // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
-    if (result.dwEepromStatus == 0) {
-        result.dwEepromStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
-    }
-    programmer.RestoreWrite();
-    programmer.EndChannelB();
     if (result.dwEepromStatus == 0) {
         result.dwRegisterStatus = WriteRegisters();
     }
@@ -184,17 +183,15 @@ DWORD CExpertOperations::Invalidate() {
     const WORD wZero = 0;
     // Framed and write-enabled like every other EEPROM write, so an IC that insists on the
     // write-enable code takes it.
-    CConfigProgrammer programmer(m_doc);
-    programmer.BeginChannelB();
-    programmer.EnableWrite();
-    for (const BYTE byWord : kMarkerWords) {
-        const DWORD dwStatus = WriteEEPWords(byWord, std::span<const WORD>(&wZero, 1));
-        if (dwFirstFailure == 0) {
-            dwFirstFailure = dwStatus;
+    {
+        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        for (const BYTE byWord : kMarkerWords) {
+            const DWORD dwStatus = session.WriteUnchecked(byWord, std::span<const WORD>(&wZero, 1));
+            if (dwFirstFailure == 0) {
+                dwFirstFailure = dwStatus;
+            }
         }
     }
-    programmer.RestoreWrite();
-    programmer.EndChannelB();
     if (theApp.IsDebugLogged(DEBUG_KIND_NOTE)) {
         theApp.PrintBlock1(tStart, QStringLiteral("EEPROM write Address[0x00], Length[1], Data[0x0]\r\n"));
     }

@@ -52,24 +52,22 @@ private:
 CProductionTest::CProductionTest(CNerixDoc& doc) : m_doc(doc) {}
 
 DWORD CProductionTest::WriteEeprom() {
-    CConfigProgrammer programmer(m_doc);
-    programmer.BeginChannelB();
-    const DWORD dwEnable = programmer.EnableWrite();
+    CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
     const SavedTestWords saved(m_doc);
-    DWORD dwStatus = dwEnable;
+    DWORD dwStatus = 0;
     for (const EepromRun& run : kRuns) {
         if (dwStatus != 0) {
             break;
         }
-        dwStatus = WriteEEPWords(run.byFirst,
-                                 std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
+        dwStatus = session.WriteUnchecked(
+            run.byFirst, std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
     }
     // A busy EEPROM drops words without an error: the pass is claimed only for words read back.
     for (const EepromRun& run : kRuns) {
         if (dwStatus != 0) {
             break;
         }
-        dwStatus = VerifyEEPWords(
+        dwStatus = CEepromWriteSession::ReadBack(
             run.byFirst, std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
     }
     // The ABG 3 page colours its EEPROM edit as written by this flag, so a failed write must not set it.
@@ -77,8 +75,7 @@ DWORD CProductionTest::WriteEeprom() {
         theApp.m_bTestEEPROMWritten = 1;
     }
     saved.PutBack(m_doc.m_RegisterImage);
-    programmer.RestoreWrite();
-    programmer.EndChannelB();
+    session.Close();
     m_doc.SetModifiedFlag(1);
     return dwStatus;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "d2xx/WinTypes.h"
+
+#include <span>
+
+// One stretch of EEPROM writes. The IC takes EEPROM writes only while the board's channel-B
+// framing is open and CFGTM carries the write-enable code, and it must never be left that way:
+// the session opens both when it starts and restores CFGTM and closes the framing when it ends,
+// whatever happened in between (a failed or mismatched word, an adapter pulled mid-write). Words
+// count as written only once they were read back.
+//
+// Any thread; the device model's functions take their own locks. The document's CFGTM word is kept
+// in step only when the caller hands it in, which only the user-interface thread may do.
+class CEepromWriteSession {
+public:
+    static constexpr BYTE kChbEepBegin1 = 0xCE;
+    static constexpr BYTE kChbEepBegin2 = 0xD0;
+    static constexpr BYTE kChbEepEnd = 0xCF;
+    static constexpr DWORD kFramePauseMs = 200;
+
+    struct SPauses {
+        DWORD dwBeginMs; // before each of the two opening bytes
+        DWORD dwEndMs;   // before the closing byte
+    };
+
+    // wCfgtmBase: the CFGTM whose bits 0-9 stay in force; pDocCfgtm, when given, follows each CFGTM
+    // the session writes. Without pauses the framing waits kFramePauseMs before each byte.
+    explicit CEepromWriteSession(WORD wCfgtmBase, WORD* pDocCfgtm = nullptr);
+    CEepromWriteSession(WORD wCfgtmBase, WORD* pDocCfgtm, SPauses pauses);
+    ~CEepromWriteSession();
+    CEepromWriteSession(const CEepromWriteSession&) = delete;
+    CEepromWriteSession& operator=(const CEepromWriteSession&) = delete;
+
+    // The status of the write enable (NERIX_ERR_NO_ADAPTER while offline). A session whose write
+    // enable failed writes nothing: the IC would not take the words.
+    DWORD EnableStatus() const { return m_dwEnable; }
+
+    // The words written and read back: the first failing status, NERIX_ERR_EEPROM_MISMATCH when a
+    // word did not hold.
+    DWORD Write(BYTE byFirst, std::span<const WORD> words);
+    // The two halves of Write, for a writer that shows progress or reads back a whole set at once.
+    DWORD WriteUnchecked(BYTE byFirst, std::span<const WORD> words);
+    static DWORD ReadBack(BYTE byFirst, std::span<const WORD> words);
+    // A coefficient area that the IC loads only while its validity word holds the marker: the
+    // validity word cleared, the words written, and only then the marker set, each read back. A
+    // failure after the clear leaves the area invalid, never valid over a mixed set.
+    DWORD WriteValidatedArea(BYTE byValidWord, BYTE byFirst, std::span<const WORD> words);
+
+    // Ends the session now: CFGTM restored, framing closed. The status of the CFGTM write; later
+    // calls, and the destructor, do nothing.
+    DWORD Close();
+
+    // The single steps, for sequences that put more than EEPROM words inside the framing.
+    static void SendChannelB(BYTE byValue, DWORD dwPauseMs);
+    static DWORD WriteCfgtm(WORD wValue, WORD* pDocCfgtm);
+
+private:
+    WORD m_wBase;
+    WORD* m_pDocCfgtm;
+    DWORD m_dwEndPauseMs;
+    DWORD m_dwEnable = 0;
+    bool m_bOpen = true;
+};
