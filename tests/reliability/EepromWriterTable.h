@@ -194,23 +194,10 @@ protected:
             EXPECT_TRUE(outcome.bFailureShown) << what << ": a failure is not shown";
         }
         if (outcome.area) {
-            ExpectNoValidMix(*outcome.area, what);
+            const SAreaBefore before{outcome.area->byValidWord, outcome.area->byFirst,
+                                     std::vector<WORD>(outcome.area->words.size(), kFill)};
+            ::ExpectNoValidMix(*m_ic, before, outcome.area->words, what);
         }
-    }
-
-    // The validity word holds the marker only over the old set or over the whole new one.
-    void ExpectNoValidMix(const SAreaWrite& area, const char* what) {
-        if (EepromWord(area.byValidWord) != EEP_VALID_MARKER) {
-            return;
-        }
-        bool bOld = true;
-        bool bNew = true;
-        for (std::size_t i = 0; i < area.words.size(); ++i) {
-            const WORD wNow = EepromWord(static_cast<uint8_t>(area.byFirst + i));
-            bOld = bOld && wNow == kFill;
-            bNew = bNew && wNow == area.words[i];
-        }
-        EXPECT_TRUE(bOld || bNew) << what << ": the area is valid over a mixed set";
     }
 
     CNerixDoc m_doc;

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +213,38 @@ inline void ExpectClearState(sim::World& world, sim::World::AdapterId adapter, s
         EXPECT_EQ(nWrong, 0) << what << ": EEPROM words not as intended, yet success is reported";
     }
     EXPECT_EQ(outcome.strNotAsIntended, "") << what;
+}
+
+// A coefficient area's words before a write, so that its validity word can be judged afterwards.
+struct SAreaBefore {
+    uint8_t byValidWord = 0;
+    uint8_t byFirst = 0;
+    std::vector<WORD> words;
+
+    static SAreaBefore Of(sim::NerixIc& ic, uint8_t byValidWord, uint8_t byFirst, std::size_t uCount) {
+        SAreaBefore area{byValidWord, byFirst, {}};
+        for (std::size_t i = 0; i < uCount; ++i) {
+            area.words.push_back(ic.eeprom().word(static_cast<uint8_t>(byFirst + i)));
+        }
+        return area;
+    }
+};
+
+// The IC loads an area while its validity word holds the marker: that may be over the old words
+// or over the whole new set, never over a mix of the two.
+inline void ExpectNoValidMix(sim::NerixIc& ic, const SAreaBefore& before, std::span<const WORD> newWords,
+                             const char* what) {
+    if (ic.eeprom().word(before.byValidWord) != EEP_VALID_MARKER) {
+        return;
+    }
+    bool bOld = true;
+    bool bNew = newWords.size() == before.words.size();
+    for (std::size_t i = 0; i < before.words.size(); ++i) {
+        const WORD wNow = ic.eeprom().word(static_cast<uint8_t>(before.byFirst + i));
+        bOld = bOld && wNow == before.words[i];
+        bNew = bNew && wNow == newWords[i];
+    }
+    EXPECT_TRUE(bOld || bNew) << what << ": the area is valid over a mixed set";
 }
 
 template <typename Activity>

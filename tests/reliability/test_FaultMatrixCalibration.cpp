@@ -52,6 +52,10 @@ TEST_P(CalibrationMatrixTest, EndsWithAReportedFailureOrTheWholeSetStored) {
         host.iMark = kProgressBeforeStore;
         host.onReached = arm;
     }
+    // The SC area valid over its old words: a store that fails midway must not leave it valid
+    // over a mix of old and new ones.
+    ic->eeprom().setWord(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
+    const SAreaBefore before = SAreaBefore::Of(*ic, EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, 8);
     // The SC calibration from the registers, as the calibration window starts it.
     CCalibrationSequence sequence(host, Inputs(0, 1));
     const uint64_t tStart = platform::Clock::nowUs();
@@ -71,6 +75,7 @@ TEST_P(CalibrationMatrixTest, EndsWithAReportedFailureOrTheWholeSetStored) {
         EXPECT_EQ(ic->eeprom().word(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
     } else {
         EXPECT_EQ(host.colours.back(), kColourError) << "the run failed without saying so";
+        ExpectNoValidMix(*ic, before, sequence.m_run.CoefficientWords(), "calibration");
     }
     if (world->adapters().empty()) {
         EXPECT_FALSE(sequence.Succeeded()) << "the adapter went, yet success is reported";

@@ -111,11 +111,16 @@ protected:
         const DWORD dwCfg2 = m_doc.GetRegister32(CNerixDoc::RI_CFG2) & ~(DWORD{1} << 26);
         outcome.intended.emplace_back(8, static_cast<WORD>(dwCfg2 & 0xFFFF));
         outcome.intended.emplace_back(9, static_cast<WORD>(dwCfg2 >> 16));
+        // The area valid over its old words: a failed import must not leave it valid over a mix.
+        m_ic->eeprom().setWord(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
+        const SAreaBefore before = SAreaBefore::Of(*m_ic, EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, 8);
         winport::ScriptedPrompter prompter({winport::IDYES});
         outcome.dwStatus =
             CFrameEepromCommands(m_doc).ImportCoefficients(CFrameEepromCommands::kAreaSC, strPath) ? 0
                                                                                                    : kFailed;
         CheckMessage(prompter, outcome);
+        const std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 9};
+        ExpectNoValidMix(*m_ic, before, words, "coefficient import");
         if (outcome.dwStatus == 0 && m_doc.GetRegister32(CNerixDoc::RI_CFG2) != dwCfg2) {
             outcome.strNotAsIntended = "the document does not follow the activation";
         }
