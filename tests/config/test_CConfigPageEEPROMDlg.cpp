@@ -221,7 +221,6 @@ TEST_F(EepromPageTest, ZyTableComputedThenWritten) {
 }
 
 TEST_F(EepromPageTest, CorrectionSwitchFollowsOnlyASuccessfulWrite) {
-    m_ic->setStrictWriteEnable(false);
     Connect();
     m_doc.SetRegister32(CNerixDoc::RI_CFG2, DWORD{1} << 26);
     m_page.UpdateFromDocument(&m_doc);
@@ -243,7 +242,6 @@ TEST_F(EepromPageTest, CorrectionSwitchFollowsOnlyASuccessfulWrite) {
 }
 
 TEST_F(EepromPageTest, CoefficientGroupWriteValidatesAndShows) {
-    m_ic->setStrictWriteEnable(false);
     Connect();
     m_page.UpdateFromDocument(&m_doc);
     const QString strFile = m_dir.filePath(QStringLiteral("c.cor"));
@@ -255,7 +253,9 @@ TEST_F(EepromPageTest, CoefficientGroupWriteValidatesAndShows) {
     winport::ScriptedFileChooser chooser({strFile});
     Click(Page::IDC_SC_IMPORT);
     EXPECT_EQ(m_page.CoefficientList(0)->topLevelItem(1)->text(3), QStringLiteral("-1"));
+    m_world->log().clear();
     Pick(Page::IDC_SC_WRITE, 0);
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF})) << "one framing around the group";
     EXPECT_EQ(EepromWord(0xB0), 26);
     EXPECT_EQ(EepromWord(0xB6), 8) << "p7 in the seventh word";
     EXPECT_EQ(EepromWord(1), EEP_VALID_MARKER);
