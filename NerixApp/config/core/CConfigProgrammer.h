@@ -73,8 +73,9 @@ public:
         QString DifferenceText() const;
     };
     // Verify: reads every word Program writes and compares it with the document (the words of an
-    // IC of variant 1's ABG 3 inside the framing), apart from the SC and 360 validity words. With an unknown
-    // IC variant the divider field cannot be placed and the interpolation rate counts as different.
+    // IC of variant 1's ABG 3 inside the framing), apart from the SC and 360 validity words, which
+    // the EEPROM page sets and clears on purpose. With an unknown IC variant the divider field
+    // cannot be placed and the interpolation rate counts as different.
     SVerifyResult Verify(int iVariant);
 
     // Write Reg.: B1, B2, the whole register set (CFGTM with the write-enable code), E1, E2, and
