@@ -57,7 +57,7 @@ void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
 
 void CEepromTransfer::Run(SJob job, const Finished& finished) {
     std::optional<CEepromWriteSession> session;
-    if (job.bFramed) {
+    if (job.bFramed || job.eKind == EKind::Write) {
         session.emplace(job.wCfgtmBase, nullptr,
                         CEepromWriteSession::SPauses{job.dwBeginPauseMs, job.dwEndPauseMs});
     }
@@ -75,9 +75,7 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         if (job.eKind == EKind::Read) {
             result.dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&result.words[i], 1));
         } else if (i >= job.skip.size() || !job.skip[i]) {
-            const std::span<const WORD> word(&result.words[i], 1);
-            result.dwStatus =
-                session ? session->WriteUnchecked(byAddress, word) : WriteEEPWords(byAddress, word);
+            result.dwStatus = session->WriteUnchecked(byAddress, std::span<const WORD>(&result.words[i], 1));
         }
         if (result.dwStatus != 0) {
             break;

@@ -31,7 +31,8 @@ public:
         std::vector<bool> skip;
         // Waited before the first word (after the framing).
         DWORD dwStartPauseMs = 0;
-        // The framing: channel-B bytes and CFGTM write enable around the words.
+        // The framing: channel-B bytes and CFGTM write enable around the words. A write always
+        // runs inside it (the IC takes EEPROM writes nowhere else); a read only when asked.
         bool bFramed = false;
         DWORD dwBeginPauseMs = 0; // before each of the two opening bytes
         DWORD dwEndPauseMs = 0;   // before the closing byte
