@@ -208,15 +208,23 @@ void NerixIc::endFrame(uint8_t command, uint8_t argument) {
 
 // --- Register file --------------------------------------------------------------------------------
 
+// The IC latches the whole register at the read-address frame: the bytes of a sample register all
+// come from one sample, however much time passes while they are assembled.
 uint32_t NerixIc::snapshot(uint8_t address) {
+    std::optional<IcSample> latched;
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) {
-        value = value << 8 | readByte(static_cast<uint8_t>(address + i));
+        value = value << 8 | readByte(static_cast<uint8_t>(address + i), latched);
     }
     return value;
 }
 
 uint8_t NerixIc::readByte(uint8_t address) {
+    std::optional<IcSample> latched;
+    return readByte(address, latched);
+}
+
+uint8_t NerixIc::readByte(uint8_t address, std::optional<IcSample>& latched) {
     if (m_regs[icreg::BANK] == 1) {
         for (uint8_t base : {icreg::kCoeff360Base, icreg::kCoeffScBase}) {
             const int offset = address - base;
@@ -230,7 +238,10 @@ uint8_t NerixIc::readByte(uint8_t address) {
         }
     }
     if (isSampleAddress(address)) {
-        const IcSample& s = m_model.sampleAt(platform::Clock::nowUs());
+        if (!latched) {
+            latched = m_model.sampleAt(platform::Clock::nowUs());
+        }
+        const IcSample& s = *latched;
         const uint8_t base = static_cast<uint8_t>(address & ~3u);
         uint32_t word = 0;
         switch (base) {

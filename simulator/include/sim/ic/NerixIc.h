@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -117,6 +118,8 @@ private:
     uint16_t replyWord(uint16_t word) const;
     uint32_t snapshot(uint8_t address);
     uint8_t readByte(uint8_t address);
+    // A register byte; a sample register's byte comes from latched, which the first such byte fills.
+    uint8_t readByte(uint8_t address, std::optional<IcSample>& latched);
     void writeByte(uint8_t address, uint8_t value);
     void writeCoefficientBank(uint8_t address, uint8_t value);
     void runCommand(uint8_t code);
