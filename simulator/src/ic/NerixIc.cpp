@@ -392,7 +392,9 @@ void NerixIc::runCommand(uint8_t code) {
         return;
     case icreg::WCFG:
         if (writeAllowed("WCfg")) {
+            const IcEepromFile::Image before = m_eeprom.words();
             storeToEeprom();
+            keepEepromIfChanged(before);
         }
         record("cmd", {icreg::CMD, code}, "WCfg");
         return;
@@ -479,7 +481,9 @@ void NerixIc::startEepromOperation(uint8_t opcode) {
         return;
     }
     uint16_t data = static_cast<uint16_t>(m_regs[icreg::EEPDAT] | m_regs[icreg::EEPDAT + 1] << 8);
+    const IcEepromFile::Image before = m_eeprom.words();
     const IcEeprom::Outcome outcome = m_eeprom.run(opcode, m_eepAddress, data, platform::Clock::nowUs());
+    keepEepromIfChanged(before);
     if (outcome == IcEeprom::Outcome::Done && opcode == icreg::kEepRead) {
         m_regs[icreg::EEPDAT] = static_cast<uint8_t>(data & 0xFF);
         m_regs[icreg::EEPDAT + 1] = static_cast<uint8_t>(data >> 8);
@@ -490,6 +494,17 @@ void NerixIc::startEepromOperation(uint8_t opcode) {
     record("eeprom",
            {opcode, m_eepAddress, static_cast<uint8_t>(data & 0xFF), static_cast<uint8_t>(data >> 8)},
            std::string(name) + " " + hex(m_eepAddress, 2) + " " + hex(data, 4) + " " + result);
+}
+
+void NerixIc::keepEepromIfChanged(const IcEepromFile::Image& before) {
+    if (m_eepromKeeper && m_eeprom.words() != before) {
+        m_eepromKeeper(m_eeprom.words());
+    }
+}
+
+void NerixIc::setEepromKeeper(EepromKeeper keeper) {
+    std::lock_guard lock(m_mutex);
+    m_eepromKeeper = std::move(keeper);
 }
 
 // --- Direct access --------------------------------------------------------------------------------
