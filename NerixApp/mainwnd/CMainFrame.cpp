@@ -915,6 +915,10 @@ void CMainFrame::OnInterfaceSpi() {
         pSpi->setChecked(true);
     }
     ReleaseAdapter();
+    // The next scan must count as a change, or the adapter just released stays closed.
+    if (m_pDeviceSelectDlg) {
+        m_pDeviceSelectDlg->ForgetAdapters();
+    }
     if (m_pView != nullptr) {
         m_pView->RestartScanTimer();
     }
