@@ -2,6 +2,7 @@
 // for the next start, its settings and the track pane's in the document and its file.
 #include "MainWndFixture.h"
 
+#include "CConfigDlg.h"
 #include "CDatenspurDlg.h"
 #include "CEditReplace.h"
 #include "CNerixDoc.h"
@@ -65,6 +66,28 @@ protected:
 };
 
 } // namespace
+
+// A maximised oscilloscope or configuration window comes back maximised at the next start.
+TEST_F(OnlineMessungDlgTest, MaximisedWindowsStayMaximisedAtTheNextStart) {
+    {
+        CMainFrame& frame = MakeFrame();
+        frame.show();
+        frame.CommandAction(32839)->trigger();
+        frame.CommandAction(32838)->trigger();
+        ASSERT_NE(frame.OnlineMessungDlg(), nullptr);
+        frame.OnlineMessungDlg()->showMaximized();
+        frame.ConfigDlg()->showMaximized();
+        frame.OnClose();
+        EXPECT_EQ(theApp.m_iOnlineMessungDlgShowCmd, winport::SW_SHOWMAXIMIZED);
+        EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWMAXIMIZED);
+        m_pFrame.reset();
+    }
+    CMainFrame& frame = MakeFrame();
+    frame.ActivateFrame(winport::SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.OnlineMessungDlg() != nullptr; }));
+    EXPECT_TRUE(frame.OnlineMessungDlg()->isMaximized());
+    EXPECT_TRUE(frame.ConfigDlg()->isMaximized());
+}
 
 TEST_F(OnlineMessungDlgTest, BuiltOnItsFirstShowAndItsShowCommandKeptForTheNextStart) {
     {
