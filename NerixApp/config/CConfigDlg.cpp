@@ -46,6 +46,7 @@ namespace {
 
 constexpr unsigned kStringReadQuestion = 381;
 constexpr unsigned kStringReadCaption = 382;
+// The circuit-board strip the oscilloscope and the about box show as well.
 constexpr unsigned kPictureBanner = 153;
 // Dialog 181 is 672 x 346 dialog units; the banner strip 23 units wide.
 constexpr int kDialogWidth = 1008;
@@ -150,7 +151,6 @@ void CConfigDlg::setVisible(bool bVisible) {
 }
 
 void CConfigDlg::OnInitDialog() {
-    Q_INIT_RESOURCE(config_pictures);
     auto* pGrid = new QGridLayout(this);
     pGrid->setContentsMargins(8, 8, 0, 8);
     pGrid->setHorizontalSpacing(8);
