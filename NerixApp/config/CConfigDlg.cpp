@@ -16,6 +16,7 @@
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
+#include "CProductionTest.h"
 #include "CStaticPlus.h"
 #include "CTestAdjustCFGAbg0.h"
 #include "CTestAdjustCFGAbg1.h"
@@ -32,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,6 +46,7 @@ namespace {
 
 constexpr unsigned kStringReadQuestion = 381;
 constexpr unsigned kStringReadCaption = 382;
+// The circuit-board strip the oscilloscope and the about box show as well.
 constexpr unsigned kPictureBanner = 153;
 // Dialog 181 is 672 x 346 dialog units; the banner strip 23 units wide.
 constexpr int kDialogWidth = 1008;
@@ -121,6 +124,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_TEST_ADJUST].factory = [](QWidget* pParent) {
         return new CConfigPageTestAdjustDlg(pParent);
     };
+    m_pages[PAGE_TEST_ADJUST].reader = [](CNerixDoc& doc) { return CProductionTest(doc).ReadConfigData(); };
     AddRegisterWordPages();
     m_pages[PAGE_HOVIK].factory = [](QWidget* pParent) { return new CConfigPageHovikDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
@@ -147,7 +151,6 @@ void CConfigDlg::setVisible(bool bVisible) {
 }
 
 void CConfigDlg::OnInitDialog() {
-    Q_INIT_RESOURCE(config_pictures);
     auto* pGrid = new QGridLayout(this);
     pGrid->setContentsMargins(8, 8, 0, 8);
     pGrid->setHorizontalSpacing(8);
@@ -161,7 +164,8 @@ void CConfigDlg::OnInitDialog() {
     m_btnClose = new QPushButton(QCoreApplication::translate("CConfigDlg", "Close"), this);
     m_btnClose->setProperty("id", 2);
     m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
-    // Enter hides the window, as the dialog's OK would; it never starts a page's EEPROM operation.
+    // Enter on the window's own controls hides it, as the dialog's OK would; it never starts a
+    // page's EEPROM operation.
     m_btnClose->setDefault(true);
     m_picBanner = new CStaticPlus(this);
     m_picBanner->setProperty("id", 2800);
@@ -182,7 +186,25 @@ void CConfigDlg::OnInitDialog() {
     }
     connect(m_ctrlTab, &QTabWidget::currentChanged, this, &CConfigDlg::OnSelchangeTab);
     ApplyModeToWindow();
-    RebuildTabs(PAGE_SENSOR);
+    // The mode switch of an adjust-mode start came before the window was built: the production tab
+    // it would have selected is selected here.
+    RebuildTabs(theApp.m_bAdjustMode != 0 ? PAGE_TEST_ADJUST : PAGE_SENSOR);
+}
+
+bool CConfigDlg::IsInPage(const QWidget* pWidget) const {
+    return std::any_of(m_pages.begin(), m_pages.end(), [pWidget](const SPageSlot& slot) {
+        return slot.pHolder != nullptr && slot.pHolder->isAncestorOf(pWidget);
+    });
+}
+
+void CConfigDlg::keyPressEvent(QKeyEvent* pEvent) {
+    const int nKey = pEvent->key();
+    const bool bEndsEntry = nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape;
+    if (bEndsEntry && pEvent->modifiers() == Qt::NoModifier && IsInPage(focusWidget())) {
+        pEvent->accept();
+        return;
+    }
+    CDialogEx::keyPressEvent(pEvent);
 }
 
 std::vector<int> CConfigDlg::TabIdsFor(bool bMaker, bool bAdjust) const {

@@ -72,6 +72,10 @@ public:
     // In place of a page's own factory or reader (tests, and pages still to come).
     void SetPageFactory(int nId, PageFactory factory, PageReader reader = {});
 
+protected:
+    // Enter and Escape in a page finish an entry there; they do not hide the window.
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
 signals:
     // The user agreed to read the connected IC's parameters; sent after the pages have read them.
     void readConfigData();
@@ -99,6 +103,7 @@ private:
     void OfferToReadConfig();
     CNerixDoc* Doc() const;
     bool IsBuilt() const { return m_ctrlTab != nullptr; }
+    bool IsInPage(const QWidget* pWidget) const;
 
     std::array<SPageSlot, PAGE_COUNT> m_pages;
     std::unique_ptr<CCommunicationModel> m_pCommunication;

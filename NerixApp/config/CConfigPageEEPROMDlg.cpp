@@ -640,13 +640,12 @@ void CConfigPageEEPROMDlg::OnCoefficientRead(int nId) {
             std::copy(words.begin(), words.end(), m_wImage.begin() + CCoefficientGroup::Info(nGroup).byBase);
             CommitImage();
         }
-        ui.values = CCoefficientGroup::Unpack(words);
+        std::copy(words.begin(), words.end(), ui.readWords.begin());
     } else {
-        std::array<WORD, CCoefficientGroup::kValues> scratch{};
-        CCoefficientGroup::ReadFromRegisters(nGroup, scratch);
-        ui.values = CCoefficientGroup::Unpack(std::span<const WORD, CCoefficientGroup::kStoredWords>(
-            scratch.data(), CCoefficientGroup::kStoredWords));
+        CCoefficientGroup::ReadFromRegisters(nGroup, ui.readWords);
     }
+    ui.values = CCoefficientGroup::Unpack(std::span<const WORD, CCoefficientGroup::kStoredWords>(
+        ui.readWords.data(), CCoefficientGroup::kStoredWords));
     FillCoefficientList(nGroup);
 }
 

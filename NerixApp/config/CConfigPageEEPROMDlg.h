@@ -120,6 +120,9 @@ private:
         QComboBox* pFormat = nullptr;
         QPushButton* pActivate = nullptr;
         CCoefficientGroup::Values values{};
+        // The words of the group's last read, from the EEPROM or the registers: a register read
+        // that cannot reach the IC shows them again.
+        std::array<WORD, CCoefficientGroup::kValues> readWords{};
     };
 
     void OnInitDialog();

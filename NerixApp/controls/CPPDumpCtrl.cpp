@@ -293,6 +293,12 @@ void CPPDumpCtrl::leaveEvent(QEvent* pEvent) {
         UpdateHover(m_rcHover);
         m_rcHover = QRect();
     }
+    // A pointer that has gone hovers over nothing: the value bar returns to the caret.
+    m_nHoverField = -1;
+    m_nHoverUnit = -1;
+    if (m_model.HasBar() && !EditorInBar()) {
+        update(m_model.GetLayout().rcBar);
+    }
     QWidget::leaveEvent(pEvent);
 }
 
@@ -397,7 +403,7 @@ bool CPPDumpCtrl::PreTranslateKey(const QKeyEvent& key) {
     }
     const int nField = BarFieldOfKey(key.key());
     if (!m_model.IsReadOnly() && m_model.IsShown(nField)) {
-        OpenBarEditor(nField);
+        OpenBarEditor(m_model.GetCaret(), nField);
     }
     return true;
 }
@@ -452,8 +458,8 @@ bool CPPDumpCtrl::EditorInBar() const {
     return m_pEdit != nullptr && m_nEditField >= DUMP_FIELD_ADDR && m_nEditField <= DUMP_FIELD_ASCII;
 }
 
-void CPPDumpCtrl::OpenBarEditor(int nField) {
-    m_nEditUnit = m_model.GetCaret();
+void CPPDumpCtrl::OpenBarEditor(int nUnit, int nField) {
+    m_nEditUnit = nUnit;
     m_nEditField = nField;
     update(m_model.GetLayout().rcBar);
     OpenEditor(m_nEditUnit, nField);
@@ -563,8 +569,10 @@ void CPPDumpCtrl::EditorNotify(int nCode, int nArg, std::uint32_t nValue) {
         if (m_model.IsReadOnly() || !m_model.IsShown(nField) || nField == m_nEditField) {
             return;
         }
+        // The switch stays on the unit being edited, which need not be the caret.
+        const int nUnit = m_nEditUnit;
         CloseEditor();
-        OpenBarEditor(nField);
+        OpenBarEditor(nUnit, nField);
         break;
     }
     default:

@@ -49,6 +49,9 @@ public:
     CPPNumEdit* Editor() const { return m_pEdit; }
     int GetEditField() const { return m_nEditField; }
     int GetEditUnit() const { return m_nEditUnit; }
+    // The unit the value bar shows: the bar editor's unit, else the hovered cell's, else a column
+    // editor's, else the caret.
+    int CurrentUnit() const;
     // Null until the table is first laid out.
     QScrollBar* ScrollBar() const { return m_pScrollBar; }
     // Lays the table out for the current size now, as a paint would.
@@ -89,14 +92,13 @@ private:
     void BringIntoView(int nUnit);
     void MouseMoved(const QPoint& pt);
     void UpdateHover(const QRect& rc);
-    int CurrentUnit() const;
 
     void OpenEditor(int nUnit, int nField);
     void CloseEditor();
     void Commit(std::uint32_t nValue, bool bClose);
     void EditorNotify(int nCode, int nArg, std::uint32_t nValue);
     bool EditorInBar() const;
-    void OpenBarEditor(int nField);
+    void OpenBarEditor(int nUnit, int nField);
 
     void PaintBar(QPainter& dc, const Colors& cr);
     void PaintHeader(QPainter& dc, const Colors& cr);

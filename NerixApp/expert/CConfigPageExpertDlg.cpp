@@ -487,7 +487,7 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
         if (info.eCodec == Map::ECodec::Abg3Div || info.eRegister == Map::CFG2) {
             // Both IRDiv2 edits show the divider where this IC variant keeps it.
             if (info.eCodec == Map::ECodec::Abg3Div || info.pszName == std::string_view("IRDiv2")) {
-                nValue = CSensorParams::IRDiv2Of(image, context.iVariant).value_or(nValue);
+                nValue = CExpertEditRules::IRDiv2(image, context.iVariant);
             }
         }
         SetEdit(pEdit, static_cast<std::uint32_t>(nValue), m_pSource);

@@ -806,23 +806,26 @@ void CMainFrame::UpdateCommandUi() {
     }
 }
 
-void CMainFrame::OnClose() {
-    int nOnlineMessungShow = winport::SW_HIDE;
-    if (m_pOnlineMessungDlg && m_pOnlineMessungDlg->isVisible()) {
-        nOnlineMessungShow =
-            m_pOnlineMessungDlg->isMinimized() ? winport::SW_SHOWMINIMIZED : winport::SW_SHOWNORMAL;
+// The show command of a window's current placement; SW_HIDE while it is hidden.
+int CMainFrame::PlacementShowCmd(const QWidget* pWindow) {
+    if (pWindow == nullptr || !pWindow->isVisible()) {
+        return winport::SW_HIDE;
     }
+    if (pWindow->isMinimized()) {
+        return winport::SW_SHOWMINIMIZED;
+    }
+    return pWindow->isMaximized() ? winport::SW_SHOWMAXIMIZED : winport::SW_SHOWNORMAL;
+}
+
+void CMainFrame::OnClose() {
+    int nOnlineMessungShow = PlacementShowCmd(m_pOnlineMessungDlg.get());
     // Still waiting for the first paint: it was open at the last exit and stays so.
     if (m_bOnlineMessungPending) {
         nOnlineMessungShow = theApp.m_iOnlineMessungDlgShowCmd;
     }
     theApp.m_iOnlineMessungDlgShowCmd = nOnlineMessungShow;
     if (m_pConfigDlg) {
-        int nShow = winport::SW_HIDE;
-        if (m_pConfigDlg->isVisible()) {
-            nShow = m_pConfigDlg->isMinimized() ? winport::SW_SHOWMINIMIZED : winport::SW_SHOWNORMAL;
-        }
-        theApp.m_iConfigDlgShowCmd = nShow;
+        theApp.m_iConfigDlgShowCmd = PlacementShowCmd(m_pConfigDlg.get());
     }
 }
 
@@ -915,6 +918,10 @@ void CMainFrame::OnInterfaceSpi() {
         pSpi->setChecked(true);
     }
     ReleaseAdapter();
+    // The next scan must count as a change, or the adapter just released stays closed.
+    if (m_pDeviceSelectDlg) {
+        m_pDeviceSelectDlg->ForgetAdapters();
+    }
     if (m_pView != nullptr) {
         m_pView->RestartScanTimer();
     }

@@ -153,6 +153,7 @@ private:
     void CreateDialogViews(CDocumentEx* pDocument);
     CNerixCalibration360SCDlg* EnsureCalibrationDlg();
     static void ShowDialogView(CDialogEx* pDlg);
+    static int PlacementShowCmd(const QWidget* pWindow);
     void UpdateExtrasChecks();
     void ShowKeptOnlineMessungDlg();
     void ReleaseAdapter();

@@ -24,6 +24,7 @@ ProgramRun Start(const QString& program, const QString& libraryOverride = {}) {
     env.insert("NERIX_ADAPTER", "sim");
     env.insert("NERIX_QUIT_AFTER_START", "1");
     env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_DATA_HOME", config.path()); // a fresh simulated IC
     if (!libraryOverride.isEmpty()) {
         env.insert("NERIX_VELCORLIB_PATH", libraryOverride);
     }
@@ -71,6 +72,7 @@ TEST(Editions, TerminationSignalsEndThroughTheFramesShutdown) {
         env.insert("NERIX_ADAPTER", "sim");
         env.insert("NERIX_QUIT_AFTER_START", "0");
         env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("XDG_DATA_HOME", config.path()); // a fresh simulated IC
         process.setProcessEnvironment(env);
         process.start(NERIX_APP_EN, {});
         QByteArray out;

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -83,8 +84,30 @@ TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndEachPageOnItsFirstSelection) {
     EXPECT_EQ(m_stubs[4]->pLastDoc, &m_doc);
     EXPECT_TRUE(m_stubs[4]->isVisible());
     EXPECT_FALSE(m_stubs[0]->isVisible());
-    QTest::keyClick(m_stubs[4], Qt::Key_Return);
-    EXPECT_FALSE(m_dlg.isVisible()) << "Enter closes the window as its OK would";
+}
+
+// Enter and Escape end an entry in a page's edit and leave the window open; on the window's own
+// controls they hide it, as its OK and Cancel would.
+TEST_F(ConfigDlgTest, EnterAndEscapeHideTheWindowOnlyOutsideThePages) {
+    QLineEdit* pEdit = nullptr;
+    m_dlg.SetPageFactory(CConfigDlg::PAGE_SENSOR, [&pEdit](QWidget* pParent) {
+        auto* pPage = new StubPage(pParent);
+        pEdit = new QLineEdit(pPage);
+        return pPage;
+    });
+    m_dlg.show();
+    ASSERT_NE(pEdit, nullptr);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        pEdit->setFocus();
+        QTest::keyClick(pEdit, key);
+        EXPECT_TRUE(m_dlg.isVisible()) << key;
+    }
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        m_dlg.show();
+        m_dlg.TabControl()->tabBar()->setFocus();
+        QTest::keyClick(m_dlg.TabControl()->tabBar(), key);
+        EXPECT_FALSE(m_dlg.isVisible()) << key;
+    }
 }
 
 TEST_F(ConfigDlgTest, TabSetsPerModeAndTheReselectRule) {
@@ -118,6 +141,16 @@ TEST_F(ConfigDlgTest, AdjustModeStartShowsTheProductionTabSelected) {
     ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_STREAMING));
     SetModes(true, true);
     EXPECT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_STREAMING) << "the production tab is selected once";
+}
+
+// At an adjust-mode start the mode switch reaches the window before it is first shown.
+TEST_F(ConfigDlgTest, AdjustModeStartSelectsTheProductionTabAtTheFirstShowing) {
+    StubAllPages();
+    SetModes(true, true);
+    m_dlg.show();
+    EXPECT_EQ(m_dlg.TabIds(), (Ids{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_TEST_ADJUST);
+    EXPECT_GE(m_dlg.height(), CConfigDlg::kAdjustMinHeight);
 }
 
 TEST_F(ConfigDlgTest, HintsRefreshTheBuiltPages) {
@@ -164,6 +197,19 @@ TEST_F(ConfigDlgTest, ReadOfferOncePerConnectionOutsideTheHint) {
     Hint(HINT_DEVICE_STATUS);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(nAsked, 2) << "a new detection asks again, once";
+}
+
+// Yes reads the IC for the production page as well, whether its tab is shown or not.
+TEST_F(ConfigDlgTest, YesReadsForTheProductionPageToo) {
+    for (const int nId : {CConfigDlg::PAGE_SENSOR, CConfigDlg::PAGE_EXPERT}) {
+        m_dlg.SetPageFactory(nId, [](QWidget* pParent) { return new StubPage(pParent); });
+    }
+    Connect();
+    m_ic->eeprom().setWord(0x3A, 0x1234); // ABG 0 low
+    const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x1234);
 }
 
 // "Do not ask again." with Yes: the next connection reads without a question.

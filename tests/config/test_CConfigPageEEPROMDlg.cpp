@@ -308,6 +308,27 @@ TEST_F(EepromPageTest, ZyTableWordsTheEepromDroppedShowTheError) {
     EXPECT_EQ(ChannelBBytes().back(), 0xCF) << "the framing is closed after the read-back";
 }
 
+// A register read that cannot reach the IC (Interface not SPI) shows the group's last words read,
+// here from the EEPROM, rather than zeros.
+TEST_F(EepromPageTest, RegisterReadWithoutSpiShowsTheLastWordsRead) {
+    Connect();
+    m_page.UpdateFromDocument(&m_doc);
+    for (uint8_t i = 0; i < 8; ++i) {
+        m_ic->eeprom().setWord(static_cast<uint8_t>(0xB0 + i), static_cast<uint16_t>(11 + i));
+    }
+    Pick(Page::IDC_SC_READ, 0);
+    ASSERT_EQ(m_page.Values(0)[0], 11);
+    const auto values = m_page.Values(0);
+    const int nInterface = theApp.m_iInterface;
+    theApp.m_iInterface = 1;
+    Pick(Page::IDC_SC_READ, 1);
+    theApp.m_iInterface = nInterface;
+    EXPECT_EQ(m_page.Values(0), values);
+    EXPECT_EQ(m_page.CoefficientList(0)->topLevelItem(8)->text(3), QStringLiteral("18"));
+    Pick(Page::IDC_360_READ, 1);
+    EXPECT_EQ(m_page.Values(0), values) << "each group keeps its own words";
+}
+
 class EepromPageGermanTest : public EepromPageTest {};
 
 TEST_F(EepromPageGermanTest, ShowsNoEnglishText) {

@@ -298,6 +298,20 @@ TEST_F(FrameEepromTest, ResetAnsweredNoOrWithoutWordFourWritesNothing) {
     EXPECT_EQ(prompter.questions()[1].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
 }
 
+// Without its factory image the reset says so, and touches neither the IC nor the board.
+TEST_F(FrameEepromTest, ResetWithoutTheFactoryImageSaysSoAndWritesNothing) {
+    Connect();
+    m_commands.SetFactoryImageLoader([] { return std::optional<EepromImage>(); });
+    winport::ScriptedPrompter prompter({winport::IDYES});
+    EXPECT_NE(m_commands.ResetEeprom(), 0u);
+    EXPECT_EQ(EepromWrites(), 0u);
+    EXPECT_TRUE(ChannelBBytes().empty());
+    ASSERT_EQ(prompter.questions().size(), 2u);
+    EXPECT_EQ(prompter.questions()[1].text,
+              winport::StringTable::load(CFrameEepromCommands::IDS_FACTORY_IMAGE_UNREADABLE));
+    EXPECT_EQ(prompter.questions()[1].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
+}
+
 TEST_F(FrameEepromTest, ProductionWordPackingAndWrite) {
     EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(2, 100), 0x4064);
     EXPECT_EQ(CFrameEepromCommands::ComposeProductionWord(2, 1), 0x4001);

@@ -209,6 +209,38 @@ TEST_F(DumpCtrl, CtrlKeysOpenTheValueBarWithoutStoring) {
     EXPECT_TRUE(m_notes.empty() || std::get<0>(m_notes.back()) == DUMP_NOTIFY_FIRST);
 }
 
+// The value bar follows the pointer over the cells and returns to the caret when it leaves.
+TEST_F(DumpCtrl, TheValueBarReturnsToTheCaretWhenThePointerLeaves) {
+    Show(DUMP_COL_HEX | DUMP_BAR_HEX | DUMP_HOVER);
+    Key(Qt::Key_Right);
+    Mouse(QEvent::MouseMove, At(5, HEX), Qt::NoButton);
+    EXPECT_EQ(m_dump.CurrentUnit(), 5);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&m_dump, &leave);
+    EXPECT_EQ(m_dump.CurrentUnit(), 1);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(m_dump.CurrentUnit(), 2) << "and follows the caret again";
+}
+
+// A field switch keeps the unit being edited: here the address editor's row, not the caret.
+TEST_F(DumpCtrl, AFieldSwitchOpensTheBarOnTheEditedUnit) {
+    Show(DUMP_COL_ADDR | DUMP_COL_HEX | DUMP_BAR_HEX | DUMP_BAR_DEC);
+    const int nRow = m_dump.Model().PerRow();
+    DoubleClick(At(nRow, ADDR));
+    ASSERT_NE(m_dump.Editor(), nullptr);
+    ASSERT_EQ(m_dump.GetEditUnit(), nRow);
+    ASSERT_EQ(Caret(), 0);
+    Key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_NE(m_dump.Editor(), nullptr);
+    EXPECT_EQ(m_dump.GetEditField(), DUMP_FIELD_DEC);
+    EXPECT_EQ(m_dump.GetEditUnit(), nRow);
+    Key(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_NE(m_dump.Editor(), nullptr);
+    EXPECT_EQ(m_dump.GetEditField(), DUMP_FIELD_HEX);
+    EXPECT_EQ(m_dump.GetEditUnit(), nRow);
+    EXPECT_EQ(m_dump.Editor()->text(), QString::asprintf("%02X", nRow));
+}
+
 TEST_F(DumpCtrl, TheAddressEditorJumpsAndIgnoresNavigation) {
     Show(0x230003, 512); // the EEPROM's style: 256 words
     EXPECT_EQ(m_dump.Model().GetUnitCount(), 256);

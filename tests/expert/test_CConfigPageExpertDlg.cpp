@@ -147,6 +147,24 @@ TEST_F(ExpertPageTest, FieldControlsEditTheDocument) {
     EXPECT_NE(m_doc.m_RegisterImage[CNerixDoc::RI_CFG1 + 1] & 0x8000, 0);
 }
 
+// An IC of unknown variant keeps IRDiv2 in CFG2: rate 32 with IRDiv2 1 shows and publishes 16.
+TEST_F(ExpertPageTest, UnknownVariantDividesTheRateByTheCfg2Divider) {
+    theApp.m_iICVariant = IC_VARIANT_UNKNOWN;
+    WORD& wCfg1 = m_doc.m_RegisterImage[CNerixDoc::RI_CFG1];
+    WORD& wCfg2 = m_doc.m_RegisterImage[CNerixDoc::RI_CFG2];
+    wCfg1 = static_cast<WORD>((wCfg1 & ~0x1F) | 0x17);
+    wCfg2 = static_cast<WORD>((wCfg2 & ~0xE0) | 0x20);
+    m_doc.m_RegisterImage[CNerixDoc::RI_ABG3] = 0;
+    const auto before = m_doc.m_RegisterImage;
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    EXPECT_EQ(Combo(Map::CFG1, "IRATE")->currentText(), QStringLiteral("16"));
+    EXPECT_EQ(theApp.m_wIRate, 16);
+    EXPECT_EQ(qobject_cast<CEditReplace*>(m_page.FieldControl(Map::CFG1, "IRDiv2"))->GetValue(), 1u)
+        << "the ABG 3 edit mirrors the divider";
+    EXPECT_EQ(m_doc.m_RegisterImage, before);
+}
+
 TEST_F(ExpertPageTest, TypedHexAndDecimalValuesReachTheDocumentAndTheLamps) {
     m_page.show();
     m_page.UpdateFromDocument(&m_doc);
@@ -166,6 +184,11 @@ TEST_F(ExpertPageTest, TypedHexAndDecimalValuesReachTheDocumentAndTheLamps) {
     Type(m_page.HexEdit(Map::CFG4, Map::ESlot::High), QStringLiteral("0123"));
     EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1], 0xA123);
     EXPECT_EQ(theApp.m_wZZahl, 0x0123);
+    // A first digit that takes ZZahl beyond its 13 bits holds it at the bound; it is not cut.
+    Type(m_page.HexEdit(Map::CFG4, Map::ESlot::High), QStringLiteral("2"));
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1], 0xBFFF);
+    EXPECT_EQ(theApp.m_wZZahl, 0x1FFF);
+    EXPECT_EQ(m_page.HexEdit(Map::CFG4, Map::ESlot::High)->GetValue(), 0xBFFFu);
 }
 
 TEST_F(ExpertPageTest, AnUndefinedGainIsReplacedAfterTheThirdChange) {

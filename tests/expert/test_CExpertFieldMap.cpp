@@ -190,7 +190,7 @@ TEST(ExpertFieldMap, PhaseAngleIsSignMagnitude) {
     EXPECT_EQ(CExpertEditRules::PhaseText(image, QLatin1Char(',')), QStringLiteral("4,836"));
 }
 
-TEST(ExpertFieldMap, HexInputIsFittedNotClamped) {
+TEST(ExpertFieldMap, HexInputIsFittedToTheHalfAndHeldAtItsBounds) {
     const struct {
         Map::ERegister eRegister;
         Map::ESlot eSlot;
@@ -200,6 +200,9 @@ TEST(ExpertFieldMap, HexInputIsFittedNotClamped) {
     } rows[] = {
         {Map::CFG4, Map::ESlot::High, 0xE000, 0x1234, 0xF234}, // bits 13-15 kept
         {Map::CFG4, Map::ESlot::High, 0x0000, 0xFFFF, 0x1FFF},
+        {Map::CFG4, Map::ESlot::High, 0x0000, 0x2345, 0x1FFF}, // held, not cut to 0x0345
+        {Map::CFG4, Map::ESlot::High, 0xA000, 0x2345, 0xBFFF},
+        {Map::CFG4, Map::ESlot::High, 0xA000, 0xA345, 0xA345},  // the kept digit as shown
         {Map::CFGSSI, Map::ESlot::Low, 0x1E00, 0x0700, 0x0800}, // STBIT at least 8
         {Map::CFGLDR2, Map::ESlot::High, 0x0000, 0xFFFF, 0xFFC0},
         {Map::CFG1, Map::ESlot::Low, 0x0000, 0xFFFF, 0xFFFF},
@@ -249,7 +252,12 @@ TEST(ExpertEditRules, ShownAndPublishedRateFollowBaseAndDivider) {
         {IC_VARIANT_NERIX, 2560, 0x17, 1, 0, 16, 30},   // 32 / 2
         {IC_VARIANT_NERIX, 2560, 0x1F, 3, 0, 2, -1},    // 20 / 8 is not listed
         {IC_VARIANT_NERIX, 2000, 0x18, 0, 0, 2000, -2}, // the custom base itself
-        {IC_VARIANT_CALVO, 2560, 0x17, 0, 0x0020, 16, 30}, {IC_VARIANT_CALVO, 2560, 0x17, 0, 0, 32, 27},
+        {IC_VARIANT_CALVO, 2560, 0x17, 0, 0x0020, 16, 30},
+        {IC_VARIANT_CALVO, 2560, 0x17, 0, 0, 32, 27},
+        // An IC of unknown variant keeps the divider in CFG2 as well; ABG 3 is not read for it.
+        {IC_VARIANT_UNKNOWN, 2560, 0x17, 3, 0x0020, 16, 30},
+        {IC_VARIANT_UNKNOWN, 2560, 0x17, 3, 0x0040, 8, 31},
+        {IC_VARIANT_UNKNOWN, 2560, 0x17, 3, 0, 32, 27},
     };
     for (const auto& row : rows) {
         Image image{};

@@ -4,6 +4,7 @@
 
 #include "CAboutDlg.h"
 #include "CConfigDlg.h"
+#include "CDeviceSelectDlg.h"
 #include "CEditReplace.h"
 #include "CExportDlg.h"
 #include "CExtToolControlBarEx.h"
@@ -94,6 +95,25 @@ TEST_F(FrameCommandsTest, UpdateRulesFollowTheDeviceAndTheWindows) {
     frame.UpdateCommandUi();
     EXPECT_FALSE(frame.CommandAction(32805)->isEnabled());
     EXPECT_FALSE(frame.CommandAction(32885)->isChecked());
+}
+
+// "SPI" releases the adapter; the next scan finds it again and reconnects.
+TEST_F(FrameCommandsTest, SpiReconnectsTheAdapterAtTheNextScan) {
+    CMainFrame& frame = MakeFrame();
+    m_world->plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, sim::catalogue::Maker::Hovik, m_ic));
+    const auto scan = [&frame] {
+        frame.GetView()->OnTimer(CNerixView::IDT_TIMER1);
+        frame.EnsureDeviceSelectDlg()->OnDestroy(); // the scan's worker has finished
+        DeliverPosted();
+    };
+    scan();
+    ASSERT_TRUE(g_Modell.IsChannelAOpen()) << "the only adapter is connected by itself";
+    frame.CommandAction(32885)->trigger();
+    EXPECT_FALSE(g_Modell.IsChannelAOpen());
+    EXPECT_TRUE(frame.GetView()->IsScanTimerRunning());
+    scan();
+    EXPECT_TRUE(g_Modell.IsChannelAOpen()) << "reconnected";
+    EXPECT_EQ(QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber), QStringLiteral("NX01A"));
 }
 
 // The maker's test mode must not outlive the program: ending it with the mode on leaves the mode

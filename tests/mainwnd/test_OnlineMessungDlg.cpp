@@ -2,10 +2,12 @@
 // for the next start, its settings and the track pane's in the document and its file.
 #include "MainWndFixture.h"
 
+#include "CConfigDlg.h"
 #include "CDatenspurDlg.h"
 #include "CEditReplace.h"
 #include "CNerixDoc.h"
 #include "COnlineMessungDlg.h"
+#include "CStaticPlus.h"
 #include "NerixHints.h"
 #include "winport/TranslationSet.h"
 #include "winport/WinDefs.h"
@@ -65,6 +67,51 @@ protected:
 };
 
 } // namespace
+
+// The picture strip of the oscilloscope and the configuration window's banner are one picture.
+TEST_F(OnlineMessungDlgTest, OscilloscopeAndConfigurationShowTheOneStripPicture) {
+    CMainFrame& frame = MakeFrame();
+    frame.show();
+    frame.CommandAction(32838)->trigger();
+    frame.CommandAction(32839)->trigger();
+    ASSERT_NE(frame.OnlineMessungDlg(), nullptr);
+    const auto strip = [](QWidget* pWindow) -> const QImage* {
+        for (CStaticPlus* pStatic : pWindow->findChildren<CStaticPlus*>()) {
+            if (pStatic->property("id").toInt() == 2800) {
+                return pStatic->m_bmpImage.m_pBitmap.get();
+            }
+        }
+        return nullptr;
+    };
+    const QImage* pScope = strip(frame.OnlineMessungDlg());
+    const QImage* pConfig = strip(frame.ConfigDlg());
+    ASSERT_NE(pScope, nullptr);
+    ASSERT_NE(pConfig, nullptr);
+    EXPECT_EQ(pScope->size(), QSize(63, 1123));
+    EXPECT_EQ(*pConfig, *pScope);
+}
+
+// A maximised oscilloscope or configuration window comes back maximised at the next start.
+TEST_F(OnlineMessungDlgTest, MaximisedWindowsStayMaximisedAtTheNextStart) {
+    {
+        CMainFrame& frame = MakeFrame();
+        frame.show();
+        frame.CommandAction(32839)->trigger();
+        frame.CommandAction(32838)->trigger();
+        ASSERT_NE(frame.OnlineMessungDlg(), nullptr);
+        frame.OnlineMessungDlg()->showMaximized();
+        frame.ConfigDlg()->showMaximized();
+        frame.OnClose();
+        EXPECT_EQ(theApp.m_iOnlineMessungDlgShowCmd, winport::SW_SHOWMAXIMIZED);
+        EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWMAXIMIZED);
+        m_pFrame.reset();
+    }
+    CMainFrame& frame = MakeFrame();
+    frame.ActivateFrame(winport::SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.OnlineMessungDlg() != nullptr; }));
+    EXPECT_TRUE(frame.OnlineMessungDlg()->isMaximized());
+    EXPECT_TRUE(frame.ConfigDlg()->isMaximized());
+}
 
 TEST_F(OnlineMessungDlgTest, BuiltOnItsFirstShowAndItsShowCommandKeptForTheNextStart) {
     {

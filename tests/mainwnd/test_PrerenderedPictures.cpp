@@ -6,11 +6,15 @@
 #include "../controls/GuiTestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -81,6 +85,42 @@ TEST(PrerenderedPictures, ResourcesLoadThePngs) {
         EXPECT_LE(MaxChannelDifference(*first.m_pBitmap, expected), 2);
         EXPECT_EQ(*first.m_pBitmap, *second.m_pBitmap);
     }
+}
+
+// Every picture the program's resource files give has one id: two files under one name would let
+// the link order decide which window shows which picture.
+TEST(PrerenderedPictures, EachPictureIdIsGivenOnce) {
+    QDir program(QStringLiteral(NERIX_PICTURES_DIR));
+    ASSERT_TRUE(program.cd(QStringLiteral("../..")));
+    std::map<QString, QString> given; // resource path -> the resource file that gives it
+    QDirIterator files(program.path(), {QStringLiteral("*.qrc")}, QDir::Files, QDirIterator::Subdirectories);
+    int nFiles = 0;
+    while (files.hasNext()) {
+        const QString strQrc = files.next();
+        ++nFiles;
+        QFile file(strQrc);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << strQrc.toStdString();
+        QXmlStreamReader xml(&file);
+        QString strPrefix;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            if (xml.name() == QStringLiteral("qresource")) {
+                strPrefix = xml.attributes().value(QStringLiteral("prefix")).toString();
+            } else if (xml.name() == QStringLiteral("file")) {
+                const QString strAlias = xml.attributes().value(QStringLiteral("alias")).toString();
+                const QString strName = strAlias.isEmpty() ? xml.readElementText() : strAlias;
+                const QString strPath = strPrefix + QLatin1Char('/') + strName;
+                const auto [it, bNew] = given.emplace(strPath, strQrc);
+                EXPECT_TRUE(bNew) << strPath.toStdString() << " in " << strQrc.toStdString() << " and "
+                                  << it->second.toStdString();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << strQrc.toStdString();
+    }
+    EXPECT_GE(nFiles, 3);
+    EXPECT_EQ(given.count(QStringLiteral("/PNG/153")), 1u);
 }
 
 } // namespace

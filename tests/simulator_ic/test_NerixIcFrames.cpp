@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace sim_test;
 
 namespace {
@@ -120,6 +123,37 @@ TEST_F(NerixIcFrames, BankRegisterMapsTheLoadedCoefficients) {
     EXPECT_EQ(m_ic.bank(), 1);
     write8(m_ic, 0xFF, 0);
     EXPECT_EQ(m_ic.bank(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The IC latches a whole register at the read-address frame. Read in real time, where the clock
+// moves while the register is assembled, a sample register still shows one sample: the ADC's sine
+// and cosine of a clean, fast signal lie on its circle within the noise.
+TEST(NerixIcRealTime, TheAdcRegisterHoldsOneSample) {
+    ASSERT_FALSE(platform::Clock::isVirtual());
+    sim::NerixIc ic;
+    sim::SignalParams params;
+    params.frequencyHz = 20'000.0; // the angle moves about 7 degrees each microsecond
+    params.ac = params.as;
+    params.os = params.oc = params.deltaDeg = 0.0;
+    params.h2s = params.h3s = params.h2c = params.h3c = 0.0;
+    ic.model().setParams(params);
+    const double radius = params.amplitudeMv / (0.99 * 1000.0 / 4096.0); // ADC codes at gain 1
+    const double tolerance = 6.0 * params.noise * radius + 2.0;
+    int nOff = 0;
+    double worst = 0.0;
+    for (int i = 0; i < 20'000; ++i) {
+        const uint32_t adc = read32(ic, sim::icreg::ADC);
+        const double c = static_cast<int16_t>(adc & 0xFFFF);
+        const double s = static_cast<int16_t>(adc >> 16);
+        const double off = std::abs(std::hypot(s, c) - radius);
+        worst = std::max(worst, off);
+        nOff += off > tolerance ? 1 : 0;
+    }
+    EXPECT_EQ(nOff, 0) << "worst " << worst << " codes off the circle, noise allows " << tolerance;
 }
 
 } // namespace

@@ -101,7 +101,11 @@ DWORD CFrameEepromCommands::ResetEeprom() {
         winport::IDYES) {
         return kNothingDone;
     }
-    std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
+    std::optional<EepromImage> image = m_fnFactoryImage();
+    if (!image) {
+        Message(IDS_FACTORY_IMAGE_UNREADABLE, winport::MB_ICONERROR);
+        return kNothingDone;
+    }
     Wait(true);
     // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
     std::array<WORD, kRegisterImageWords> registers{};
@@ -110,7 +114,7 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     }
     // The production word identifies the IC: without it the reset would destroy it.
     const std::optional<WORD> production = ReadProductionWord();
-    if (!production || !image) {
+    if (!production) {
         Wait(false);
         Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);
         return kNothingDone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EepromDefaultImage.h"
 #include "d2xx/WinTypes.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ public:
         IDS_COEFF_FILE_BAD = 17006,
         IDS_COEFF_READ_FAILED = 17007,
         IDS_FILE_NOT_WRITTEN = 17008,
+        IDS_FACTORY_IMAGE_UNREADABLE = 17010,
         IDS_CORRECTION_FILTER = 453,
     };
     static constexpr int kCoefficientValues = 10;
@@ -47,11 +49,16 @@ public:
 
     // Shown from before the first transfer of a long sequence to its end (the wait cursor).
     void SetWaitHandler(std::function<void(bool)> fnWait) { m_fnWait = std::move(fnWait); }
+    // In place of the program's factory image (tests).
+    void SetFactoryImageLoader(std::function<std::optional<EepromImage>()> fnLoad) {
+        m_fnFactoryImage = std::move(fnLoad);
+    }
 
     // One 8-bit write to the CMD register (nothing while offline); its status.
     static DWORD SendIcCommand(BYTE byCommand);
 
-    // Asks first; keeps the IC's production word and stops when it cannot be read. 0 when the
+    // Asks first; stops when the factory image cannot be loaded, and keeps the IC's production word
+    // and stops when that cannot be read. 0 when the
     // 256 words were written and read back, else the status (or -1 when nothing was done).
     DWORD ResetEeprom();
 
@@ -81,4 +88,7 @@ private:
 
     CNerixDoc& m_doc;
     std::function<void(bool)> m_fnWait;
+    std::function<std::optional<EepromImage>()> m_fnFactoryImage = [] {
+        return LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
+    };
 };

@@ -82,9 +82,14 @@ CExpertEditRules::SOutcome CExpertEditRules::ApplyHex(RegisterImage image, Map::
     return outcome;
 }
 
+int CExpertEditRules::IRDiv2(ConstRegisterImage image, int iVariant) {
+    const int iKeeper = iVariant == IC_VARIANT_NERIX ? IC_VARIANT_NERIX : IC_VARIANT_CALVO;
+    return CSensorParams::IRDiv2Of(image, iKeeper).value_or(0);
+}
+
 WORD CExpertEditRules::PublishedRate(ConstRegisterImage image, const SContext& context) {
     const WORD wRate = CSensorParams::RateOfCode(image[CNerixDoc::RI_CFG1], context.iIRateBase);
-    const int iIRDiv2 = CSensorParams::IRDiv2Of(image, context.iVariant).value_or(0);
+    const int iIRDiv2 = IRDiv2(image, context.iVariant);
     return static_cast<WORD>(wRate >> iIRDiv2);
 }
 
@@ -96,7 +101,7 @@ double CExpertEditRules::SignalAmplitude(ConstRegisterImage image) {
 std::optional<std::size_t> CExpertEditRules::RateSelection(ConstRegisterImage image,
                                                            const SContext& context) {
     const WORD wRate = CSensorParams::RateOfCode(image[CNerixDoc::RI_CFG1], context.iIRateBase);
-    const int iIRDiv2 = CSensorParams::IRDiv2Of(image, context.iVariant).value_or(0);
+    const int iIRDiv2 = IRDiv2(image, context.iVariant);
     return CSensorParams::SelectionFor(CSensorParams::RateListFor(context.iIRateBase), wRate, iIRDiv2);
 }
 

@@ -30,6 +30,9 @@ public:
     static SOutcome ApplyHex(RegisterImage image, CExpertFieldMap::ERegister eRegister,
                              CExpertFieldMap::ESlot eSlot, WORD wInput);
 
+    // The rate divider IRDiv2 as this page reads it: ABG 3 bits 0-2 on variant 1, CFG2 bits 5-7 on
+    // every other variant (an unknown IC is taken as one that keeps it in CFG2).
+    static int IRDiv2(ConstRegisterImage image, int iVariant);
     // The rate the IC runs at, for the calibration: the CFG1 rate divided by 2^IRDiv2.
     static WORD PublishedRate(ConstRegisterImage image, const SContext& context);
     // The signal amplitude of CFG1's GAIN, for the calibration (volts).

@@ -340,9 +340,19 @@ int CExpertFieldMap::StbitMaximum(int iMtbit) {
     return kMaximum.at(static_cast<std::size_t>(iMtbit & 3));
 }
 
+// The edit shows the whole word, the kept bits 13-15 included. Input that leaves them as they are
+// edits ZZahl; input that changes them is a number for ZZahl alone, held at the field's bound.
+WORD CExpertFieldMap::Cfg4HighField(WORD wOld, WORD wInput) {
+    constexpr auto kField = static_cast<WORD>(~kCfg4HighKept);
+    if ((wInput & kCfg4HighKept) == (wOld & kCfg4HighKept)) {
+        return static_cast<WORD>(wInput & kField);
+    }
+    return std::min(wInput, kField);
+}
+
 WORD CExpertFieldMap::AcceptHexInput(ERegister eRegister, ESlot eSlot, WORD wOld, WORD wInput) {
     if (eRegister == CFG4 && eSlot == ESlot::High) {
-        return static_cast<WORD>((wOld & kCfg4HighKept) | (wInput & ~kCfg4HighKept));
+        return static_cast<WORD>((wOld & kCfg4HighKept) | Cfg4HighField(wOld, wInput));
     }
     if (eRegister == CFGSSI && eSlot == ESlot::Low) {
         return std::max(wInput, kSsiLowMinimum);

@@ -125,8 +125,12 @@ public:
     static constexpr int kStbitMinimum = 8;
 
     // A user's hex input for a register half, fitted to what the half accepts: CFG4 H keeps its
-    // bits 13-15, CFGSSI L holds STBIT at 8 or more, CFGLDR2 H stays at or below 0xFFC0.
+    // bits 13-15 and holds ZZahl at 0x1FFF, CFGSSI L holds STBIT at 8 or more, CFGLDR2 H stays at
+    // or below 0xFFC0.
     static WORD AcceptHexInput(ERegister eRegister, ESlot eSlot, WORD wOld, WORD wInput);
     // The image word of a register half; -1 when the register has none there.
     static int WordOf(ERegister eRegister, ESlot eSlot);
+
+private:
+    static WORD Cfg4HighField(WORD wOld, WORD wInput);
 };

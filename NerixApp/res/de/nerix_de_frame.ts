@@ -119,6 +119,10 @@ Werkstraße 12&#xd;
         <source>EEPROM word 4 (serial number and product type) could not be read. It cannot be changed now.</source>
         <translation>EEPROM-Wort 4 (Seriennummer und Produkttyp) konnte nicht gelesen werden. Es kann jetzt nicht geändert werden.</translation>
     </message>
+    <message>
+        <source>The factory EEPROM image could not be loaded. The EEPROM was not changed.</source>
+        <translation>Das Werksabbild des EEPROMs konnte nicht geladen werden. Das EEPROM wurde nicht verändert.</translation>
+    </message>
 </context>
 <context>
     <name>CSerialNoDlg</name>

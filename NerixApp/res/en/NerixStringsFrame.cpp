@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 29> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 30> kTable = {{
     {213, QT_TRANSLATE_NOOP("StringTable", "https://www.hovik.example")},
     {215,
      QT_TRANSLATE_NOOP("StringTable", "Hovik Sensorik GmbH\r\nWerkstrasse 12\r\n70000 Musterstadt, Germany")},
@@ -50,6 +50,8 @@ constexpr std::array<winport::StringTable::Entry, 29> kTable = {{
      QT_TRANSLATE_NOOP(
          "StringTable",
          "EEPROM word 4 (serial number and product type) could not be read. It cannot be changed now.")},
+    {17010, QT_TRANSLATE_NOOP("StringTable",
+                              "The factory EEPROM image could not be loaded. The EEPROM was not changed.")},
 }};
 
 } // namespace

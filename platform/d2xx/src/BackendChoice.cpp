@@ -24,7 +24,8 @@ Choice& choice() {
 std::shared_ptr<Backend> chooseFromEnvironment() {
     const char* wanted = std::getenv("NERIX_ADAPTER");
     if (wanted != nullptr && std::string_view(wanted) == "sim") {
-        return sim::createDefaultBackend();
+        // The program's simulated IC keeps its EEPROM between runs, as a real one does.
+        return sim::createDefaultBackend(sim::userEepromFolder());
     }
     return makeRealBackend();
 }

@@ -208,15 +208,23 @@ void NerixIc::endFrame(uint8_t command, uint8_t argument) {
 
 // --- Register file --------------------------------------------------------------------------------
 
+// The IC latches the whole register at the read-address frame: the bytes of a sample register all
+// come from one sample, however much time passes while they are assembled.
 uint32_t NerixIc::snapshot(uint8_t address) {
+    std::optional<IcSample> latched;
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) {
-        value = value << 8 | readByte(static_cast<uint8_t>(address + i));
+        value = value << 8 | readByte(static_cast<uint8_t>(address + i), latched);
     }
     return value;
 }
 
 uint8_t NerixIc::readByte(uint8_t address) {
+    std::optional<IcSample> latched;
+    return readByte(address, latched);
+}
+
+uint8_t NerixIc::readByte(uint8_t address, std::optional<IcSample>& latched) {
     if (m_regs[icreg::BANK] == 1) {
         for (uint8_t base : {icreg::kCoeff360Base, icreg::kCoeffScBase}) {
             const int offset = address - base;
@@ -230,7 +238,10 @@ uint8_t NerixIc::readByte(uint8_t address) {
         }
     }
     if (isSampleAddress(address)) {
-        const IcSample& s = m_model.sampleAt(platform::Clock::nowUs());
+        if (!latched) {
+            latched = m_model.sampleAt(platform::Clock::nowUs());
+        }
+        const IcSample& s = *latched;
         const uint8_t base = static_cast<uint8_t>(address & ~3u);
         uint32_t word = 0;
         switch (base) {
@@ -381,7 +392,9 @@ void NerixIc::runCommand(uint8_t code) {
         return;
     case icreg::WCFG:
         if (writeAllowed("WCfg")) {
+            const IcEepromFile::Image before = m_eeprom.words();
             storeToEeprom();
+            keepEepromIfChanged(before);
         }
         record("cmd", {icreg::CMD, code}, "WCfg");
         return;
@@ -468,7 +481,9 @@ void NerixIc::startEepromOperation(uint8_t opcode) {
         return;
     }
     uint16_t data = static_cast<uint16_t>(m_regs[icreg::EEPDAT] | m_regs[icreg::EEPDAT + 1] << 8);
+    const IcEepromFile::Image before = m_eeprom.words();
     const IcEeprom::Outcome outcome = m_eeprom.run(opcode, m_eepAddress, data, platform::Clock::nowUs());
+    keepEepromIfChanged(before);
     if (outcome == IcEeprom::Outcome::Done && opcode == icreg::kEepRead) {
         m_regs[icreg::EEPDAT] = static_cast<uint8_t>(data & 0xFF);
         m_regs[icreg::EEPDAT + 1] = static_cast<uint8_t>(data >> 8);
@@ -479,6 +494,17 @@ void NerixIc::startEepromOperation(uint8_t opcode) {
     record("eeprom",
            {opcode, m_eepAddress, static_cast<uint8_t>(data & 0xFF), static_cast<uint8_t>(data >> 8)},
            std::string(name) + " " + hex(m_eepAddress, 2) + " " + hex(data, 4) + " " + result);
+}
+
+void NerixIc::keepEepromIfChanged(const IcEepromFile::Image& before) {
+    if (m_eepromKeeper && m_eeprom.words() != before) {
+        m_eepromKeeper(m_eeprom.words());
+    }
+}
+
+void NerixIc::setEepromKeeper(EepromKeeper keeper) {
+    std::lock_guard lock(m_mutex);
+    m_eepromKeeper = std::move(keeper);
 }
 
 // --- Direct access --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "sim/EventLog.h"
 #include "sim/SpiDevice.h"
 #include "sim/ic/IcEeprom.h"
+#include "sim/ic/IcEepromFile.h"
 #include "sim/ic/SignalModel.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -96,6 +98,10 @@ public:
     // Power-up: registers from the EEPROM (as RESIC) or the document defaults when word 0 lacks the
     // validity marker; controllers, count and hardware address reset.
     void powerUp();
+    // Told the whole EEPROM after each operation through the frames (an EEPROM write, WCfg) that
+    // changed it, under the IC's lock; the direct accessors below do not tell it.
+    using EepromKeeper = std::function<void(std::span<const uint16_t, IcEeprom::kWords>)>;
+    void setEepromKeeper(EepromKeeper keeper);
 
     // Direct access for tests and scenarios (no frame, no policy, no side effects).
     uint32_t peek32(uint8_t address);
@@ -117,6 +123,8 @@ private:
     uint16_t replyWord(uint16_t word) const;
     uint32_t snapshot(uint8_t address);
     uint8_t readByte(uint8_t address);
+    // A register byte; a sample register's byte comes from latched, which the first such byte fills.
+    uint8_t readByte(uint8_t address, std::optional<IcSample>& latched);
     void writeByte(uint8_t address, uint8_t value);
     void writeCoefficientBank(uint8_t address, uint8_t value);
     void runCommand(uint8_t code);
@@ -125,6 +133,7 @@ private:
     void reset();
     void loadFromEeprom();
     void storeToEeprom();
+    void keepEepromIfChanged(const IcEepromFile::Image& before);
     void record(const char* kind, std::vector<uint8_t> bytes, std::string text);
     uint32_t reg32(uint8_t address) const;
     void setReg32(uint8_t address, uint32_t value);
@@ -136,6 +145,7 @@ private:
     std::function<bool()> m_framingOpen;
     std::array<uint8_t, 256> m_regs{};
     IcEeprom m_eeprom;
+    EepromKeeper m_eepromKeeper;
     SignalModel m_model;
 
     // Frame state.
