@@ -153,7 +153,7 @@ void CCalibrationRun::FitSurface() {
     record.fnorm = s.m_dFnorm;
     record.nfev = s.m_iNfev;
     record.info = s.m_iInfo;
-    CLmmin::Trace trace;
+    SurfaceFitTrace trace;
     if (DebugLogged()) {
         trace = [](const std::string& strLine) { theApp.PrintOut1("%s\r\n", strLine.c_str()); };
     }
@@ -193,7 +193,7 @@ void CCalibrationRun::FitSurface() {
     }
     // The measured sine and cosine lie on the unit circle, where y^2 = 1 - x^2: the y^2 term has
     // no coefficient word, so it is folded into the x^2 term and the constant. The fit itself takes
-    // the minimum-norm solution among the collinear terms (see CLmmin).
+    // the minimum-norm solution among the collinear terms (see CSurfaceFitProblem).
     m_adCoeff[4] -= m_adCoeff[6];
     m_adCoeff[9] += m_adCoeff[6];
     m_adCoeff[6] = 0.0;
