@@ -30,20 +30,25 @@ QString Text(unsigned id) {
 }
 
 // The measuring flag keeps the view's periodic device scan away from the adapter while a register
-// run reads it; the run hands the flag back as it found it.
+// run reads it. The run takes back only the flag it set itself, and only while it still holds:
+// a Start or Stop made meanwhile (the view stopping for a lost adapter, say) stands.
 class MeasuringFlagScope {
 public:
-    MeasuringFlagScope() : m_iWas(theApp.m_bMeasuring.load()) {
-        if (m_iWas == 0) {
-            theApp.m_bMeasuring = 1;
+    MeasuringFlagScope() {
+        int iClear = 0;
+        m_bSet = theApp.m_bMeasuring.compare_exchange_strong(iClear, 1);
+    }
+    ~MeasuringFlagScope() {
+        if (m_bSet) {
+            int iSet = 1;
+            theApp.m_bMeasuring.compare_exchange_strong(iSet, 0);
         }
     }
-    ~MeasuringFlagScope() { theApp.m_bMeasuring = m_iWas; }
     MeasuringFlagScope(const MeasuringFlagScope&) = delete;
     MeasuringFlagScope& operator=(const MeasuringFlagScope&) = delete;
 
 private:
-    int m_iWas;
+    bool m_bSet = false;
 };
 
 bool ReadCfg2(DWORD& dwValue) {

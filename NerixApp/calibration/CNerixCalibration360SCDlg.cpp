@@ -341,6 +341,8 @@ void CNerixCalibration360SCDlg::OnOK() {
     if (!IsBuilt() || IsRunning() || !ConnectionGuard()) {
         return;
     }
+    m_bRegisterRun = true;
+    emit registerRunChanged(true);
     StartRun([](CCalibrationSequence& sequence) { sequence.OnOK(); });
 }
 
@@ -391,6 +393,10 @@ void CNerixCalibration360SCDlg::OnRunFinished() {
         m_pPageLmmin->ShowFitStatus(fit.m_dFnorm, fit.m_iNfev, fit.m_iInfo);
     }
     UpdateControls();
+    if (m_bRegisterRun) {
+        m_bRegisterRun = false;
+        emit registerRunChanged(false);
+    }
     if (m_runFinished) {
         m_runFinished();
     }

@@ -136,6 +136,25 @@ TEST_F(CalibrationSequence, RegisterRunKeepsAMeasurementThatRuns) {
     theApp.m_bMeasuring = 0;
 }
 
+// A Stop made while the run records (the view stops a measurement whose adapter went) stands: the
+// run does not put back the flag it found at its start.
+TEST_F(CalibrationSequence, RegisterRunLeavesAStopMadeMeanwhile) {
+    const QString strRecording = winport::StringTable::load(502);
+    host.onLine = [&](const QString& line) {
+        if (line.contains(strRecording)) {
+            theApp.m_bMeasuring = 0;
+        }
+    };
+    for (const int iAtStart : {1, 0}) {
+        SCOPED_TRACE(iAtStart);
+        theApp.m_bMeasuring = iAtStart;
+        CCalibrationSequence sequence(host, Inputs(0, 1));
+        sequence.OnOK();
+        EXPECT_TRUE(sequence.Succeeded());
+        EXPECT_EQ(0, theApp.m_bMeasuring.load());
+    }
+}
+
 TEST_F(CalibrationSequence, FileRunInEachLayoutStoresTheSet) {
     for (const int iLayout : {CCalibrationSequence::INPUT_COUNT_VALUE, CCalibrationSequence::INPUT_ABZ}) {
         SCOPED_TRACE(iLayout);
