@@ -166,6 +166,10 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <translation>Die 360°-Korrektur bestimmt keine Koeffizienten.</translation>
     </message>
     <message>
+        <source>The 360° coefficients are determined and stored.</source>
+        <translation>Die 360°-Koeffizienten sind bestimmt und gespeichert.</translation>
+    </message>
+    <message>
         <source>The IC&apos;s ZZahl (CFG4): the signal periods per revolution the 360° correction works with. It is read from the IC; change it on the Expert page.</source>
         <translation>Die ZZahl des ICs (CFG4): die Signalperioden je Umdrehung, mit denen die 360°-Korrektur rechnet. Sie wird aus dem IC gelesen; ändern Sie sie auf der Seite Expert.</translation>
     </message>

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 39> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 40> kTable = {{
     {129, QT_TRANSLATE_NOOP("StringTable", "Export-Dateien (*.csv)|*.csv|")},
     {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
     {459,
@@ -64,6 +64,7 @@ constexpr std::array<winport::StringTable::Entry, 39> kTable = {{
     {622,
      QT_TRANSLATE_NOOP("StringTable", "Offsets and phases of the ideal signal take no part in the SC "
                                       "correction: its ideal signal has neither. Shown for reference only.")},
+    {623, QT_TRANSLATE_NOOP("StringTable", "The 360° coefficients are determined and stored.")},
 }};
 
 } // namespace
