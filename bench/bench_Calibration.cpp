@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -66,47 +68,65 @@ void BM_FitSurfaceDegree3(benchmark::State& state) {
     }
 }
 
-// Seconds of the first fit in a child that has not fitted before (fork of this process before
-// any fit of its own): its library calls are not yet bound, its work memory never touched.
-double FirstFitInChild(const FitPoints& pts) {
+// Wall and processor seconds of the first fit in a child that has not fitted before (fork of this
+// process before any fit of its own): its library calls are not yet bound, its work memory never
+// touched. The processor time tells how much of the wall time a loaded machine added.
+struct ChildTimes {
+    double wall = -1.0;
+    double cpu = -1.0;
+};
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+ChildTimes FirstFitInChild(const FitPoints& pts) {
     int fds[2];
     if (pipe(fds) != 0) {
-        return -1.0;
+        return {};
     }
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        const double cpuStart = ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const FitRecord result = Fit(pts);
         benchmark::DoNotOptimize(result.p);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const bool bWritten = write(fds[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+        ChildTimes times;
+        times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times.cpu = ProcessCpuSeconds() - cpuStart;
+        const bool bWritten = write(fds[1], &times, sizeof times) == static_cast<ssize_t>(sizeof times);
         _exit(bWritten ? 0 : 1);
     }
     close(fds[1]);
-    double seconds = -1.0;
-    if (pid < 0 || read(fds[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds)) {
-        seconds = -1.0;
+    ChildTimes times;
+    if (pid < 0 || read(fds[0], &times, sizeof times) != static_cast<ssize_t>(sizeof times)) {
+        times = {};
     }
     close(fds[0]);
     if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
     }
-    return seconds;
+    return times;
 }
 
 void BM_FitSurfaceDegree3Cold(benchmark::State& state) {
     const FitPoints pts = CirclePoints(static_cast<std::size_t>(state.range(0)));
+    double cpuSum = 0.0;
     for (auto _ : state) {
-        const double seconds = FirstFitInChild(pts);
-        if (seconds < 0.0) {
+        const ChildTimes times = FirstFitInChild(pts);
+        if (times.wall < 0.0) {
             state.SkipWithError("the child process failed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(times.wall);
+        cpuSum += times.cpu;
     }
+    state.counters["child_cpu_ms"] = benchmark::Counter(
+        cpuSum * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 // Registered before the warm fits: the process forks before it has made any fit itself.
 BENCHMARK(BM_FitSurfaceDegree3Cold)

@@ -14,6 +14,9 @@ namespace {
 // A pivot of the factorisation this far below the first counts as zero: its term is collinear with
 // the terms before it on the points, up to rounding.
 constexpr double kRankTolerance = 1e-10;
+// Points per block of the factorisation: a block of terms stays in the cache while qrfac works on
+// it.
+constexpr std::size_t kBlockRows = 2048;
 
 std::string FormatIteration(int nfev, double fnorm, const std::vector<double>& parameters) {
     std::string line = "lmmin nfev " + std::to_string(nfev);
@@ -38,38 +41,70 @@ CSurfaceFitProblem::CSurfaceFitProblem(const SurfaceFitData& data)
     : m_Data(data), m_nPoints(data.Z.size()),
       m_nParameters(static_cast<std::size_t>(SurfaceParameterCount(data.iDegree))) {}
 
+// The points go through the factorisation in blocks: each block of terms with its z column is
+// reduced to its triangle by an unpivoted qrfac while it sits in the cache, and the stacked
+// triangles (an orthogonal image of the terms and of z, with the same sum of squares for every p)
+// get the pivoted qrfac that decides the rank. No array of the points' size is made.
 void CSurfaceFitProblem::Factorise() {
     const std::size_t m = m_nPoints;
     const std::size_t n = m_nParameters;
-    m_adTerms.resize(m * n);
+    const std::size_t nColumns = n + 1;
+    const std::size_t nBlocks = std::max<std::size_t>(1, m / kBlockRows);
+    std::vector<double> block((kBlockRows + kBlockRows) * nColumns);
+    std::vector<double> stacked(nBlocks * n * n);
+    std::vector<double> stackedZ(nBlocks * n);
+    std::vector<int> ipvt(nColumns);
+    std::vector<double> rdiag(nColumns), norms(nColumns), wa(nColumns);
     std::array<double, 21> terms{};
-    for (std::size_t i = 0; i < m; ++i) {
-        SurfaceTerms(m_Data.iDegree, m_Data.X[i], m_Data.Y[i], std::span<double>(terms.data(), n));
-        for (std::size_t j = 0; j < n; ++j) {
-            m_adTerms[j * m + i] = terms[j];
+    double dRest = 0.0;
+    const std::size_t nStacked = nBlocks * n;
+    for (std::size_t k = 0; k < nBlocks; ++k) {
+        // The last block takes the points that do not fill a block of their own.
+        const std::size_t first = k * kBlockRows;
+        const std::size_t rows = k + 1 < nBlocks ? kBlockRows : m - first;
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::size_t point = first + i;
+            SurfaceTerms(m_Data.iDegree, m_Data.X[point], m_Data.Y[point],
+                         std::span<double>(terms.data(), n));
+            for (std::size_t j = 0; j < n; ++j) {
+                block[j * rows + i] = terms[j];
+            }
+            block[n * rows + i] = m_Data.Z[point];
+        }
+        qrfac(static_cast<int>(rows), static_cast<int>(nColumns), block.data(), static_cast<int>(rows), 0,
+              ipvt.data(), static_cast<int>(nColumns), rdiag.data(), norms.data(), wa.data());
+        // Rows 0 ... n - 1 of the block's triangle: R (diagonal in rdiag) and Q^T z; row n holds
+        // only the part of z no term reaches.
+        for (std::size_t i = 0; i < std::min(rows, n); ++i) {
+            for (std::size_t j = i; j < n; ++j) {
+                stacked[j * nStacked + k * n + i] = j == i ? rdiag[j] : block[j * rows + i];
+            }
+            stackedZ[k * n + i] = block[n * rows + i];
+        }
+        if (rows > n) {
+            dRest += rdiag[n] * rdiag[n];
         }
     }
+
     m_aiPivot.resize(n);
     m_adRdiag.resize(n);
     m_adColumnNorm.resize(n);
-    std::vector<double> wa(n);
-    qrfac(static_cast<int>(m), static_cast<int>(n), m_adTerms.data(), static_cast<int>(m), 1,
+    qrfac(static_cast<int>(nStacked), static_cast<int>(n), stacked.data(), static_cast<int>(nStacked), 1,
           m_aiPivot.data(), static_cast<int>(n), m_adRdiag.data(), m_adColumnNorm.data(), wa.data());
     for (int& iPivot : m_aiPivot) {
         --iPivot; // cminpack counts columns from 1
     }
-
     // Q^T z from the Householder vectors qrfac leaves below the diagonal (as lmdif forms Q^T f).
-    m_adQtz = m_Data.Z;
+    m_adQtz = std::move(stackedZ);
     for (std::size_t j = 0; j < n; ++j) {
-        const double* u = m_adTerms.data() + j * m;
+        const double* u = stacked.data() + j * nStacked;
         if (u[j] != 0.0) {
             double sum = 0.0;
-            for (std::size_t i = j; i < m; ++i) {
+            for (std::size_t i = j; i < nStacked; ++i) {
                 sum += u[i] * m_adQtz[i];
             }
             const double t = -sum / u[j];
-            for (std::size_t i = j; i < m; ++i) {
+            for (std::size_t i = j; i < nStacked; ++i) {
                 m_adQtz[i] += u[i] * t;
             }
         }
@@ -83,17 +118,14 @@ void CSurfaceFitProblem::Factorise() {
     m_adR.assign(n * n, 0.0);
     for (std::size_t j = 0; j < n; ++j) {
         for (std::size_t i = 0; i < j; ++i) {
-            m_adR[j * n + i] = m_adTerms[j * m + i];
+            m_adR[j * n + i] = stacked[j * nStacked + i];
         }
         m_adR[j * n + j] = m_adRdiag[j];
     }
-    double dRest = 0.0;
-    for (std::size_t i = m_nRank; i < m; ++i) {
+    for (std::size_t i = m_nRank; i < nStacked; ++i) {
         dRest += m_adQtz[i] * m_adQtz[i];
     }
     m_dRho = std::sqrt(dRest);
-    // The points' copy of the terms is no longer needed.
-    std::vector<double>().swap(m_adTerms);
 }
 
 // lmdif's function: the residuals of the small system at q, the parameters of the independent

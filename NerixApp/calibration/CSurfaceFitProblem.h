@@ -12,7 +12,7 @@
 // matrix T of the terms at the points (cminpack's qrfac), |T p - z|^2 = |R P^T p - c|^2 + rho^2,
 // c the leading entries of Q^T z and rho the norm of the rest. lmdif minimises that system by
 // forward differences; each evaluation costs a triangle of the parameter count instead of a pass
-// over all points, which are read once, by the factorisation.
+// over all points, which are read once, by the factorisation (block by block, see Factorise).
 //
 // Terms that are collinear on the points leave R with diagonal entries at rounding level: on the
 // unit circle x^2 + y^2 = 1 ties x^2, y^2 and the constant, x^3 + x y^2 and x, x^2 y + y^3 and y
@@ -47,8 +47,6 @@ private:
     const SurfaceFitData& m_Data;
     std::size_t m_nPoints = 0;
     std::size_t m_nParameters = 0;
-    // The terms at the points (column-major, one column per term); qrfac overwrites them.
-    std::vector<double> m_adTerms;
     // Q^T z; the first m_nRank entries are the right-hand side of the small system.
     std::vector<double> m_adQtz;
     std::vector<int> m_aiPivot;
