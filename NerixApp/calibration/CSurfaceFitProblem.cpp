@@ -35,6 +35,14 @@ bool ImproperInput(std::size_t nPoints, std::size_t nParameters, const FitRecord
            r.maxcall <= 0 || !(r.stepbound > 0.0) || !std::isfinite(r.stepbound) || std::isnan(r.epsilon);
 }
 
+// A point that is no number would make every residual none.
+bool FinitePoints(const SurfaceFitData& data) {
+    const auto finite = [](const std::vector<double>& values) {
+        return std::all_of(values.begin(), values.end(), [](double d) { return std::isfinite(d); });
+    };
+    return finite(data.X) && finite(data.Y) && finite(data.Z);
+}
+
 } // namespace
 
 CSurfaceFitProblem::CSurfaceFitProblem(const SurfaceFitData& data)
@@ -242,7 +250,7 @@ double CSurfaceFitProblem::ResidualNorm(const std::vector<double>& parameters) c
 
 CSurfaceFitProblem::Result CSurfaceFitProblem::Solve(const FitRecord& record, const SurfaceFitTrace& trace) {
     Result result;
-    if (ImproperInput(m_nPoints, m_nParameters, record)) {
+    if (ImproperInput(m_nPoints, m_nParameters, record) || !FinitePoints(m_Data)) {
         result.info = 10;
         return result;
     }

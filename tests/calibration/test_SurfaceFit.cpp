@@ -292,6 +292,10 @@ TEST(SurfaceFit, StatusCodesFollowTheLmminList) {
     FitRecord noFactor = DefaultControl();
     noFactor.stepbound = 0.0;
     EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, noFactor).info);
+    std::vector<double> withNan = pts.z;
+    withNan[7] = std::nan("");
+    EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), withNan.data(), 3, DefaultControl()).info)
+        << "a value that is no number";
     FitRecord noCalls = DefaultControl();
     noCalls.maxcall = 0;
     EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, noCalls).info);
