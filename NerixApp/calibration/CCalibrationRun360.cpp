@@ -25,8 +25,8 @@ QString Text(unsigned id) {
     return winport::StringTable::load(id);
 }
 
-// Positions in periods along the recording: the count's own position at the first sample, then
-// each step between neighbours, taken within half a period (so a wrapping count is followed too).
+// Positions in periods from the count's origin: the first sample's count, then each step between
+// neighbours taken within half a period.
 std::vector<double> Positions(std::span<const int> counts, int iRate) {
     std::vector<double> positions(counts.size());
     const double dRate = iRate;
@@ -80,10 +80,14 @@ bool CCalibrationRun::DetermineCoefficients360() {
     if (!m_bRegisterSource || iRate <= 0 || iPeriodsPerTurn <= 0 || m_pnCountValues.size() < 2) {
         return false;
     }
-    const std::vector<double> positions = Positions(m_pnCountValues, iRate);
-    if (std::abs(positions.back() - positions.front()) < iPeriodsPerTurn) {
-        return false; // less than a whole turn: the error's course over the turn is not known
+    // The count itself must carry a whole turn: a shorter recording does not show the error's
+    // course over the turn, and a count that wraps every period does not tell where in the turn
+    // a sample lies.
+    const auto [itLow, itHigh] = std::minmax_element(m_pnCountValues.begin(), m_pnCountValues.end());
+    if (static_cast<double>(*itHigh) - *itLow < static_cast<double>(iRate) * iPeriodsPerTurn) {
+        return false;
     }
+    const std::vector<double> positions = Positions(m_pnCountValues, iRate);
     const std::size_t n = positions.size();
     std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), straight(n);
     FitRecord result;

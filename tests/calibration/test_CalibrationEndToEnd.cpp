@@ -161,7 +161,8 @@ TEST_F(Calibration360EndToEnd, StoredAndActivatedCoefficientsCancelTheOncePerTur
     RecordProperty("TurnErrorAfter", std::to_string(dAfter));
 }
 
-// Without a whole turn in the recording, or from a file, the 360 correction determines nothing.
+// Without a whole turn in the recording, from a count that wraps every period, or from a file,
+// the 360 correction determines nothing.
 TEST_F(Calibration360EndToEnd, NoSetWithoutAWholeTurn) {
     ic->eeprom().setWord(EEP_WORD_VALID_360, 0xFFFF);
     CCalibrationRun run(host);
@@ -172,6 +173,12 @@ TEST_F(Calibration360EndToEnd, NoSetWithoutAWholeTurn) {
     EXPECT_FALSE(run.DetermineCoefficients360());
     run.RecordCountValues(4000);
     run.m_bRegisterSource = 0;
+    EXPECT_FALSE(run.DetermineCoefficients360());
+    run.m_bRegisterSource = 1;
+    sim::SignalParams params = ic->model().params();
+    params.accumulateCount = false;
+    ic->model().setParams(params);
+    run.RecordCountValues(4000);
     EXPECT_FALSE(run.DetermineCoefficients360());
     EXPECT_NE(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
 }
