@@ -9,6 +9,7 @@ packages=(
     libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libftdi1-dev libusb-1.0-0-dev
+    libcminpack-dev
     clang-14 libclang-rt-14-dev
 )
 

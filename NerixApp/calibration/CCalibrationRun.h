@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+struct FitRecord;
+
 // States of the calibration sequence; each step sets the next one.
 enum : int {
     CAL_STATE_COEFFICIENTS = 0,
@@ -100,6 +102,10 @@ public:
 
     // p0 ... p9 in the layout of the degree-3 surface.
     std::array<double, 10> m_adCoeff{};
+    // The 360 correction: the once-per-turn error (ideal - measured, periods) of each recorded
+    // sample, and the scaled set that cancels it (p0 ... p9 as above).
+    std::vector<double> m_pd360Error;
+    std::array<double, 10> m_ad360Coeff{};
 
     // The count value of a CNT word: the two flag bits dropped, the sign kept.
     static int CountValue(DWORD dwCnt);
@@ -122,7 +128,11 @@ public:
     void DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z, int iLimit);
 
     static std::vector<double> Linspace(double a, double b, int n);
-    void DetermineCoefficients360();
+    // The once-per-turn error of a register recording and the 360 set that cancels it: true when
+    // it was determined (false for a file run, or a recording of less than one turn).
+    bool DetermineCoefficients360();
+    // The 360 set into the EEPROM's 360 area, validated, and loaded by RESIC.
+    void Write360CoefficientsToEEPROM();
     void DetermineCoefficientsSC();
     void CreateSignals();
     void FitSurface();
@@ -141,6 +151,8 @@ public:
     bool Cancelled() const { return m_pbCancel != nullptr && m_pbCancel->load(); }
 
 private:
+    // The fit's control settings from the Lmmin page's settings.
+    FitRecord FitControl() const;
     static bool Online();
     void ReportProgress(int iPercent);
     void Fail(unsigned nErrorId, const QString& strDetail = {});

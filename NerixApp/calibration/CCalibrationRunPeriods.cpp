@@ -266,6 +266,12 @@ int CCalibrationRun::DetermineStreamLength() {
             return 0;
         }
         if (++nRetries >= kPasses) {
+            // After the last confirmed pass the question comes once more, on the last count: only
+            // a Yes to it takes the probe's default length.
+            if (!AskPeriods(nPeriods, kMinPeriods)) {
+                Fail(CAL_ERR_PERIODS);
+                return 0;
+            }
             return kProbeSamples;
         }
     }

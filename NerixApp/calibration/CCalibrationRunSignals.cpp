@@ -15,7 +15,6 @@
 namespace {
 
 constexpr unsigned kStrBlank = 500;
-constexpr unsigned kStr360 = 503;
 constexpr unsigned kStrSC = 504;
 constexpr unsigned kStrCreateSignals = 505;
 constexpr unsigned kStrHigherTermsDropped = 604;
@@ -38,10 +37,6 @@ std::vector<double> CCalibrationRun::Linspace(double a, double b, int n) {
         values[static_cast<std::size_t>(i)] = a + i * (b - a) / (n - 1);
     }
     return values;
-}
-
-void CCalibrationRun::DetermineCoefficients360() {
-    Status(Text(kStrBlank), Text(kStr360), Text(kStrBlank));
 }
 
 void CCalibrationRun::DetermineCoefficientsSC() {
@@ -139,7 +134,7 @@ void CCalibrationRun::CreateSignals() {
     ReportProgress(40);
 }
 
-void CCalibrationRun::FitSurface() {
+FitRecord CCalibrationRun::FitControl() const {
     const CCalibSettings& s = m_Settings;
     FitRecord record;
     record.ftol = s.m_dFtolConst * s.m_dFtolFactor;
@@ -153,7 +148,12 @@ void CCalibrationRun::FitSurface() {
     record.fnorm = s.m_dFnorm;
     record.nfev = s.m_iNfev;
     record.info = s.m_iInfo;
-    CLmmin::Trace trace;
+    return record;
+}
+
+void CCalibrationRun::FitSurface() {
+    const FitRecord record = FitControl();
+    SurfaceFitTrace trace;
     if (DebugLogged()) {
         trace = [](const std::string& strLine) { theApp.PrintOut1("%s\r\n", strLine.c_str()); };
     }
@@ -193,7 +193,7 @@ void CCalibrationRun::FitSurface() {
     }
     // The measured sine and cosine lie on the unit circle, where y^2 = 1 - x^2: the y^2 term has
     // no coefficient word, so it is folded into the x^2 term and the constant. The fit itself takes
-    // the minimum-norm solution among the collinear terms (see CLmmin).
+    // the minimum-norm solution among the collinear terms (see CSurfaceFitProblem).
     m_adCoeff[4] -= m_adCoeff[6];
     m_adCoeff[9] += m_adCoeff[6];
     m_adCoeff[6] = 0.0;

@@ -21,6 +21,7 @@ constexpr unsigned kStrSuccess = 509;
 constexpr unsigned kStrStreamLength = 510;
 constexpr unsigned kStrCancelled = 609;
 constexpr unsigned kStrNo360Coefficients = 610;
+constexpr unsigned kStr360Stored = 623;
 constexpr int kColourError = 0;
 constexpr int kColourSuccess = 1;
 constexpr int kColourInfo = 2;
@@ -30,20 +31,25 @@ QString Text(unsigned id) {
 }
 
 // The measuring flag keeps the view's periodic device scan away from the adapter while a register
-// run reads it; the run hands the flag back as it found it.
+// run reads it. The run takes back only the flag it set itself, and only while it still holds:
+// a Start or Stop made meanwhile (the view stopping for a lost adapter, say) stands.
 class MeasuringFlagScope {
 public:
-    MeasuringFlagScope() : m_iWas(theApp.m_bMeasuring.load()) {
-        if (m_iWas == 0) {
-            theApp.m_bMeasuring = 1;
+    MeasuringFlagScope() {
+        int iClear = 0;
+        m_bSet = theApp.m_bMeasuring.compare_exchange_strong(iClear, 1);
+    }
+    ~MeasuringFlagScope() {
+        if (m_bSet) {
+            int iSet = 1;
+            theApp.m_bMeasuring.compare_exchange_strong(iSet, 0);
         }
     }
-    ~MeasuringFlagScope() { theApp.m_bMeasuring = m_iWas; }
     MeasuringFlagScope(const MeasuringFlagScope&) = delete;
     MeasuringFlagScope& operator=(const MeasuringFlagScope&) = delete;
 
 private:
-    int m_iWas;
+    bool m_bSet = false;
 };
 
 bool ReadCfg2(DWORD& dwValue) {
@@ -221,16 +227,24 @@ void CCalibrationSequence::RunCalibrationSequence(ESequence eSequence) {
     }
 }
 
-// The 360 correction determines no coefficients: its sequence reports its one step and ends, and
-// the SC sequence has the second half of the progress bar.
+// The 360 sequence has one step: a register run's recording of at least one turn gives the 360 set,
+// which is stored at once (a file run, or a shorter recording, determines none). The SC sequence
+// has the second half of the progress bar.
 void CCalibrationSequence::Dispatch360() {
     switch (m_run.m_iCalState) {
     case CAL_STATE_START_360:
         m_run.m_iCalState = CAL_STATE_COEFFICIENTS;
         break;
     case CAL_STATE_COEFFICIENTS:
-        m_run.DetermineCoefficients360();
-        AddStatusLine(Text(kStrBlank), Text(kStrNo360Coefficients), Text(kStrBlank), kColourInfo);
+        if (m_run.DetermineCoefficients360()) {
+            KeepCorrectionSwitches([this] { m_run.Write360CoefficientsToEEPROM(); });
+            if (m_run.m_iCalState == CAL_STATE_ERROR) {
+                break; // the next pass shows the error
+            }
+            AddStatusLine(Text(kStrBlank), Text(kStr360Stored), Text(kStrBlank), kColourInfo);
+        } else {
+            AddStatusLine(Text(kStrBlank), Text(kStrNo360Coefficients), Text(kStrBlank), kColourInfo);
+        }
         m_run.m_iCalState = CAL_STATE_FINISHED;
         m_iProgressOffset = 50;
         m_bEnded = true;
@@ -297,9 +311,13 @@ void CCalibrationSequence::DispatchSC() {
 // The restart that loads the new set also reloads the configuration registers from the EEPROM,
 // which may hold other correction switches than the IC had: they are put back as they were.
 void CCalibrationSequence::StoreCoefficients() {
+    KeepCorrectionSwitches([this] { m_run.WriteCoefficientsToEEPROM(); });
+}
+
+void CCalibrationSequence::KeepCorrectionSwitches(const std::function<void()>& store) {
     DWORD dwBefore = 0;
     const bool bKnown = ReadCfg2(dwBefore);
-    m_run.WriteCoefficientsToEEPROM();
+    store();
     DWORD dwAfter = 0;
     if (!bKnown || m_run.m_iCalState == CAL_STATE_ERROR || !ReadCfg2(dwAfter) ||
         (dwAfter & kCorrectionSwitches) == (dwBefore & kCorrectionSwitches)) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 // What a run starts from: the dialog's settings at the moment the user starts it.
@@ -81,6 +82,9 @@ private:
     void Dispatch360();
     void DispatchSC();
     void StoreCoefficients();
+    // Runs a store that ends with RESIC, which reloads CFG2 from the EEPROM: the correction
+    // switches are put back as the IC had them.
+    void KeepCorrectionSwitches(const std::function<void()>& store);
     void EndWithError();
     void EndWithSuccess();
     bool StoppedByCancel();

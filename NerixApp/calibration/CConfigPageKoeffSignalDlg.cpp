@@ -6,6 +6,8 @@
 #include "CNerixApp.h"
 #include "CalibrationLayout.h"
 
+#include "winport/StringTable.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +40,10 @@ constexpr std::array<SSignalEdit, CConfigPageKoeffSignalDlg::kEditCount> kEdits 
     {2180, 2181, "AMPL", 82, 105, 22, 106, 104, &CCalibSettings::m_dSignalAMPL},
 }};
 constexpr std::size_t kAmpl = 12;
+// OAP ... PBN: kept and shown, but the signal step does not read them.
+constexpr std::size_t kFirstUnused = 4;
+constexpr std::size_t kLastUnused = 11;
+constexpr unsigned kStrTipUnused = 622;
 
 int LimitOf(std::size_t nIndex) {
     return nIndex == kAmpl ? 4 : 3;
@@ -81,6 +87,10 @@ void CConfigPageKoeffSignalDlg::OnInitDialog() {
         pEdit->SetRealRange(-dRange, dRange);
         pEdit->SetLimitText(LimitOf(i));
         pEdit->SetText(CCalibrationRules::FormatSetting(s.*kEdits[i].pSetting, chDecimal), false);
+        if (i >= kFirstUnused && i <= kLastUnused) {
+            pEdit->setReadOnly(true);
+            pEdit->setToolTip(winport::StringTable::load(kStrTipUnused));
+        }
     }
     m_checkNegativePhiDiff->setChecked(s.m_bNegativePhiDiff != 0);
     m_checkPosErrMinusAverage->setChecked(s.m_bPosErrMinusAverage != 0);

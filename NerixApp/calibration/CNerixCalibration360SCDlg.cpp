@@ -41,7 +41,10 @@ constexpr unsigned kStrRecordingFilter = 129;
 constexpr unsigned kStrCoefficientFilter = 453;
 constexpr int kTabPaddingX = 7;
 constexpr int kTabPaddingY = 3;
-constexpr int kBaseRateShown = 4096;
+// The base rate edit shows the IC's base rate, which has up to four digits.
+constexpr int kBaseRateMax = 9999;
+constexpr unsigned kStrTipZZahl = 620;
+constexpr unsigned kStrTipBaseRate = 621;
 constexpr auto kAnswerPoll = std::chrono::milliseconds(20);
 
 // The IDs of the controls only maker and adjust mode show.
@@ -157,9 +160,14 @@ void CNerixCalibration360SCDlg::OnInitDialog() {
     m_editZZahl->setAlignment(Qt::AlignRight);
     m_editBaseRate->SetMode(ER_MODE_DEC, true);
     m_editBaseRate->SetMinValue(0);
-    m_editBaseRate->SetMaxValue(kBaseRateShown);
+    m_editBaseRate->SetMaxValue(kBaseRateMax);
     m_editBaseRate->SetLimitText(4);
     m_editBaseRate->setAlignment(Qt::AlignRight);
+    // Both show what the IC holds and is set elsewhere: typing here would change nothing.
+    m_editZZahl->setReadOnly(true);
+    m_editZZahl->setToolTip(winport::StringTable::load(kStrTipZZahl));
+    m_editBaseRate->setReadOnly(true);
+    m_editBaseRate->setToolTip(winport::StringTable::load(kStrTipBaseRate));
     CreatePages();
 
     connect(m_checkExecute360, &QCheckBox::clicked, this, &CNerixCalibration360SCDlg::OnClickedExecute360);
@@ -186,7 +194,7 @@ void CNerixCalibration360SCDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM /*l
     m_editOrder360->SetValue(static_cast<std::uint32_t>(m_iOrder360), true);
     m_editOrderSC->SetValue(static_cast<std::uint32_t>(m_iOrderSC), true);
     m_editZZahl->SetValue(theApp.m_wZZahl, true);
-    m_editBaseRate->SetValue(kBaseRateShown, true);
+    m_editBaseRate->SetValue(static_cast<std::uint32_t>(std::max(theApp.m_iIRateBase, 0)), true);
     m_listInputSignal->setCurrentIndex(m_iInputSignal);
     m_awRateList = CCalibrationRules::RateList(theApp.m_iIRateBase);
     m_listIRate->clear();
@@ -345,6 +353,8 @@ void CNerixCalibration360SCDlg::OnOK() {
     if (!IsBuilt() || IsRunning() || !ConnectionGuard()) {
         return;
     }
+    m_bRegisterRun = true;
+    emit registerRunChanged(true);
     StartRun([](CCalibrationSequence& sequence) { sequence.OnOK(); });
 }
 
@@ -395,6 +405,10 @@ void CNerixCalibration360SCDlg::OnRunFinished() {
         m_pPageLmmin->ShowFitStatus(fit.m_dFnorm, fit.m_iNfev, fit.m_iInfo);
     }
     UpdateControls();
+    if (m_bRegisterRun) {
+        m_bRegisterRun = false;
+        emit registerRunChanged(false);
+    }
     if (m_runFinished) {
         m_runFinished();
     }

@@ -58,6 +58,8 @@ public:
     // The last run with its buffers and results, kept until the next run (nullptr before the first).
     const CCalibrationSequence* LastRun() const;
     bool IsRunning() const { return m_worker.joinable(); }
+    // A register run reads the IC from its start to its end; no measurement may start meanwhile.
+    bool IsRegisterRunning() const { return m_bRegisterRun; }
     // Called on the user-interface thread after each run has ended and its worker is joined.
     void SetRunFinishedHandler(std::function<void()> handler) { m_runFinished = std::move(handler); }
 
@@ -137,4 +139,9 @@ private:
     std::atomic<unsigned> m_nRunId{0};
     unsigned m_nShownRunId = 0;
     std::function<void()> m_runFinished;
+    bool m_bRegisterRun = false;
+
+signals:
+    // A register run started (true) or ended (false).
+    void registerRunChanged(bool bRunning);
 };

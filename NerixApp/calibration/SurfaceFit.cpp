@@ -1,5 +1,7 @@
 #include "SurfaceFit.h"
 
+#include "CSurfaceFitProblem.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -26,19 +28,6 @@ double Evaluate(int iDegree, double x, double y, const double* p) {
         sum += p[j] * terms[j];
     }
     return sum;
-}
-
-CLmmin::Control ControlOf(const FitRecord& record) {
-    CLmmin::Control control;
-    control.ftol = record.ftol;
-    control.xtol = record.xtol;
-    control.gtol = record.gtol;
-    control.epsilon = record.epsilon;
-    control.stepbound = record.stepbound;
-    control.maxcall = record.maxcall;
-    control.scale_diag = record.scale_diag;
-    control.printflags = record.printflags;
-    return control;
 }
 
 } // namespace
@@ -82,7 +71,7 @@ void SurfaceTerms(int iDegree, double x, double y, std::span<double> terms) {
 }
 
 FitRecord SetupSurfaceFit(int count, const double* x, const double* y, const double* z, int order,
-                          const FitRecord& record, const CLmmin::Trace& trace,
+                          const FitRecord& record, const SurfaceFitTrace& trace,
                           std::vector<double>* pAllParameters) {
     SurfaceFitData data;
     const auto m = static_cast<std::size_t>(std::max(count, 0));
@@ -90,46 +79,17 @@ FitRecord SetupSurfaceFit(int count, const double* x, const double* y, const dou
     data.Y.assign(y, y + m);
     data.Z.assign(z, z + m);
     data.iDegree = SurfaceDegree(order);
-    const auto n = static_cast<std::size_t>(SurfaceParameterCount(data.iDegree));
 
-    // The model is linear in its parameters: the Jacobian is the matrix of the terms, the same at
-    // every point of the parameter space, so it is built once.
-    std::vector<double> jacobian(m * n);
-    std::array<double, 21> terms{};
-    for (std::size_t i = 0; i < m; ++i) {
-        SurfaceTerms(data.iDegree, data.X[i], data.Y[i], std::span<double>(terms.data(), n));
-        for (std::size_t j = 0; j < n; ++j) {
-            jacobian[j * m + i] = terms[j];
-        }
-    }
-    const auto evaluate = [&](std::span<const double> p, std::span<double> fvec, std::span<double> fjac) {
-        if (!fvec.empty()) {
-            for (std::size_t i = 0; i < m; ++i) {
-                fvec[i] = -data.Z[i];
-            }
-            for (std::size_t j = 0; j < n; ++j) {
-                const double* column = jacobian.data() + j * m;
-                for (std::size_t i = 0; i < m; ++i) {
-                    fvec[i] += p[j] * column[i];
-                }
-            }
-        }
-        if (!fjac.empty()) {
-            std::copy(jacobian.begin(), jacobian.end(), fjac.begin());
-        }
-    };
-
-    std::vector<double> parameters(n, 0.0);
-    const CLmmin::Status status =
-        CLmmin::Minimize(static_cast<int>(m), parameters, evaluate, ControlOf(record), trace);
+    const CSurfaceFitProblem::Result fit = CSurfaceFitProblem(data).Solve(record, trace);
 
     FitRecord result = record;
-    result.fnorm = status.fnorm;
-    result.nfev = status.nfev;
-    result.info = status.info;
+    result.fnorm = fit.fnorm;
+    result.nfev = fit.nfev;
+    result.info = fit.info;
     result.p.fill(0.0);
-    for (int k = data.iDegree; k >= 0; --k) {
-        for (int a = k; a >= 0 && k <= 3; --a) {
+    const auto& parameters = fit.parameters;
+    for (int k = std::min(data.iDegree, 3); k >= 0 && !parameters.empty(); --k) {
+        for (int a = k; a >= 0; --a) {
             result.p[static_cast<std::size_t>(TermIndex(3, a, k - a))] =
                 parameters[static_cast<std::size_t>(TermIndex(data.iDegree, a, k - a))];
         }

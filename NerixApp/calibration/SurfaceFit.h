@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CLmmin.h"
-
 #include <array>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 // The polynomial surfaces over the plane of the measured sine x and cosine y that describe the
@@ -48,9 +48,14 @@ struct SurfaceFitData {
     int iDegree = 1;
 };
 
-// Fits the surface of the order's degree to z over (x, y) by least squares, from start values 0,
-// with the record's control settings; returns the record with the fit's status and parameters.
+// Receives the fit's trace lines (the record's printflags choose them).
+using SurfaceFitTrace = std::function<void(const std::string& strLine)>;
+
+// Fits the surface of the order's degree to z over (x, y) by least squares with cminpack's
+// Levenberg-Marquardt (forward differences), from start values 0, with the record's control
+// settings; returns the record with the fit's status and parameters. Info codes: 0 the residual
+// vanished, 1-8 cminpack's, 10 improper input.
 // pAllParameters, when given, receives every parameter of the model in its own order.
 FitRecord SetupSurfaceFit(int count, const double* x, const double* y, const double* z, int order,
-                          const FitRecord& record, const CLmmin::Trace& trace = {},
+                          const FitRecord& record, const SurfaceFitTrace& trace = {},
                           std::vector<double>* pAllParameters = nullptr);

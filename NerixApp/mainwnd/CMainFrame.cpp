@@ -765,6 +765,10 @@ CNerixCalibration360SCDlg* CMainFrame::EnsureCalibrationDlg() {
         if (CDocumentEx* pDocument = GetActiveDocument()) {
             pDocument->AddDialog(m_pCalibrationDlg.get());
         }
+        if (m_pDialogBar != nullptr) {
+            connect(m_pCalibrationDlg.get(), &CNerixCalibration360SCDlg::registerRunChanged, m_pDialogBar,
+                    &CNerixDialogBar::SetCalibrationRecording);
+        }
     }
     return m_pCalibrationDlg.get();
 }

@@ -183,6 +183,7 @@ void CNerixDialogBar::UpdateControls() {
     for (QPushButton* pButton : {m_btnResCnt, m_btnResCtrl, m_btnClrZ, m_btnWCfg, m_btnStartStop}) {
         pButton->setEnabled(bReady);
     }
+    m_btnStartStop->setEnabled(bReady && !m_bCalibrationRecording);
     // The document may have refused to start (no stream file): the button says what is true.
     ShowStartStopState();
 }
@@ -247,6 +248,11 @@ void CNerixDialogBar::ShowStartStopState() {
     const bool bMeasuring = theApp.m_bMeasuring != 0;
     m_btnStartStop->setText(winport::StringTable::load(bMeasuring ? kStringStop : kStringStart));
     m_btnStartStop->setIcon(IconResource(bMeasuring ? kIconStop : kIconStart));
+}
+
+void CNerixDialogBar::SetCalibrationRecording(bool bRecording) {
+    m_bCalibrationRecording = bRecording;
+    UpdateControls();
 }
 
 void CNerixDialogBar::OnBnClickedStartStop() {

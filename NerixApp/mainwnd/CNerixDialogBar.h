@@ -62,6 +62,9 @@ public:
     // Also called by the view to stop a measurement whose adapter or IC is gone.
     void OnBnClickedStartStop();
     void OnBnClickedUsb();
+    // While a calibration's register run reads the IC, START/STOPP is disabled: a measurement would
+    // share the adapter with the recording, and the run owns the measuring flag meanwhile.
+    void SetCalibrationRecording(bool bRecording);
 
     QWidget* GetDlgItem(int nId) const;
     CEditReplace* IntervalEdit() const { return m_editInterval; }
@@ -92,4 +95,5 @@ private:
     CEditReplace* m_editInterval = nullptr;
     QFont m_fontGroup;
     QFont m_fontStart;
+    bool m_bCalibrationRecording = false;
 };

@@ -194,6 +194,40 @@ TEST_F(CalibrationDlg, RateListFollowsTheBaseRate) {
     EXPECT_EQ(2560, pDlg->m_iIRate) << "the index stands for the table's rate";
 }
 
+// Edits that show what is set elsewhere take no input and say why; the others act.
+TEST_F(CalibrationDlg, EditsThatDoNotActAreReadOnlyAndSayWhy) {
+    theApp.m_bAdjustMode = 1;
+    theApp.m_wZZahl = 64;
+    theApp.m_iIRateBase = 3000;
+    auto pDlg = Open();
+    EXPECT_EQ("3000", pDlg->m_editBaseRate->text()) << "the IC's base rate, not a constant";
+    for (CEditReplace* pEdit : {pDlg->m_editZZahl, pDlg->m_editBaseRate}) {
+        EXPECT_TRUE(pEdit->isReadOnly());
+        EXPECT_FALSE(pEdit->toolTip().isEmpty());
+        pEdit->setFocus();
+        QTest::keyClick(pEdit, Qt::Key_Home);
+        QTest::keyClicks(pEdit, "12");
+    }
+    EXPECT_EQ("64", pDlg->m_editZZahl->text());
+    EXPECT_EQ("3000", pDlg->m_editBaseRate->text());
+    EXPECT_EQ(64, theApp.m_wZZahl);
+    EXPECT_EQ(3000, theApp.m_iIRateBase);
+
+    pDlg->m_ctrlTab->setCurrentIndex(1);
+    const auto& edits = pDlg->m_pPageSignal->m_edits;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const bool bUnused = i >= 4 && i <= 11; // OAP ... PBN
+        EXPECT_EQ(bUnused, edits[i]->isReadOnly()) << i;
+        EXPECT_EQ(bUnused, !edits[i]->toolTip().isEmpty()) << i;
+    }
+    CEditReplace* pOap = edits[4];
+    pOap->setFocus();
+    Clear(pOap);
+    QTest::keyClicks(pOap, "1");
+    EXPECT_EQ(0.0, theApp.m_CalibSettings.m_dSignalOAP);
+    EXPECT_TRUE(pOap->text().startsWith("0"));
+}
+
 // With the SC correction off: record, store, activate, record again.
 TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenActivated) {
     theApp.m_bAdjustMode = 1;
@@ -349,6 +383,9 @@ TEST_F(CalibrationDlg, GermanEditionShowsNoEnglish) {
     EXPECT_EQ("Zählerwert", pDlg->m_listInputSignal->itemText(0));
     EXPECT_EQ("Mittelwert", pDlg->m_ctrlTab->tabText(0));
     EXPECT_EQ("negative PHI-Differenz", pDlg->m_pPageSignal->m_checkNegativePhiDiff->text());
+    EXPECT_TRUE(pDlg->m_editZZahl->toolTip().startsWith("Die ZZahl des ICs"));
+    EXPECT_TRUE(pDlg->m_editBaseRate->toolTip().startsWith("Die Interpolationsbasisrate"));
+    EXPECT_TRUE(pDlg->m_pPageSignal->m_edits[4]->toolTip().startsWith("Offsets und Phasen"));
 #endif
 }
 

@@ -1,6 +1,6 @@
 // The whole SC calibration against the simulated IC: record its counts with the correction off,
 // find the period, determine the position error, fit, store, switch the correction on, record
-// again.
+// again. The same for the 360 correction on an IC whose scale has a once-per-turn error.
 #include "CCalibrationRun.h"
 #include "FakeHost.h"
 #include "NerixRegisterMap.h"
@@ -8,6 +8,7 @@
 #include "SurfaceFit.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -95,6 +96,91 @@ TEST_F(CalibrationEndToEnd, StoredCoefficientsReduceThePositionErrorWellOverFive
     after.FitSurface();
     ASSERT_EQ(CAL_STATE_BALANCE, after.m_iCalState);
     EXPECT_LT(CorrectionRms(after) * 5.0, dFirstCorrection);
+}
+
+// The scale of this IC has a once-per-turn error of 0.02 periods (8 periods to a turn); its count
+// accumulates from the origin, so a recording knows where in the turn each sample lies.
+class Calibration360EndToEnd : public SimulatedIc {
+protected:
+    static constexpr int kPeriodsPerTurn = 8;
+
+    Calibration360EndToEnd() { ic = sim::makeIc(sim::IcScenario::RevolutionError, world->sharedLog()); }
+
+    // A register recording of about two turns and its 360 set; returns the once-per-turn error the
+    // run found (the RMS over a turn of the surface it fitted, in periods).
+    double TurnError(CCalibrationRun& run) {
+        run.CalibrationOptions.m_iIRate = kRate;
+        run.CalibrationOptions.m_iZZahl = kPeriodsPerTurn;
+        run.CalibrationOptions.m_byOrder360 = 3;
+        run.m_bRegisterSource = 1;
+        run.RecordCountValues(4000);
+        EXPECT_TRUE(run.DetermineCoefficients360());
+        EXPECT_EQ(run.m_pnCountValues.size(), run.m_pd360Error.size());
+        std::array<double, 10> p{};
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            p[k] = run.m_ad360Coeff[k] / 65536.0;
+        }
+        double dSum = 0.0;
+        constexpr int kSteps = 360;
+        for (int i = 0; i < kSteps; ++i) {
+            const double rho = 2.0 * std::numbers::pi * i / kSteps;
+            const double e = SurfaceModel3(std::sin(rho), std::cos(rho), p.data());
+            dSum += e * e;
+        }
+        return std::sqrt(dSum / kSteps);
+    }
+
+    FakeHost host;
+};
+
+TEST_F(Calibration360EndToEnd, StoredAndActivatedCoefficientsCancelTheOncePerTurnError) {
+    platform::Clock::sleepMs(3000);
+    CCalibrationRun run(host);
+    const double dBefore = TurnError(run);
+    EXPECT_NEAR(0.02 / std::sqrt(2.0), dBefore, 0.002) << "the scale's error";
+
+    run.Write360CoefficientsToEEPROM();
+    ASSERT_NE(CAL_STATE_ERROR, run.m_iCalState) << run.m_strCalError.toStdString();
+    EXPECT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
+    // RESIC has loaded the set (bank 1: the 360 words at 0x40 + 2i).
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister8(0xFF, 1, 0));
+    for (std::size_t k = 0; k < 8; ++k) {
+        const WORD wStored = ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_360 + k));
+        EXPECT_EQ(wStored, Read32(static_cast<BYTE>(0x40 + 2 * k)) & 0xFFFF) << k;
+    }
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister8(0xFF, 0, 0));
+
+    // Activate: DIS360 (CFG2 bit 25) off.
+    const DWORD dwCfg2 = Read32(REG_CFG2);
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2 & ~(DWORD{1} << 25), 0));
+    platform::Clock::sleepMs(500);
+    CCalibrationRun after(host);
+    const double dAfter = TurnError(after);
+    EXPECT_LT(dAfter * 5.0, dBefore) << dBefore << " -> " << dAfter;
+    RecordProperty("TurnErrorBefore", std::to_string(dBefore));
+    RecordProperty("TurnErrorAfter", std::to_string(dAfter));
+}
+
+// Without a whole turn in the recording, from a count that wraps every period, or from a file,
+// the 360 correction determines nothing.
+TEST_F(Calibration360EndToEnd, NoSetWithoutAWholeTurn) {
+    ic->eeprom().setWord(EEP_WORD_VALID_360, 0xFFFF);
+    CCalibrationRun run(host);
+    run.CalibrationOptions.m_iIRate = kRate;
+    run.CalibrationOptions.m_iZZahl = kPeriodsPerTurn;
+    run.m_bRegisterSource = 1;
+    run.RecordCountValues(1500); // about 3 periods
+    EXPECT_FALSE(run.DetermineCoefficients360());
+    run.RecordCountValues(4000);
+    run.m_bRegisterSource = 0;
+    EXPECT_FALSE(run.DetermineCoefficients360());
+    run.m_bRegisterSource = 1;
+    sim::SignalParams params = ic->model().params();
+    params.accumulateCount = false;
+    ic->model().setParams(params);
+    run.RecordCountValues(4000);
+    EXPECT_FALSE(run.DetermineCoefficients360());
+    EXPECT_NE(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
 }
 
 } // namespace

@@ -136,6 +136,25 @@ TEST_F(CalibrationSequence, RegisterRunKeepsAMeasurementThatRuns) {
     theApp.m_bMeasuring = 0;
 }
 
+// A Stop made while the run records (the view stops a measurement whose adapter went) stands: the
+// run does not put back the flag it found at its start.
+TEST_F(CalibrationSequence, RegisterRunLeavesAStopMadeMeanwhile) {
+    const QString strRecording = winport::StringTable::load(502);
+    host.onLine = [&](const QString& line) {
+        if (line.contains(strRecording)) {
+            theApp.m_bMeasuring = 0;
+        }
+    };
+    for (const int iAtStart : {1, 0}) {
+        SCOPED_TRACE(iAtStart);
+        theApp.m_bMeasuring = iAtStart;
+        CCalibrationSequence sequence(host, Inputs(0, 1));
+        sequence.OnOK();
+        EXPECT_TRUE(sequence.Succeeded());
+        EXPECT_EQ(0, theApp.m_bMeasuring.load());
+    }
+}
+
 TEST_F(CalibrationSequence, FileRunInEachLayoutStoresTheSet) {
     for (const int iLayout : {CCalibrationSequence::INPUT_COUNT_VALUE, CCalibrationSequence::INPUT_ABZ}) {
         SCOPED_TRACE(iLayout);
@@ -223,6 +242,31 @@ TEST_F(CalibrationSequence, AdapterUnpluggedWhileRecordingEndsWithAReadError) {
     EXPECT_FALSE(LogHas(504)) << "no sequence runs on a broken recording";
     EXPECT_FALSE(StoredScSet());
     EXPECT_EQ(0, theApp.m_bMeasuring.load());
+}
+
+// On a scale with a once-per-turn error a register run with both corrections stores both sets and
+// leaves the correction switches as the IC had them.
+class CalibrationSequence360 : public CalibrationSequence {
+protected:
+    CalibrationSequence360() { ic = sim::makeIc(sim::IcScenario::RevolutionError, world->sharedLog()); }
+};
+
+TEST_F(CalibrationSequence360, RegisterRunStoresThe360SetToo) {
+    ic->eeprom().setWord(EEP_WORD_VALID_360, 0xFFFF);
+    const DWORD dwCfg2 = Read32(REG_CFG2);
+    EXPECT_EQ(8u, Read32(0x18) >> 16 & 0x1FFF) << "CFG4's ZZahl";
+    CCalibrationInputs inputs = Inputs(1, 1);
+    inputs.m_wZZahl = 8;
+    CCalibrationSequence sequence(host, inputs);
+    sequence.OnOK();
+    EXPECT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+    EXPECT_TRUE(LogHas(623));
+    EXPECT_FALSE(LogHas(610));
+    EXPECT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
+    EXPECT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_SC));
+    EXPECT_NE(0, std::abs(sequence.m_run.m_ad360Coeff[7]) + std::abs(sequence.m_run.m_ad360Coeff[8]));
+    EXPECT_EQ(dwCfg2 & CCalibrationSequence::kCorrectionSwitches,
+              Read32(REG_CFG2) & CCalibrationSequence::kCorrectionSwitches);
 }
 
 } // namespace

@@ -215,7 +215,15 @@ TEST_F(PeriodSearch, ProbeOfflineUsesTheWordsAlreadyReadAndEndsAfterBoundedPasse
     host.questions.clear();
     host.answers = std::deque<bool>(20, true);
     EXPECT_EQ(1000, run.DetermineStreamLength());
-    EXPECT_EQ(10, host.questions.size()) << "ten confirmed passes, then the probe's default";
+    EXPECT_EQ(11, host.questions.size()) << "ten confirmed passes, a last Yes, then the probe's default";
+
+    // A No to the question after the tenth pass still ends the probe with the error.
+    host.questions.clear();
+    host.answers = std::deque<bool>(10, true);
+    run.m_iCalState = 0;
+    EXPECT_EQ(0, run.DetermineStreamLength());
+    EXPECT_EQ(11, host.questions.size());
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
 
     host.questions.clear();
     host.answers.clear();

@@ -206,6 +206,66 @@ TEST(SurfaceFit, CollinearTermsOnTheUnitCircleGiveTheMinimumNormSolution) {
     EXPECT_LT(scaled.fnorm, 1e-10);
 }
 
+// Every degree from 2 up has collinear terms on the circle; the result stays finite and small, and
+// its model values fit the points as closely as a full-rank fit would.
+TEST(SurfaceFit, RankDeficientSurfacesStayFiniteAndFitThePoints) {
+    Points pts;
+    for (int i = 0; i < 1000; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 1000.0;
+        pts.x.push_back(std::sin(a));
+        pts.y.push_back(std::cos(a));
+        pts.z.push_back(0.003 * std::sin(2.0 * a + 0.4) + 0.002 * std::cos(a) + 1e-4 * std::sin(9.0 * a));
+    }
+    for (int degree = 2; degree <= 5; ++degree) {
+        for (int scale : {0, 1}) {
+            FitRecord control = DefaultControl();
+            control.scale_diag = scale;
+            std::vector<double> all;
+            const FitRecord r =
+                SetupSurfaceFit(1000, pts.x.data(), pts.y.data(), pts.z.data(), degree, control, {}, &all);
+            EXPECT_GE(r.info, 1) << degree;
+            EXPECT_LE(r.info, 4) << degree;
+            double sum = 0.0;
+            for (std::size_t i = 0; i < pts.x.size(); ++i) {
+                // Only the ninth harmonic is beyond every degree up to 5.
+                const double misfit =
+                    Model(degree, pts.x[i], pts.y[i], all) - pts.z[i] +
+                    1e-4 * std::sin(9.0 * 2.0 * std::numbers::pi * static_cast<double>(i) / 1000.0);
+                sum += misfit * misfit;
+            }
+            EXPECT_LT(std::sqrt(sum), 1e-12) << "degree " << degree << " scale " << scale;
+            EXPECT_NEAR(1e-4 * std::sqrt(500.0), r.fnorm, 1e-12) << "degree " << degree;
+            for (double d : all) {
+                EXPECT_TRUE(std::isfinite(d));
+                EXPECT_LT(std::fabs(d), 0.1) << "degree " << degree << ": no large cancelling coefficients";
+            }
+        }
+    }
+}
+
+// The residual is that of the least-squares solution: the closed form's, to 1e-9 relative.
+TEST(SurfaceFit, ResidualIsTheLeastSquaresMinimum) {
+    for (int degree = 1; degree <= 5; ++degree) {
+        Points pts = RandomPoints(3000, 60u + static_cast<unsigned>(degree));
+        std::mt19937 rng(3);
+        std::normal_distribution<double> noise(0.0, 0.02);
+        for (std::size_t i = 0; i < pts.x.size(); ++i) {
+            pts.z.push_back(std::cos(2.0 * pts.x[i] * pts.y[i]) + noise(rng));
+        }
+        const FitRecord r =
+            SetupSurfaceFit(3000, pts.x.data(), pts.y.data(), pts.z.data(), degree, DefaultControl());
+        const std::vector<double> best = ClosedForm(pts, degree);
+        long double sum = 0.0L;
+        for (std::size_t i = 0; i < pts.x.size(); ++i) {
+            const long double e =
+                static_cast<long double>(Model(degree, pts.x[i], pts.y[i], best)) - pts.z[i];
+            sum += e * e;
+        }
+        const double expected = static_cast<double>(std::sqrt(sum));
+        EXPECT_NEAR(expected, r.fnorm, 1e-9 * expected) << degree;
+    }
+}
+
 TEST(SurfaceFit, StatusCodesFollowTheLmminList) {
     Points pts = RandomPoints(50, 3);
     for (std::size_t i = 0; i < pts.x.size(); ++i) {
@@ -217,16 +277,28 @@ TEST(SurfaceFit, StatusCodesFollowTheLmminList) {
     FitRecord negative = DefaultControl();
     negative.ftol = -1.0;
     EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, negative).info);
+    // lmdif's forward differences cost one evaluation per parameter for every Jacobian: with a
+    // budget of one call the start, the ten of the first Jacobian and the first trial are made.
     FitRecord once = DefaultControl();
     once.maxcall = 1;
     const FitRecord r5 = SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, once);
     EXPECT_EQ(5, r5.info);
-    EXPECT_EQ(2, r5.nfev);
+    EXPECT_EQ(12, r5.nfev);
     FitRecord loose = DefaultControl();
     loose.gtol = 1.0;
     const FitRecord r4 = SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, loose);
     EXPECT_EQ(4, r4.info) << "every cosine is at most 1";
-    EXPECT_EQ(1, r4.nfev);
+    EXPECT_EQ(11, r4.nfev);
+    FitRecord noFactor = DefaultControl();
+    noFactor.stepbound = 0.0;
+    EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, noFactor).info);
+    std::vector<double> withNan = pts.z;
+    withNan[7] = std::nan("");
+    EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), withNan.data(), 3, DefaultControl()).info)
+        << "a value that is no number";
+    FitRecord noCalls = DefaultControl();
+    noCalls.maxcall = 0;
+    EXPECT_EQ(10, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), pts.z.data(), 3, noCalls).info);
     std::vector<double> zero(50, 0.0);
     EXPECT_EQ(0, SetupSurfaceFit(50, pts.x.data(), pts.y.data(), zero.data(), 3, DefaultControl()).info)
         << "nothing to reduce";
@@ -252,6 +324,24 @@ TEST(SurfaceFit, TraceFollowsThePrintFlags) {
         EXPECT_EQ((flags & 1) != 0, nIterations > 0) << flags;
         EXPECT_EQ((flags & 2) != 0 ? 1 : 0, nResults) << flags;
     }
+}
+
+// Epsilon is the forward-difference step (sqrt(epsilon) relative to each parameter): on values far
+// from zero a small step loses digits of the Jacobian to rounding, which costs iterations.
+TEST(SurfaceFit, EpsilonSetsTheForwardDifferenceStep) {
+    Points pts = RandomPoints(300, 11);
+    for (std::size_t i = 0; i < pts.x.size(); ++i) {
+        pts.z.push_back(1e6 + 0.5 * pts.x[i] * pts.y[i] - 0.25 * pts.x[i]);
+    }
+    const auto nfev = [&](double epsilon) {
+        FitRecord control = DefaultControl();
+        control.epsilon = epsilon;
+        const FitRecord r = SetupSurfaceFit(300, pts.x.data(), pts.y.data(), pts.z.data(), 3, control);
+        EXPECT_LE(r.info, 4) << epsilon;
+        return r.nfev;
+    };
+    EXPECT_LT(nfev(5.0), nfev(1e-8));
+    EXPECT_EQ(nfev(0.0), nfev(-3.0)) << "at most machine precision: cminpack's own step";
 }
 
 } // namespace

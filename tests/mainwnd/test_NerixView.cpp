@@ -309,6 +309,34 @@ TEST_F(NerixViewTest, ExtrasCommandsShowTheirWindows) {
     EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_HIDE);
 }
 
+// A calibration's register run reads the IC from its start to its end: START/STOPP cannot start a
+// measurement meanwhile, and is back once the run has ended (here: cancelled).
+TEST_F(NerixViewTest, StartStopIsDisabledWhileACalibrationRecords) {
+    CMainFrame& frame = MakeFrame();
+    frame.show();
+    Connect(m_ic);
+    DeviceStatusChanged();
+    Tick();
+    ASSERT_NE(theApp.m_iICState, 0);
+    frame.CommandAction(32923)->trigger();
+    CNerixCalibration360SCDlg* pDlg = frame.CalibrationDlg();
+    QPushButton* pStartStop = Button(CNerixDialogBar::IDC_BTN_STARTSTOP);
+    ASSERT_TRUE(pStartStop->isEnabled());
+    QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton);
+    ASSERT_TRUE(pDlg->IsRunning());
+    EXPECT_FALSE(pStartStop->isEnabled());
+    Tick();
+    EXPECT_FALSE(pStartStop->isEnabled()) << "a refresh of the bar keeps it disabled";
+    QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton); // "Cancel"
+    for (int i = 0; i < 5000 && pDlg->IsRunning(); ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(1);
+    }
+    ASSERT_FALSE(pDlg->IsRunning());
+    EXPECT_TRUE(pStartStop->isEnabled());
+    EXPECT_EQ(theApp.m_bMeasuring, 0);
+}
+
 // A text below the range (the overwrite edit does not let one be typed, but a paste or a script
 // may leave one) is held to 10 ms; a text that is no number leaves the running interval.
 TEST_F(NerixViewTest, IntervalOutsideTheRangeOrNoNumberIsHeld) {

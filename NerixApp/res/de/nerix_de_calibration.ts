@@ -165,6 +165,22 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <source>The 360° correction determines no coefficients.</source>
         <translation>Die 360°-Korrektur bestimmt keine Koeffizienten.</translation>
     </message>
+    <message>
+        <source>The 360° coefficients are determined and stored.</source>
+        <translation>Die 360°-Koeffizienten sind bestimmt und gespeichert.</translation>
+    </message>
+    <message>
+        <source>The IC&apos;s ZZahl (CFG4): the signal periods per revolution the 360° correction works with. It is read from the IC; change it on the Expert page.</source>
+        <translation>Die ZZahl des ICs (CFG4): die Signalperioden je Umdrehung, mit denen die 360°-Korrektur rechnet. Sie wird aus dem IC gelesen; ändern Sie sie auf der Seite Expert.</translation>
+    </message>
+    <message>
+        <source>The IC&apos;s interpolation base rate, of which the IRATE list&apos;s custom rates are halves. It is read from the IC&apos;s EEPROM; change it with the Zy table of the EEPROM page.</source>
+        <translation>Die Interpolationsbasisrate des ICs, deren Hälften die eigenen Raten der IRATE-Liste sind. Sie wird aus dem EEPROM des ICs gelesen; ändern Sie sie mit der Zy-Tabelle der Seite EEPROM.</translation>
+    </message>
+    <message>
+        <source>Offsets and phases of the ideal signal take no part in the SC correction: its ideal signal has neither. Shown for reference only.</source>
+        <translation>Offsets und Phasen des idealen Signals gehen nicht in die SC-Korrektur ein: ihr ideales Signal hat keine. Nur zur Information angezeigt.</translation>
+    </message>
 </context>
 <context>
     <name>CNerixCalibration360SCDlg</name>

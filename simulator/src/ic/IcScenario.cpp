@@ -11,7 +11,12 @@ namespace {
 
 constexpr uint8_t kWordCfg2Low = 0x08;
 constexpr uint8_t kWordCfgssiLow = 0x18;
-constexpr uint16_t kControllersOn = 0x000A; // CFG2 low word with DISCTL clear
+constexpr uint16_t kControllersOn = 0x000A;   // CFG2 low word with DISCTL clear
+constexpr double kRevolutionError = 0.02;     // periods
+constexpr double kRevolutionErrorPhase = 0.6; // radians
+constexpr double kRevolutionPeriods = 8.0;
+constexpr uint8_t kWordCfg4High = 0x0D;
+constexpr uint16_t kZZahlMask = 0x1FFF;
 
 void withControllers(NerixIc& ic) {
     ic.eeprom().setWord(kWordCfg2Low, kControllersOn);
@@ -36,6 +41,7 @@ std::optional<IcScenario> icScenarioFromName(std::string_view name) {
         {"calvo", IcScenario::Calvo},
         {"blank-eeprom", IcScenario::BlankEeprom},
         {"adjust-area-erased", IcScenario::AdjustAreaErased},
+        {"revolution-error", IcScenario::RevolutionError},
     };
     for (const auto& [text, scenario] : kNames) {
         if (text == name) {
@@ -83,6 +89,19 @@ void applyScenario(NerixIc& ic, IcScenario scenario) {
             ic.eeprom().setWord(w, 0xFFFF);
         }
         break;
+    case IcScenario::RevolutionError: {
+        SignalParams params = ic.model().params();
+        params.revolutionError = kRevolutionError;
+        params.revolutionErrorPhase = kRevolutionErrorPhase;
+        params.periodsPerRevolution = kRevolutionPeriods;
+        params.accumulateCount = true;
+        ic.model().setParams(params);
+        // CFG4's ZZahl (bits 16-28) tells the program the periods to a turn.
+        const uint16_t wHigh = ic.eeprom().word(kWordCfg4High);
+        ic.eeprom().setWord(kWordCfg4High, static_cast<uint16_t>((wHigh & ~kZZahlMask) |
+                                                                 static_cast<uint16_t>(kRevolutionPeriods)));
+        break;
+    }
     }
     ic.powerUp();
 }

@@ -161,7 +161,7 @@ void SignalModel::advanceTo(uint64_t nowUs) {
     }
 
     const SignalParams& p = m_params;
-    const double theta = kTwoPi * m_periods;
+    const double theta = kTwoPi * (m_periods + revolutionError());
     const double delta = p.deltaDeg * std::numbers::pi / 180.0;
     const double scale = kInputGain[(m_config.cfg1 >> 14) & 3] * p.amplitudeMv;
     const double s =
@@ -231,6 +231,14 @@ double SignalModel::scCorrection(double psiPeriods) const {
         sum += m_config.coeffSc[k] * t[k];
     }
     return sum / ((m_config.cfg3 >> 15 & 1) != 0 ? 262144.0 : 65536.0);
+}
+
+double SignalModel::revolutionError() const {
+    if (m_params.revolutionError == 0.0 || m_params.periodsPerRevolution <= 0.0) {
+        return 0.0;
+    }
+    const double rho = kTwoPi * (m_periods - m_countOrigin) / m_params.periodsPerRevolution;
+    return m_params.revolutionError * std::sin(rho + m_params.revolutionErrorPhase);
 }
 
 double SignalModel::revolutionCorrection() const {

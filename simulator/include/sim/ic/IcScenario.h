@@ -24,6 +24,8 @@ enum class IcScenario {
     Calvo,            // revision 3 instead of 1
     BlankEeprom,      // every EEPROM word 0xFFFF: document defaults, no coefficients
     AdjustAreaErased, // EEPROM words 0x34-0x3B 0xFFFF
+    RevolutionError,  // a once-per-turn error of 0.02 periods, 8 periods per revolution, the count
+                      // accumulating from its origin (what the 360 correction needs to see the turn)
 };
 
 std::optional<IcScenario> icScenarioFromName(std::string_view name);

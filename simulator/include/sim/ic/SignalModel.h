@@ -30,6 +30,11 @@ struct SignalParams {
     double speedRipple = 0.0;    // relative speed ripple
     double rippleHz = 1.0;
     double periodsPerRevolution = 64.0; // for the 360 correction and the multi-turn count
+    // A once-per-turn error of the scale (an eccentric disc): the signals' phase runs ahead by
+    // revolutionError x sin(revolution angle + revolutionErrorPhase) periods, the revolution angle
+    // counted from the count origin as the IC's 360 correction counts it. 0: none.
+    double revolutionError = 0.0;
+    double revolutionErrorPhase = 0.0; // radians
     double amplitudeMv = 1220.0;
     double as = 1.00;
     double ac = 0.97;
@@ -133,6 +138,8 @@ private:
     void interpolate();
     double scCorrection(double psiPeriods) const;
     double revolutionCorrection() const;
+    // The scale's once-per-turn error at the current position, in periods.
+    double revolutionError() const;
     uint16_t statusBits();
     uint32_t position() const;
     void compose();

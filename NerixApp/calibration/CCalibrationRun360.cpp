@@ -1,0 +1,162 @@
+// The 360 correction: the once-per-turn error of a register recording, the coefficient set that
+// cancels it and its place in the IC's EEPROM.
+#include "CCalibrationRun.h"
+
+#include "CNerixModell.h"
+#include "NerixRegisterMap.h"
+#include "SurfaceFit.h"
+
+#include "winport/StringTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr unsigned kStrBlank = 500;
+constexpr unsigned kStr360 = 503;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// The straight motion and the error over the turn are fitted by turns; the error is small against
+// the motion, so a few rounds settle both.
+constexpr int kRounds = 4;
+
+QString Text(unsigned id) {
+    return winport::StringTable::load(id);
+}
+
+// Positions in periods from the count's origin: the first sample's count, then each step between
+// neighbours taken within half a period.
+std::vector<double> Positions(std::span<const int> counts, int iRate) {
+    std::vector<double> positions(counts.size());
+    const double dRate = iRate;
+    double dPosition = counts.front() / dRate;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (i > 0) {
+            double dStep = counts[i] - counts[i - 1];
+            if (dStep > dRate / 2) {
+                dStep -= dRate;
+            } else if (dStep < -dRate / 2) {
+                dStep += dRate;
+            }
+            dPosition += dStep / dRate;
+        }
+        positions[i] = dPosition;
+    }
+    return positions;
+}
+
+// The straight line a + b i through the values by least squares.
+std::pair<double, double> Line(std::span<const double> values) {
+    const auto n = static_cast<double>(values.size());
+    const double dMeanI = (n - 1.0) / 2.0;
+    double dMeanV = 0.0;
+    for (double v : values) {
+        dMeanV += v;
+    }
+    dMeanV /= n;
+    double dSxy = 0.0, dSxx = 0.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double di = static_cast<double>(i) - dMeanI;
+        dSxy += di * (values[i] - dMeanV);
+        dSxx += di * di;
+    }
+    const double b = dSxx > 0.0 ? dSxy / dSxx : 0.0;
+    return {dMeanV - b * dMeanI, b};
+}
+
+} // namespace
+
+// The samples of a register run come back to back, so they lie evenly in time: the scale's motion
+// is the straight line through the positions, and what the positions leave of it over the turn is
+// the once-per-turn error. It is fitted as the surface of the 360 order over the sine and cosine
+// of the revolution angle (ZZahl periods to a turn, counted from the count's origin), as the
+// difference ideal - measured, which is the correction the IC adds.
+bool CCalibrationRun::DetermineCoefficients360() {
+    Status(Text(kStrBlank), Text(kStr360), Text(kStrBlank));
+    m_pd360Error.clear();
+    const int iRate = CalibrationOptions.m_iIRate;
+    const int iPeriodsPerTurn = CalibrationOptions.m_iZZahl;
+    if (!m_bRegisterSource || iRate <= 0 || iPeriodsPerTurn <= 0 || m_pnCountValues.size() < 2) {
+        return false;
+    }
+    // The count itself must carry a whole turn: a shorter recording does not show the error's
+    // course over the turn, and a count that wraps every period does not tell where in the turn
+    // a sample lies.
+    const auto [itLow, itHigh] = std::minmax_element(m_pnCountValues.begin(), m_pnCountValues.end());
+    if (static_cast<double>(*itHigh) - *itLow < static_cast<double>(iRate) * iPeriodsPerTurn) {
+        return false;
+    }
+    const std::vector<double> positions = Positions(m_pnCountValues, iRate);
+    const std::size_t n = positions.size();
+    std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), straight(n);
+    FitRecord result;
+    std::vector<double> parameters;
+    const int iDegree = SurfaceDegree(CalibrationOptions.m_byOrder360);
+    for (int iRound = 0; iRound < kRounds; ++iRound) {
+        for (std::size_t i = 0; i < n; ++i) {
+            straight[i] = positions[i] + fitted[i];
+        }
+        const auto [a, b] = Line(straight);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double dIdeal = a + b * static_cast<double>(i);
+            const double rho = kTwoPi * dIdeal / iPeriodsPerTurn;
+            sines[i] = std::sin(rho);
+            cosines[i] = std::cos(rho);
+            error[i] = dIdeal - positions[i];
+        }
+        result = SetupSurfaceFit(static_cast<int>(n), sines.data(), cosines.data(), error.data(), iDegree,
+                                 FitControl(), {}, &parameters);
+        if (result.info == 10 || result.info == 5) {
+            return false;
+        }
+        std::vector<double> terms(parameters.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            SurfaceTerms(iDegree, sines[i], cosines[i], terms);
+            double dValue = 0.0;
+            for (std::size_t j = 0; j < terms.size(); ++j) {
+                dValue += parameters[j] * terms[j];
+            }
+            fitted[i] = dValue;
+        }
+    }
+    m_pd360Error = error;
+    // As in the SC set: on the circle y^2 = 1 - x^2 has no word of its own, and the constant (a
+    // shift of the whole turn) none either.
+    std::array<double, 10> p = result.p;
+    p[4] -= p[6];
+    p[9] += p[6];
+    p[6] = 0.0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        m_ad360Coeff[k] = std::clamp(std::round(65536.0 * p[k]), -32767.0, 32767.0);
+    }
+    return true;
+}
+
+// Like the SC set: the words, read back, then the validity word, then RESIC to load them.
+void CCalibrationRun::Write360CoefficientsToEEPROM() {
+    static constexpr std::array<std::size_t, 8> kStored = {0, 1, 2, 3, 4, 5, 7, 8};
+    std::array<WORD, 8> words{};
+    for (std::size_t k = 0; k < kStored.size(); ++k) {
+        words[k] = static_cast<WORD>(static_cast<int16_t>(m_ad360Coeff[kStored[k]]));
+    }
+    std::array<WORD, 8> stored{};
+    if (WriteEEPWords(EEP_WORD_COEFF_360, words) != 0 || ReadEEPWords(EEP_WORD_COEFF_360, stored) != 0 ||
+        stored != words) {
+        Fail(CAL_ERR_EEPROM_WRITE);
+        return;
+    }
+    const std::array<WORD, 1> marker = {EEP_VALID_MARKER};
+    std::array<WORD, 1> readBack = {0};
+    if (WriteEEPWords(EEP_WORD_VALID_360, marker) != 0 || ReadEEPWords(EEP_WORD_VALID_360, readBack) != 0 ||
+        readBack[0] != EEP_VALID_MARKER) {
+        Fail(CAL_ERR_EEPROM_WRITE);
+        return;
+    }
+    if (!g_Modell.m_bOffline) {
+        CVelcor* pChannel = g_Modell.m_pSpiChannelA;
+        if (pChannel == nullptr || pChannel->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave()) != 0) {
+            Fail(CAL_ERR_RESTART);
+        }
+    }
+}
