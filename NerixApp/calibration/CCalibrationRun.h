@@ -156,6 +156,9 @@ private:
     static bool Online();
     void ReportProgress(int iPercent);
     void Fail(unsigned nErrorId, const QString& strDetail = {});
+    // One coefficient area into the EEPROM inside a write session, validated only over words read
+    // back as written, then loaded by RESIC; false (the run failed) on any error.
+    bool StoreCoefficientArea(BYTE byValidWord, BYTE byFirstWord, std::span<const WORD, 8> words);
     void Status(const QString& strFirst, const QString& strSecond, const QString& strThird);
     bool AskPeriods(int nFound, int nMinimum);
     bool AskValuesPerPeriod(double dMean);

@@ -133,30 +133,11 @@ bool CCalibrationRun::DetermineCoefficients360() {
     return true;
 }
 
-// Like the SC set: the words, read back, then the validity word, then RESIC to load them.
 void CCalibrationRun::Write360CoefficientsToEEPROM() {
     static constexpr std::array<std::size_t, 8> kStored = {0, 1, 2, 3, 4, 5, 7, 8};
     std::array<WORD, 8> words{};
     for (std::size_t k = 0; k < kStored.size(); ++k) {
         words[k] = static_cast<WORD>(static_cast<int16_t>(m_ad360Coeff[kStored[k]]));
     }
-    std::array<WORD, 8> stored{};
-    if (WriteEEPWords(EEP_WORD_COEFF_360, words) != 0 || ReadEEPWords(EEP_WORD_COEFF_360, stored) != 0 ||
-        stored != words) {
-        Fail(CAL_ERR_EEPROM_WRITE);
-        return;
-    }
-    const std::array<WORD, 1> marker = {EEP_VALID_MARKER};
-    std::array<WORD, 1> readBack = {0};
-    if (WriteEEPWords(EEP_WORD_VALID_360, marker) != 0 || ReadEEPWords(EEP_WORD_VALID_360, readBack) != 0 ||
-        readBack[0] != EEP_VALID_MARKER) {
-        Fail(CAL_ERR_EEPROM_WRITE);
-        return;
-    }
-    if (!g_Modell.m_bOffline) {
-        CVelcor* pChannel = g_Modell.m_pSpiChannelA;
-        if (pChannel == nullptr || pChannel->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave()) != 0) {
-            Fail(CAL_ERR_RESTART);
-        }
-    }
+    StoreCoefficientArea(EEP_WORD_VALID_360, EEP_WORD_COEFF_360, words);
 }

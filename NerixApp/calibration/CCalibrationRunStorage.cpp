@@ -56,28 +56,35 @@ QByteArray CCalibrationRun::CoefficientFileText(std::span<const WORD, 8> words) 
 }
 
 void CCalibrationRun::WriteCoefficientsToEEPROM() {
-    const std::array<WORD, 8> words = CoefficientWords();
+    if (!StoreCoefficientArea(EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, CoefficientWords())) {
+        return;
+    }
+    m_iCalState = CAL_STATE_EXPORT;
+    ReportProgress(80);
+}
+
+bool CCalibrationRun::StoreCoefficientArea(BYTE byValidWord, BYTE byFirstWord,
+                                           std::span<const WORD, 8> words) {
     // The area's validity word is cleared before the first coefficient word and set only over words
-    // read back as written: a run that fails midway leaves the SC area invalid, not valid over a mix.
+    // read back as written: a run that fails midway leaves the area invalid, not valid over a mix.
     DWORD dwStatus = 0;
     {
         CEepromWriteSession session(m_wCfgtmBase);
-        dwStatus = session.WriteValidatedArea(EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, words);
+        dwStatus = session.WriteValidatedArea(byValidWord, byFirstWord, words);
     }
     if (dwStatus != 0) {
         Fail(CAL_ERR_EEPROM_WRITE);
-        return;
+        return false;
     }
     // RESIC loads the new set into the coefficient registers.
     if (!g_Modell.m_bOffline) {
         CVelcor* pChannel = g_Modell.m_pSpiChannelA;
         if (pChannel == nullptr || pChannel->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave()) != 0) {
             Fail(CAL_ERR_RESTART);
-            return;
+            return false;
         }
     }
-    m_iCalState = CAL_STATE_EXPORT;
-    ReportProgress(80);
+    return true;
 }
 
 void CCalibrationRun::ExportCoefficientFile() {
