@@ -150,6 +150,7 @@ CConfigPageKoeffLmminDlg::CConfigPageKoeffLmminDlg(QWidget* pParent) : QWidget(p
     for (int i = 0; i <= 10; ++i) {
         m_listInfo->addItem(QString::asprintf("%2d", i));
     }
+    calibration_layout::FitLabels(this);
     OnInitDialog();
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         connect(m_edits[i], &CEditReplace::enChange, this, [this, i] { OnChangeEdit(i); });

@@ -91,6 +91,7 @@ private:
     void HandOver();
     void OnModeChanged();
     void ApplyModeToWindow();
+    void GrowToContents();
     void RebuildTabs(int nReselect);
     void SelectTabIndex(int nIndex);
     QWidget* EnsurePage(int nId);

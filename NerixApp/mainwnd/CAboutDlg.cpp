@@ -108,6 +108,8 @@ void CAboutDlg::BuildControls() {
         pButton->setProperty("id", nId);
         pButton->setFlat(true);
         pButton->setCursor(Qt::PointingHandCursor);
+        // Enter closes the box wherever the focus is; a link opens by click or space.
+        pButton->setAutoDefault(false);
         pButton->setStyleSheet(
             QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; "
                            "border: none; text-align: left; padding: 0px; }"));
@@ -164,8 +166,11 @@ void CAboutDlg::BuildControls() {
     pButtons->addWidget(m_btnOK);
     pColumn->addLayout(pButtons);
     auto* pLayout = new QHBoxLayout(this);
+    // The strip keeps to the right edge and the full height: the margins go round the column only.
+    pColumn->setContentsMargins(pLayout->contentsMargins());
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
     pLayout->addLayout(pColumn, 1);
-    // The strip keeps to the right edge and the full height.
     pLayout->addWidget(m_stStripPic);
     setMinimumWidth(480);
 }

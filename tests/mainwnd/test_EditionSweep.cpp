@@ -6,6 +6,7 @@
 
 #include "CAboutDlg.h"
 #include "CConfigDlg.h"
+#include "CConfigPageExpertDlg.h"
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CEEPROMProgressDlg.h"
@@ -52,20 +53,62 @@ namespace {
 // Words that read the same in German: names, units, register mnemonics, the fit's parameter names,
 // German words that are English ones too.
 const QSet<QString> kSameInBothLanguages = {
-    "Nerix",    "Hovik",      "Calvo",     "Drumsel",
-    "Portlet",  "Lmmin",      "ftol",      "xtol",
-    "gtol",     "fnorm",      "nfev",      "Epsilon",
-    "ms",       "ns",         "Vss",       "Bit",
-    "Div",      "hex",        "dez",       "csv",
-    "dat",      "Res",        "Ini",       "Mix",
-    "aus",      "Sensor",     "Register",  "Parameter",
-    "Software", "Streaming",  "Adapter",   "Export",
-    "Debug",    "Extras",     "Info",      "Status",
-    "Trigger",  "Standard",   "Signal",    "Position",
-    "Phase",    "Graph",      "Vektor",    "Minimum",
-    "Maximum",  "Multi",      "Slave",     "Modus",
-    "Start",    "Controller", "Broadcast", "Tabellenverarbeitung",
-    "Windows",  "Fusion",     "OK",
+    "Nerix",
+    "Hovik",
+    "Calvo",
+    "Drumsel",
+    "Portlet",
+    "Lmmin",
+    "ftol",
+    "xtol",
+    "gtol",
+    "fnorm",
+    "nfev",
+    "Epsilon",
+    "ms",
+    "ns",
+    "Vss",
+    "Bit",
+    "Div",
+    "hex",
+    "dez",
+    "csv",
+    "dat",
+    "Res",
+    "Ini",
+    "Mix",
+    "aus",
+    "halb",
+    "Sensor",
+    "Register",
+    "Parameter",
+    "Software",
+    "Streaming",
+    "Adapter",
+    "Export",
+    "Debug",
+    "Extras",
+    "Info",
+    "Status",
+    "Trigger",
+    "Standard",
+    "Signal",
+    "Position",
+    "Phase",
+    "Graph",
+    "Vektor",
+    "Minimum",
+    "Maximum",
+    "Multi",
+    "Slave",
+    "Modus",
+    "Start",
+    "Controller",
+    "Broadcast",
+    "Tabellenverarbeitung",
+    "Windows",
+    "Fusion",
+    "OK",
 };
 
 // English texts the German edition keeps as they are: the title marks of the maker and adjust modes.
@@ -190,7 +233,13 @@ void CollectWidget(const QString& strState, const QWidget* pWidget, SView& view)
     if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
         view.texts[strKey] = pLabel->text();
         if (LabelCutsItsText(pLabel)) {
-            view.clipped << strKey + QStringLiteral(" \"") + pLabel->text() + QLatin1Char('"');
+            const QSize need = Needed(pLabel->font(), pLabel->text());
+            view.clipped << strKey + QStringLiteral(" \"") + pLabel->text() +
+                                QStringLiteral("\" %1x%2, needs %3x%4")
+                                    .arg(pLabel->width())
+                                    .arg(pLabel->height())
+                                    .arg(need.width())
+                                    .arg(need.height());
         }
     } else if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
         view.texts[strKey] = pButton->text();
@@ -311,6 +360,15 @@ protected:
         frame.CommandAction(32865)->trigger();
         Settle();
         CollectPages(strMode + QStringLiteral("/config"), frame.ConfigDlg(), view);
+        // The expert page's bit lamps take the captions of the register chosen by its radios.
+        EXPECT_TRUE(frame.ConfigDlg()->SelectTab(CConfigDlg::PAGE_EXPERT));
+        auto* pExpert = dynamic_cast<CConfigPageExpertDlg*>(frame.ConfigDlg()->Page(CConfigDlg::PAGE_EXPERT));
+        EXPECT_NE(pExpert, nullptr);
+        for (int r = 0; pExpert != nullptr && r < CExpertFieldMap::REGISTER_COUNT; ++r) {
+            pExpert->OnRegisterRadio(static_cast<CExpertFieldMap::ERegister>(r));
+            Settle();
+            Collect(strMode + QStringLiteral("/expert") + QString::number(r), frame.ConfigDlg(), view);
+        }
         frame.ConfigDlg()->hide();
 
         frame.CommandAction(32923)->trigger();
