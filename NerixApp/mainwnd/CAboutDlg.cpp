@@ -67,6 +67,12 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent) {
     LoadPicture(m_picAdapter, m_stAdapterPic, PIC_NO_ADAPTER, QStringLiteral("PNG"));
     LoadPicture(m_picIC, m_stICPic, PIC_NO_IC, QStringLiteral("PNG"));
     LoadPicture(m_picStrip, m_stStripPic, PIC_STRIP, QStringLiteral("PNG"));
+    // The strip is drawn at its own size, as in the oscilloscope: its picture is taller than the box
+    // ever is, so it reaches the bottom at any height instead of ending where a scaled copy would.
+    m_stStripPic->m_bScaleToFit = false;
+    if (m_picStrip.m_pBitmap != nullptr && m_picStrip.m_pBitmap->width() > 0) {
+        m_stStripPic->setFixedWidth(m_picStrip.m_pBitmap->width());
+    }
 
     m_stAddress->setText(Crlf(winport::StringTable::load(IDS_ADDRESS)));
     const QString strWeb = winport::StringTable::load(IDS_WEB);

@@ -35,6 +35,7 @@ constexpr unsigned kStringMaximumX = 285;
 const QColor kErrorColor(255, 150, 150);
 constexpr int kEditWidth = 66;
 constexpr int kEditMinWidth = 40;
+constexpr int kListMinChars = 8;
 
 // The colours the colour button offers besides the track's default: the eight track colours and
 // eight more.
@@ -149,6 +150,9 @@ void CDatenspurDlg::BuildControls() {
             pEdit->setAutoFillBackground(true);
         }
         c.pList->setMaxVisibleItems(18);
+        // The longest value name must not claim the edits' width; the open list shows it whole.
+        c.pList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c.pList->setMinimumContentsLength(kListMinChars);
         c.pAutoSet->setFixedHeight(48);
         c.pAutoSet->setAutoDefault(false);
         pGrid->addWidget(c.pLabelValue, nRow, 0);

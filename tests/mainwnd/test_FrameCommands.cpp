@@ -302,6 +302,14 @@ TEST_F(FrameCommandsTest, AboutBoxClosesOnEnterAndItsStripSpansTheRightEdge) {
     EXPECT_EQ(pStrip->geometry().top(), 0);
     EXPECT_EQ(pStrip->geometry().bottom(), dlg.height() - 1);
     EXPECT_EQ(pStrip->geometry().right(), dlg.width() - 1);
+    // Its picture, not only its place: the bottom row is drawn.
+    const QImage strip = const_cast<QWidget*>(pStrip)->grab().toImage();
+    const QColor background = dlg.palette().color(QPalette::Window);
+    int nDrawn = 0;
+    for (int x = 0; x < strip.width(); ++x) {
+        nDrawn += strip.pixelColor(x, strip.height() - 1) != background ? 1 : 0;
+    }
+    EXPECT_GT(nDrawn, 0);
     QList<QWidget*> focusable;
     for (QWidget* pChild : dlg.findChildren<QWidget*>()) {
         if ((pChild->focusPolicy() & Qt::TabFocus) != 0 && pChild->isVisible()) {
