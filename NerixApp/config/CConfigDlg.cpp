@@ -144,6 +144,9 @@ void CConfigDlg::setVisible(bool bVisible) {
         OnInitDialog();
     }
     CDialogEx::setVisible(bVisible);
+    if (bVisible) {
+        GrowToContents();
+    }
 }
 
 void CConfigDlg::OnInitDialog() {
@@ -325,6 +328,8 @@ void CConfigDlg::ApplyModeToWindow() {
 // it (a fixed window stays fixed, at the larger size) and is never made smaller than it.
 void CConfigDlg::GrowToContents() {
     // A page just built has asked for its layout only: its sizes reach the window once it has one.
+    // Before the first showing the children count as hidden and the layout leaves them out; the
+    // showing grows the window again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layout()->activate();
     const QSize need = layout()->totalMinimumSize();
