@@ -50,66 +50,20 @@
 
 namespace {
 
-// Words that read the same in German: names, units, register mnemonics, the fit's parameter names,
-// German words that are English ones too.
-const QSet<QString> kSameInBothLanguages = {
-    "Nerix",
-    "Hovik",
-    "Calvo",
-    "Drumsel",
-    "Portlet",
-    "Lmmin",
-    "ftol",
-    "xtol",
-    "gtol",
-    "fnorm",
-    "nfev",
-    "Epsilon",
-    "ms",
-    "ns",
-    "Vss",
-    "Bit",
-    "Div",
-    "hex",
-    "dez",
-    "csv",
-    "dat",
-    "Res",
-    "Ini",
-    "Mix",
-    "aus",
-    "halb",
-    "Sensor",
-    "Register",
-    "Parameter",
-    "Software",
-    "Streaming",
-    "Adapter",
-    "Export",
-    "Debug",
-    "Extras",
-    "Info",
-    "Status",
-    "Trigger",
-    "Standard",
-    "Signal",
-    "Position",
-    "Phase",
-    "Graph",
-    "Vektor",
-    "Minimum",
-    "Maximum",
-    "Multi",
-    "Slave",
-    "Modus",
-    "Start",
-    "Controller",
-    "Broadcast",
-    "Tabellenverarbeitung",
-    "Windows",
-    "Fusion",
-    "OK",
-};
+// Words that read the same in German: names, units and register mnemonics, the fit's parameter
+// names, German words that are English ones too.
+const QSet<QString> kSameInBothLanguages = [] {
+    const QStringList words =
+        QStringLiteral("Nerix Hovik Calvo Drumsel Portlet Lmmin Windows Fusion OK "
+                       "ms ns Vss Bit Div hex dez csv dat Res Ini Mix "
+                       "ftol xtol gtol fnorm nfev Epsilon "
+                       "aus halb Sensor Register Parameter Software Streaming Adapter Export "
+                       "Debug Extras Info Status Trigger Standard Signal Position Phase Graph "
+                       "Vektor Minimum Maximum Multi Slave Modus Start Controller Broadcast "
+                       "Tabellenverarbeitung")
+            .split(QLatin1Char(' '));
+    return QSet<QString>(words.begin(), words.end());
+}();
 
 // English texts the German edition keeps as they are: the title marks of the maker and adjust modes.
 const QStringList kGermanEditionLiterals = {
@@ -183,7 +137,6 @@ bool ButtonCutsItsText(const QAbstractButton* pButton) {
     opt.initFrom(pButton);
     opt.text = pButton->text();
     QStyle::SubElement element = QStyle::SE_PushButtonContents;
-    int nIndicator = 0;
     if (qobject_cast<const QCheckBox*>(pButton) != nullptr) {
         element = QStyle::SE_CheckBoxContents;
     } else if (qobject_cast<const QRadioButton*>(pButton) != nullptr) {
@@ -193,7 +146,7 @@ bool ButtonCutsItsText(const QAbstractButton* pButton) {
     }
     const QRect rc = pButton->style()->subElementRect(element, &opt, pButton);
     const QSize need = Needed(pButton->font(), pButton->text(), Qt::TextShowMnemonic);
-    return need.width() + nIndicator > rc.width() || need.height() > pButton->height();
+    return need.width() > rc.width() || need.height() > pButton->height();
 }
 
 // Every tab shows in full, without scroll arrows or shortened texts.
