@@ -228,6 +228,8 @@ void CollectWidget(const QString& strState, const QWidget* pWidget, SView& view)
 void Collect(const QString& strState, const QWidget* pWindow, SView& view) {
     ASSERT_NE(pWindow, nullptr) << strState.toStdString();
     ASSERT_TRUE(pWindow->isVisible()) << strState.toStdString();
+    // A window without a title shows the program's file name in its caption.
+    EXPECT_FALSE(pWindow->windowTitle().isEmpty()) << strState.toStdString();
     CollectWidget(strState, pWindow, view);
     for (const QWidget* pChild : pWindow->findChildren<QWidget*>()) {
         if (pChild->isVisibleTo(pWindow) && pChild->window() == pWindow) {
@@ -372,6 +374,7 @@ protected:
         CDebugWinDlg debugWin(outputWin);
         collectShown(QStringLiteral("debug"), debugWin);
         QWidget progressHost;
+        progressHost.setWindowTitle(QStringLiteral("EEPROM"));
         progressHost.resize(600, 400);
         progressHost.show();
         CEEPROMProgressDlg progress(&progressHost);
