@@ -2,6 +2,8 @@
 // period (the first complete one or the average of the plausible ones) the coefficients come from.
 #include "CCalibrationRun.h"
 
+#include "CCalibrationRules.h"
+#include "CMeasLimits.h"
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
@@ -182,7 +184,8 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
             return {};
         }
         if (m_bRegisterSource) {
-            Status(Text(kStrBlank), Text(kStrFrequency), QString::asprintf("%f", m_dSampleRate / dMean));
+            Status(Text(kStrBlank), Text(kStrFrequency),
+                   CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CMeasLimits::DecimalSeparator()));
         }
         if (nUsed > 0) {
             int nLength = lengths[static_cast<std::size_t>(used.front())];

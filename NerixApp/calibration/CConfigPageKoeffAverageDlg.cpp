@@ -16,6 +16,7 @@ CConfigPageKoeffAverageDlg::CConfigPageKoeffAverageDlg(QWidget* pParent) : QWidg
     m_checkAverage = Place(new QCheckBox(tr("Average"), this), 2052, 28, 25, 80, 10);
     m_editTolerance = Place(new CEditReplace(this), 2104, 28, 39, 19, 14);
     Place(new QLabel(tr("% period tolerance"), this), 2155, 50, 42, 80, 8);
+    calibration_layout::FitLabels(this);
     OnInitDialog();
     connect(m_checkAverage, &QCheckBox::clicked, this, &CConfigPageKoeffAverageDlg::OnClickedAverage);
     connect(m_editTolerance, &CEditReplace::enChange, this, &CConfigPageKoeffAverageDlg::OnChangeTolerance);

@@ -25,16 +25,21 @@ struct SLmminEdit {
     int nLimit;
 };
 
-// The labels name the fit's parameters and read the same in every edition.
+// The labels of the tolerances and of fnorm and nfev are the fit's own parameter names and read the
+// same in every edition.
 constexpr std::array<SLmminEdit, CConfigPageKoeffLmminDlg::EDIT_COUNT> kEdits = {{
     {2120, 2191, "ftol", 30, 42, 18, 51, 41, 18, -9, 9, 2},
     {2121, 2192, "xtol", 30, 61, 18, 51, 60, 18, -9, 9, 2},
     {2122, 2193, "gtol", 30, 80, 18, 51, 79, 18, -9, 9, 2},
     {2123, 2194, "Epsilon", 50, 100, 36, 88, 97, 18, -9, 9, 2},
-    {2124, 2195, "Stepbound", 40, 118, 46, 88, 115, 30, 0, 10000, 5},
-    {2125, 2196, "Maxcall", 44, 136, 42, 88, 133, 30, 0, 10000, 5},
-    {2126, 2197, "Scale Diag", 40, 154, 46, 88, 151, 18, -9, 9, 2},
-    {2127, 2198, "Printflags", 40, 172, 46, 88, 169, 18, -9, 9, 2},
+    {2124, 2195, QT_TRANSLATE_NOOP("CConfigPageKoeffLmminDlg", "Stepbound"), 40, 118, 46, 88, 115, 30, 0,
+     10000, 5},
+    {2125, 2196, QT_TRANSLATE_NOOP("CConfigPageKoeffLmminDlg", "Maxcall"), 44, 136, 42, 88, 133, 30, 0, 10000,
+     5},
+    {2126, 2197, QT_TRANSLATE_NOOP("CConfigPageKoeffLmminDlg", "Scale Diag"), 40, 154, 46, 88, 151, 18, -9, 9,
+     2},
+    {2127, 2198, QT_TRANSLATE_NOOP("CConfigPageKoeffLmminDlg", "Printflags"), 40, 172, 46, 88, 169, 18, -9, 9,
+     2},
     {2128, 2199, "fnorm", 22, 227, 24, 48, 225, 18, -9, 9, 2},
     {2129, 2200, "nfev", 76, 227, 18, 95, 226, 18, -9, 9, 2},
 }};
@@ -129,8 +134,7 @@ CConfigPageKoeffLmminDlg::CConfigPageKoeffLmminDlg(QWidget* pParent) : QWidget(p
     Place(new QLabel(tr("Float constant"), this), 2186, 100, 29, 100, 8);
     for (std::size_t i = 0; i < kEdits.size(); ++i) {
         const SLmminEdit& e = kEdits[i];
-        auto* pLabel = Place(new QLabel(QString::fromLatin1(e.pszLabel), this), e.nLabelId, e.xLabel,
-                             e.yLabel, e.cxLabel, 8);
+        auto* pLabel = Place(new QLabel(tr(e.pszLabel), this), e.nLabelId, e.xLabel, e.yLabel, e.cxLabel, 8);
         pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_edits[i] = Place(new CEditReplace(this), e.nId, e.xEdit, e.yEdit, e.cxEdit, 14);
     }
@@ -140,12 +144,13 @@ CConfigPageKoeffLmminDlg::CConfigPageKoeffLmminDlg(QWidget* pParent) : QWidget(p
         m_lists[i]->setEditable(true);
     }
     Place(new QGroupBox(tr("status"), this), 1778, 17, 203, 190, 43)->lower();
-    Place(new QLabel(QStringLiteral("info"), this), 2201, 159, 215, 16, 8);
+    Place(new QLabel(tr("info"), this), 2201, 159, 215, 16, 8);
     m_listInfo = Place(new QComboBox(this), 2202, 141, 226, 48, 14);
     m_listInfo->setEditable(true);
     for (int i = 0; i <= 10; ++i) {
         m_listInfo->addItem(QString::asprintf("%2d", i));
     }
+    calibration_layout::FitLabels(this);
     OnInitDialog();
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         connect(m_edits[i], &CEditReplace::enChange, this, [this, i] { OnChangeEdit(i); });

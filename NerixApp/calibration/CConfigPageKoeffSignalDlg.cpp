@@ -65,6 +65,7 @@ CConfigPageKoeffSignalDlg::CConfigPageKoeffSignalDlg(QWidget* pParent) : QWidget
         Place(new QCheckBox(tr("negative PHI difference"), this), 2053, 35, 137, 140, 10);
     m_checkPosErrMinusAverage =
         Place(new QCheckBox(tr("POSERR - POSERR average"), this), 2182, 35, 152, 140, 10);
+    calibration_layout::FitLabels(this);
     OnInitDialog();
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         connect(m_edits[i], &CEditReplace::enChange, this, [this, i] { OnChangeEdit(i); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
@@ -20,6 +21,29 @@ T* Place(T* pControl, int nId, int x, int y, int cx, int cy) {
     pControl->setProperty("id", nId);
     pControl->setGeometry(DialogUnits(x, y, cx, cy));
     return pControl;
+}
+
+// Dialog units of a small font cut a label's text in a larger one (descenders go first): each label
+// of the page grows to its text in its own font, away from the side its text keeps to and about its
+// middle in height.
+inline void FitLabels(QWidget* pPage) {
+    for (QLabel* pLabel : pPage->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QSize need = pLabel->sizeHint();
+        QRect rc = pLabel->geometry();
+        const int dx = need.width() - rc.width();
+        if (dx > 0) {
+            const Qt::Alignment align = pLabel->alignment();
+            const int nLeft = (align & Qt::AlignRight)     ? rc.left() - dx
+                              : (align & Qt::AlignHCenter) ? rc.left() - dx / 2
+                                                           : rc.left();
+            rc = QRect(nLeft, rc.top(), need.width(), rc.height());
+        }
+        const int dy = need.height() - rc.height();
+        if (dy > 0) {
+            rc = QRect(rc.left(), rc.top() - dy / 2, rc.width(), need.height());
+        }
+        pLabel->setGeometry(rc);
+    }
 }
 
 } // namespace calibration_layout

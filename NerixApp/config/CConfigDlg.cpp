@@ -148,6 +148,9 @@ void CConfigDlg::setVisible(bool bVisible) {
         OnInitDialog();
     }
     CDialogEx::setVisible(bVisible);
+    if (bVisible) {
+        GrowToContents();
+    }
 }
 
 void CConfigDlg::OnInitDialog() {
@@ -161,6 +164,8 @@ void CConfigDlg::OnInitDialog() {
     m_ctrlTab->tabBar()->setFont(fontTab);
     m_ctrlTab->setStyleSheet(
         QStringLiteral("QTabBar::tab { padding: %1px %2px; }").arg(kTabPaddingY).arg(kTabPaddingX));
+    // Every tab shows: the tab row counts in the window's smallest size instead of scrolling.
+    m_ctrlTab->setUsesScrollButtons(false);
     m_btnClose = new QPushButton(QCoreApplication::translate("CConfigDlg", "Close"), this);
     m_btnClose->setProperty("id", 2);
     m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
@@ -273,6 +278,7 @@ void CConfigDlg::RebuildTabs(int nReselect) {
     }
     const auto it = std::find(ids.begin(), ids.end(), nReselect);
     SelectTabIndex(it == ids.end() ? 0 : static_cast<int>(it - ids.begin()));
+    GrowToContents();
 }
 
 void CConfigDlg::SelectTabIndex(int nIndex) {
@@ -292,6 +298,7 @@ QWidget* CConfigDlg::EnsurePage(int nId) {
         slot.pPage = slot.factory(slot.pHolder);
         slot.pHolder->layout()->addWidget(slot.pPage);
         slot.pPage->show(); // a child added to a shown holder stays hidden otherwise
+        GrowToContents();
     }
     return slot.pPage;
 }
@@ -336,6 +343,25 @@ void CConfigDlg::ApplyModeToWindow() {
     Layout().setResizable(bMaker);
     if (!bMaker) {
         setFixedSize(size());
+    }
+}
+
+// The tab row and the pages built so far need their room in the font at hand: the window grows to
+// it (a fixed window stays fixed, at the larger size) and is never made smaller than it.
+void CConfigDlg::GrowToContents() {
+    // A page just built has asked for its layout only: its sizes reach the window once it has one.
+    // Before the first showing the children count as hidden and the layout leaves them out; the
+    // showing grows the window again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+    const QSize need = layout()->totalMinimumSize();
+    const QSize grown = size().expandedTo(need);
+    const bool bFixed = minimumSize() == maximumSize();
+    setMinimumSize(minimumSize().expandedTo(need));
+    if (bFixed) {
+        setFixedSize(grown);
+    } else if (grown != size()) {
+        resize(grown);
     }
 }
 

@@ -95,6 +95,7 @@ private:
     void HandOver();
     void OnModeChanged();
     void ApplyModeToWindow();
+    void GrowToContents();
     void RebuildTabs(int nReselect);
     void SelectTabIndex(int nIndex);
     QWidget* EnsurePage(int nId);

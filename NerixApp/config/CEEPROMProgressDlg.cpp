@@ -24,7 +24,8 @@ CEEPROMProgressDlg::CEEPROMProgressDlg(QWidget* pParent) : QFrame(pParent) {
     m_pProgress->setFixedHeight(18);
     pLayout->addWidget(m_pText);
     pLayout->addWidget(m_pProgress);
-    resize(kWidth, kHeight);
+    // Never narrower than the text in the font at hand.
+    resize(QSize(kWidth, kHeight).expandedTo(sizeHint()));
     hide();
 }
 

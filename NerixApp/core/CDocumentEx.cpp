@@ -3,6 +3,7 @@
 #include "CNerixApp.h"
 #include "NerixHints.h"
 #include "winport/Prompter.h"
+#include "winport/StringTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <algorithm>
 
 namespace {
+
+// The program's title: the caption of the document's message boxes.
+constexpr unsigned kStringAppTitle = 57344;
 
 // A document larger than this is not one of ours; reading it would only waste memory.
 constexpr qint64 kMaxDocumentFileSize = 1 << 20;
@@ -173,7 +177,8 @@ void CDocumentEx::ReportSaveLoadException(const QString& strPath, const CArchive
                                 ? QCoreApplication::translate("CDocumentEx", "Failed to save document %1.")
                                       .arg(QFileInfo(strPath).fileName())
                                 : LoadFailureText(pException, strPath);
-    winport::Prompter::current().messageBox(strText, QString(), winport::MB_OK | winport::MB_ICONERROR);
+    winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                            winport::MB_OK | winport::MB_ICONERROR);
 }
 
 void CDocumentEx::SetModifiedFlag(BOOL bModified) {
@@ -206,7 +211,7 @@ BOOL CDocumentEx::SaveModified() {
     }
     const QString strName = m_strPathName.isEmpty() ? GetTitle() : m_strPathName;
     const QString strText = QCoreApplication::translate("CDocumentEx", "Save changes to %1?").arg(strName);
-    switch (winport::Prompter::current().messageBox(strText, QString(),
+    switch (winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
                                                     winport::MB_YESNOCANCEL | winport::MB_ICONWARNING)) {
     case winport::IDYES:
         return DoFileSave() ? 1 : 0;

@@ -71,7 +71,8 @@ bool CMeasLimits::ParseLimit(const QString& strText, double& dValue) {
     return true;
 }
 
+// The default locale is the user's unless a test sets another.
 QChar CMeasLimits::DecimalSeparator() {
-    const QString strPoint = QLocale::system().decimalPoint();
+    const QString strPoint = QLocale().decimalPoint();
     return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
 }

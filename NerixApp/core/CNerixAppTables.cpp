@@ -7,6 +7,8 @@
 #include "NerixAppTables.h"
 #include "winport/StringTable.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr unsigned kStringTimes = 286;
@@ -48,9 +50,12 @@ struct TimeBaseRow {
 };
 
 constexpr TimeBaseRow kTimeBaseRows[kTimeBaseSamplesPerDiv.size()] = {
-    {"    15 Samples/Div", "    150 Samples"}, {"    30 Samples/Div", "    300 Samples"},
-    {"    60 Samples/Div", "    600 Samples"}, {"  120 Samples/Div", "  1200 Samples"},
-    {"  240 Samples/Div", "  2400 Samples"},   {"  480 Samples/Div", "  4800 Samples"},
+    {QT_TRANSLATE_NOOP("CNerixApp", "    15 Samples/Div"), QT_TRANSLATE_NOOP("CNerixApp", "    150 Samples")},
+    {QT_TRANSLATE_NOOP("CNerixApp", "    30 Samples/Div"), QT_TRANSLATE_NOOP("CNerixApp", "    300 Samples")},
+    {QT_TRANSLATE_NOOP("CNerixApp", "    60 Samples/Div"), QT_TRANSLATE_NOOP("CNerixApp", "    600 Samples")},
+    {QT_TRANSLATE_NOOP("CNerixApp", "  120 Samples/Div"), QT_TRANSLATE_NOOP("CNerixApp", "  1200 Samples")},
+    {QT_TRANSLATE_NOOP("CNerixApp", "  240 Samples/Div"), QT_TRANSLATE_NOOP("CNerixApp", "  2400 Samples")},
+    {QT_TRANSLATE_NOOP("CNerixApp", "  480 Samples/Div"), QT_TRANSLATE_NOOP("CNerixApp", "  4800 Samples")},
 };
 
 // One EEPROM word for the base rate. No channel is open while the program starts, so this fails
@@ -78,8 +83,9 @@ void CNerixApp::BuildValueLists() {
     }
     m_listWerteOszi.RemoveAll();
     for (size_t i = 0; i < kTimeBaseSamplesPerDiv.size(); ++i) {
-        m_listWerteOszi.Add({kTimeBaseSamplesPerDiv[i], QString::fromLatin1(kTimeBaseRows[i].pszDivText),
-                             QString::fromLatin1(kTimeBaseRows[i].pszDepthText)});
+        m_listWerteOszi.Add({kTimeBaseSamplesPerDiv[i],
+                             QCoreApplication::translate("CNerixApp", kTimeBaseRows[i].pszDivText),
+                             QCoreApplication::translate("CNerixApp", kTimeBaseRows[i].pszDepthText)});
     }
 }
 

@@ -81,6 +81,19 @@ QString Tr(const char* pszText) {
     return QCoreApplication::translate("CConfigPageExpertDlg", pszText);
 }
 
+// A field's tooltip. Two tooltips (PHRENA and ABMX) exist in the German edition only: the English
+// table has no text under their ids, and the German translation gives them under a key of their own,
+// so the English edition shows no tooltip there.
+QString TooltipText(unsigned nId) {
+    const QString strText = winport::StringTable::load(nId);
+    if (!strText.isEmpty()) {
+        return strText;
+    }
+    const QByteArray key = "tooltip " + QByteArray::number(nId);
+    const QString strEditionOnly = QCoreApplication::translate("EditionOnlyTooltips", key.constData());
+    return strEditionOnly == QLatin1String(key) ? QString() : strEditionOnly;
+}
+
 // Which slot pages a register has: PRE_ST only the upper one, PRE_MT and CFGIUW only the lower.
 bool HasSlot(Map::ERegister eRegister, Map::ESlot eSlot) {
     if (eRegister == Map::PRE_ST) {
@@ -216,7 +229,7 @@ QWidget* CConfigPageExpertDlg::BuildGroup(ERegister eRegister, ESlot eSlot) {
         field.pInfo = &info;
         field.pLabel = new QLabel(Tr(info.pszLabel != nullptr ? info.pszLabel : info.pszName), pGroup);
         if (info.nTooltip != 0) {
-            const QString strTip = winport::StringTable::load(info.nTooltip);
+            const QString strTip = TooltipText(info.nTooltip);
             if (!strTip.isEmpty()) {
                 field.pLabel->setToolTip(strTip);
             }

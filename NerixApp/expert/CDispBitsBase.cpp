@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // Columns 42 px apart, offset 0 at the right; the caption over its lamp, the separator between.
@@ -73,8 +75,14 @@ void CDispBitsBase::SetCaptions(const CBitViewLayout::CaptionTable& captions) {
         const CBitViewLayout::SCaption& caption = captions.at(static_cast<std::size_t>(m_iFirstBit + k));
         QLabel* pLabel = m_lblCaption.at(static_cast<std::size_t>(k));
         pLabel->setText(QString::fromLatin1(caption.pszText));
-        pLabel->setGeometry(ColumnX(k) - caption.iShift, kCaptionY, kCaptionWidth + caption.iExtraWidth,
-                            kCaptionHeight);
+        // A caption wider than its place in the font at hand grows about its middle; the captions
+        // have no background, so it may reach over the empty ones beside it.
+        const int nWidth = kCaptionWidth + caption.iExtraWidth;
+        const QSize need = pLabel->sizeHint();
+        const int nGrow = std::max(0, need.width() - nWidth);
+        const int nHeight = std::max(kCaptionHeight, need.height());
+        pLabel->setGeometry(ColumnX(k) - caption.iShift - nGrow / 2, kCaptionY + kCaptionHeight - nHeight,
+                            nWidth + nGrow, nHeight);
         pLabel->raise();
     }
 }

@@ -67,6 +67,12 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent) {
     LoadPicture(m_picAdapter, m_stAdapterPic, PIC_NO_ADAPTER, QStringLiteral("PNG"));
     LoadPicture(m_picIC, m_stICPic, PIC_NO_IC, QStringLiteral("PNG"));
     LoadPicture(m_picStrip, m_stStripPic, PIC_STRIP, QStringLiteral("PNG"));
+    // The strip is drawn at its own size, as in the oscilloscope: its picture is taller than the box
+    // ever is, so it reaches the bottom at any height instead of ending where a scaled copy would.
+    m_stStripPic->m_bScaleToFit = false;
+    if (m_picStrip.m_pBitmap != nullptr && m_picStrip.m_pBitmap->width() > 0) {
+        m_stStripPic->setFixedWidth(m_picStrip.m_pBitmap->width());
+    }
 
     m_stAddress->setText(Crlf(winport::StringTable::load(IDS_ADDRESS)));
     const QString strWeb = winport::StringTable::load(IDS_WEB);
@@ -108,6 +114,8 @@ void CAboutDlg::BuildControls() {
         pButton->setProperty("id", nId);
         pButton->setFlat(true);
         pButton->setCursor(Qt::PointingHandCursor);
+        // Enter closes the box wherever the focus is; a link opens by click or space.
+        pButton->setAutoDefault(false);
         pButton->setStyleSheet(
             QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; "
                            "border: none; text-align: left; padding: 0px; }"));
@@ -164,8 +172,11 @@ void CAboutDlg::BuildControls() {
     pButtons->addWidget(m_btnOK);
     pColumn->addLayout(pButtons);
     auto* pLayout = new QHBoxLayout(this);
+    // The strip keeps to the right edge and the full height: the margins go round the column only.
+    pColumn->setContentsMargins(pLayout->contentsMargins());
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
     pLayout->addLayout(pColumn, 1);
-    // The strip keeps to the right edge and the full height.
     pLayout->addWidget(m_stStripPic);
     setMinimumWidth(480);
 }

@@ -34,6 +34,8 @@ constexpr unsigned kStringMinimumX = 284;
 constexpr unsigned kStringMaximumX = 285;
 const QColor kErrorColor(255, 150, 150);
 constexpr int kEditWidth = 66;
+constexpr int kEditMinWidth = 40;
+constexpr int kListMinChars = 8;
 
 // The colours the colour button offers besides the track's default: the eight track colours and
 // eight more.
@@ -142,10 +144,15 @@ void CDatenspurDlg::BuildControls() {
         for (CEditReplace* pEdit : {c.pEditMin, c.pEditMax}) {
             pEdit->SetMode(ER_MODE_TEXT, true);
             pEdit->SetLimitText(24);
-            pEdit->setFixedWidth(kEditWidth);
+            // The edits yield width to the captions, which grow in X/Y mode ("Maximum X:").
+            pEdit->setMinimumWidth(kEditMinWidth);
+            pEdit->setMaximumWidth(kEditWidth);
             pEdit->setAutoFillBackground(true);
         }
         c.pList->setMaxVisibleItems(18);
+        // The longest value name must not claim the edits' width; the open list shows it whole.
+        c.pList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c.pList->setMinimumContentsLength(kListMinChars);
         c.pAutoSet->setFixedHeight(48);
         c.pAutoSet->setAutoDefault(false);
         pGrid->addWidget(c.pLabelValue, nRow, 0);

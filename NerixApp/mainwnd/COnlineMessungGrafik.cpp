@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "winport/StringTable.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ QColor TrackColor(COLORREF crColor) {
 }
 
 QChar DecimalPoint() {
-    const QString strPoint = QLocale::system().decimalPoint();
+    const QString strPoint = QLocale().decimalPoint();
     return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
 }
 
@@ -456,6 +457,10 @@ void COnlineMessungGrafik::DrawBackground(QPainter& g) {
     g.drawImage(0, 0, m_Background);
 }
 
+QString COnlineMessungGrafik::CircleLabel(char chSign, double dRadius) {
+    return QLatin1Char(chSign) + FormatValue(QStringLiteral("%.2f"), dRadius);
+}
+
 void COnlineMessungGrafik::DrawCircleLabels(QPainter& g, double dRadius) const {
     const double c = m_w - 100.0;
     const double d = m_h - 120.0;
@@ -464,8 +469,8 @@ void COnlineMessungGrafik::DrawCircleLabels(QPainter& g, double dRadius) const {
     g.setFont(m_Font11);
     g.setPen(QColor::fromRgba(kAxes));
     const QFontMetricsF metrics(m_Font11);
-    const QString strPlus = QString::asprintf("+%.2f", dRadius);
-    const QString strMinus = QString::asprintf("-%.2f", dRadius);
+    const QString strPlus = CircleLabel('+', dRadius);
+    const QString strMinus = CircleLabel('-', dRadius);
     const double dAscent = metrics.ascent();
     // Near/near: the text's top-left at the point; far vertically: its bottom at the point.
     g.drawText(QPointF(centre.x() + 1.0 + R, centre.y() + dAscent), strPlus);
@@ -610,7 +615,8 @@ void COnlineMessungGrafik::DrawLegend(QPainter& g) const {
             strLine2 =
                 QLatin1Char(' ') +
                 FormatValue(QStringLiteral("%.3lf"), m_PlotSpuren[static_cast<size_t>(j)].dUnitsPerDiv) +
-                QLatin1Char(' ') + (p1 ? p1->strUnit : QString()) + QStringLiteral("/div");
+                QLatin1Char(' ') + (p1 ? p1->strUnit : QString()) +
+                QCoreApplication::translate("COnlineMessungGrafik", "/div");
         }
         const double dWidth =
             std::max(metrics.horizontalAdvance(strLine1), metrics.horizontalAdvance(strLine2));

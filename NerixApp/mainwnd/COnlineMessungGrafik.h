@@ -77,6 +77,9 @@ public:
     // A range without width (or wider than a double holds) draws the value on the middle line.
     static SScale TimeScale(const _STRUCT_DATENSPUR& track, int iTimeBase, double w, double h);
     static SScale XYScale(const _STRUCT_DATENSPUR& track, double w, double h);
+    // The label of a reference circle of relative radius dRadius ("+0.56"), with the user's decimal
+    // separator.
+    static QString CircleLabel(char chSign, double dRadius);
 
     // State, read by the window and the tests.
     int m_nStart = 0;

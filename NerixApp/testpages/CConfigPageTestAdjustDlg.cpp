@@ -45,6 +45,7 @@ CConfigPageTestAdjustDlg::CConfigPageTestAdjustDlg(QWidget* pParent) : QWidget(p
     QFont font = m_pTabs->tabBar()->font();
     font.setWeight(static_cast<QFont::Weight>(kBold));
     m_pTabs->tabBar()->setFont(font);
+    m_pTabs->setUsesScrollButtons(false); // every tab shows; the window makes room for the row
     for (std::size_t i = 0; i < kTabTexts.size(); ++i) {
         const InnerPageFactory& factory = Factories()[i];
         m_pages[i] = factory ? factory(m_pTabs) : new QWidget(m_pTabs);

@@ -76,7 +76,7 @@ void CRegWordPageDlg::BuildWord(int iWord) {
                 iRun = iBit - field.iLsb + 1;
             }
         }
-        pGrid->addWidget(WhiteLabel(QString::fromLatin1(pszName), pGroup), 0, 15 - iBit, 1, iRun);
+        pGrid->addWidget(WhiteLabel(ItemText(pszName), pGroup), 0, 15 - iBit, 1, iRun);
         iBit -= iRun;
     }
     for (int i = 15; i >= 0; --i) {

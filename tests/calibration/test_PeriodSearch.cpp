@@ -7,6 +7,8 @@
 
 #include "winport/StringTable.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -183,6 +185,13 @@ TEST_F(PeriodSearch, RegisterRunReportsTheFrequencyFromTheMeasuredRate) {
     run.m_dSampleRate = 480.0;
     run.FindPeriods(Periods(std::vector<int>(14, 240)), 1, 1);
     EXPECT_TRUE(host.lines.contains(" Determined frequency: 2.000000"));
+    // The frequency follows the user's decimal separator.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    host.lines.clear();
+    run.FindPeriods(Periods(std::vector<int>(14, 240)), 1, 1);
+    QLocale::setDefault(before);
+    EXPECT_TRUE(host.lines.contains(" Determined frequency: 2,000000")) << host.lines.join('|').toStdString();
 }
 
 TEST(StreamLength, SamplesToRecordForThePeriodsOfTheProbe) {

@@ -308,6 +308,45 @@ TEST_F(FrameCommandsTest, AboutBoxFollowsPlugAndUnplug) {
     EXPECT_EQ(dlg.IcPicture(), 1) << "the pictures only switch towards connected";
 }
 
+// Enter closes the box wherever the focus is (a link never opens by it), and the strip runs down
+// the whole right edge of the box.
+TEST_F(FrameCommandsTest, AboutBoxClosesOnEnterAndItsStripSpansTheRightEdge) {
+    CAboutDlg dlg;
+    dlg.resize(600, 500);
+    dlg.show();
+    const QWidget* pStrip = nullptr;
+    for (const QWidget* pChild : dlg.findChildren<QWidget*>()) {
+        pStrip = pChild->property("id").toInt() == 2800 ? pChild : pStrip;
+    }
+    ASSERT_NE(pStrip, nullptr);
+    EXPECT_EQ(pStrip->geometry().top(), 0);
+    EXPECT_EQ(pStrip->geometry().bottom(), dlg.height() - 1);
+    EXPECT_EQ(pStrip->geometry().right(), dlg.width() - 1);
+    // Its picture, not only its place: the bottom row is drawn.
+    const QImage strip = const_cast<QWidget*>(pStrip)->grab().toImage();
+    const QColor background = dlg.palette().color(QPalette::Window);
+    int nDrawn = 0;
+    for (int x = 0; x < strip.width(); ++x) {
+        nDrawn += strip.pixelColor(x, strip.height() - 1) != background ? 1 : 0;
+    }
+    EXPECT_GT(nDrawn, 0);
+    QList<QWidget*> focusable;
+    for (QWidget* pChild : dlg.findChildren<QWidget*>()) {
+        if ((pChild->focusPolicy() & Qt::TabFocus) != 0 && pChild->isVisible()) {
+            focusable << pChild;
+        }
+    }
+    EXPECT_GE(focusable.size(), 3); // the links, the device text and OK
+    for (QWidget* pChild : focusable) {
+        dlg.setResult(QDialog::Rejected);
+        dlg.show();
+        pChild->setFocus();
+        QTest::keyClick(pChild, Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible()) << pChild->metaObject()->className();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted) << pChild->metaObject()->className();
+    }
+}
+
 TEST_F(FrameCommandsTest, AboutBoxOpensOnlyHttpsAndMailLinks) {
     EXPECT_TRUE(CAboutDlg::IsOpenableLink(QUrl("https://www.hovik.example")));
     EXPECT_TRUE(CAboutDlg::IsOpenableLink(QUrl("mailto:info@hovik.example")));

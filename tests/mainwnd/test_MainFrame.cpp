@@ -15,6 +15,7 @@
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +75,27 @@ TEST_F(MainFrameTest, FirstStartBuildsEveryBarInTheDefaultLayout) {
     EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_VIEW_MENUBAR)->isChecked());
     EXPECT_FALSE(frame.CommandAction(CMainFrame::ID_VIEW_MENUBAR)->isEnabled());
     frame.CommandAction(CMainFrame::ID_VIEW_CONFIGBAR)->trigger();
+}
+
+// A larger or maximised frame gives its measurement panels the height it gained: they reach down to
+// the status bar.
+TEST_F(MainFrameTest, PanelsTakeTheFramesFullHeight) {
+    CMainFrame& frame = MakeFrame();
+    frame.show();
+    const auto expectFullHeight = [&frame](const char* pszState) {
+        QApplication::processEvents();
+        const int nStatusTop = frame.statusBar()->geometry().top();
+        for (int nBar : {1, 2}) {
+            const QDockWidget* pBar = frame.MeasurementBar(nBar);
+            const QRect rcPanel(pBar->widget()->mapTo(&frame, QPoint(0, 0)), pBar->widget()->size());
+            // At most a dock separator between the panel and the status bar.
+            EXPECT_GE(rcPanel.bottom(), nStatusTop - 12) << "panel " << nBar << ", " << pszState;
+        }
+    };
+    frame.resize(1400, 1000);
+    expectFullHeight("enlarged");
+    frame.showMaximized();
+    expectFullHeight("maximised");
 }
 
 TEST_F(MainFrameTest, StatusBarPanesAndMessages) {

@@ -246,7 +246,8 @@ TEST_F(OnlineMessungDlgTest, GermanEditionTranslatesTheWindow) {
     EXPECT_EQ(dlg.TrackTab()->tabText(0), QStringLiteral("Datenspur 1"));
     EXPECT_EQ(dlg.TimeBaseLabel()->text(), QStringLiteral("Zeitbasis:"));
     EXPECT_EQ(dlg.DatenspurDlg()->ShowCheck()->text(), QStringLiteral("Anzeigen"));
-    EXPECT_EQ(winport::StringTable::load(298), QStringLiteral("Samples verloren!"));
+    EXPECT_EQ(winport::StringTable::load(298), QStringLiteral("Abtastwerte verloren!"));
+    EXPECT_EQ(dlg.TimeBaseCombo()->itemText(0), QStringLiteral("    15 Abtastwerte/Div"));
 }
 #endif
 

@@ -13,6 +13,7 @@
 #include "../controls/GuiTestMain.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -295,6 +296,20 @@ TEST_F(OnlineMessungGrafik, PictureHasTheBlackBackgroundDashedGridAndLegend) {
     EXPECT_EQ(6, nGrey);
     EXPECT_EQ(qRgb(255, 255, 255), image.pixel(300, 333));
     EXPECT_EQ(qRgb(255, 0, 0), image.pixel(8, 8)); // the legend's square in track 1's colour
+}
+
+// The reference circles' labels follow the user's decimal separator.
+TEST(OnlineMessungGrafikLabels, CircleLabelsUseTheUsersDecimalSeparator) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString strPlus = COnlineMessungGrafik::CircleLabel('+', 0.56);
+    const QString strMinus = COnlineMessungGrafik::CircleLabel('-', 1.0);
+    QLocale::setDefault(QLocale::c());
+    const QString strPoint = COnlineMessungGrafik::CircleLabel('+', 0.56);
+    QLocale::setDefault(before);
+    EXPECT_EQ(strPlus, QStringLiteral("+0,56"));
+    EXPECT_EQ(strMinus, QStringLiteral("-1,00"));
+    EXPECT_EQ(strPoint, QStringLiteral("+0.56"));
 }
 
 TEST_F(OnlineMessungGrafik, MakerModeShowsTheMeanFrameRateOfTenPaints) {

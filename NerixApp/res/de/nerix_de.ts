@@ -623,4 +623,55 @@ Die Messung wird nicht gestartet.</translation>
         <translation>RF</translation>
     </message>
 </context>
+<context>
+    <name>CNerixApp</name>
+    <message>
+        <source>    15 Samples/Div</source>
+        <translation>    15 Abtastwerte/Div</translation>
+    </message>
+    <message>
+        <source>    30 Samples/Div</source>
+        <translation>    30 Abtastwerte/Div</translation>
+    </message>
+    <message>
+        <source>    60 Samples/Div</source>
+        <translation>    60 Abtastwerte/Div</translation>
+    </message>
+    <message>
+        <source>  120 Samples/Div</source>
+        <translation>  120 Abtastwerte/Div</translation>
+    </message>
+    <message>
+        <source>  240 Samples/Div</source>
+        <translation>  240 Abtastwerte/Div</translation>
+    </message>
+    <message>
+        <source>  480 Samples/Div</source>
+        <translation>  480 Abtastwerte/Div</translation>
+    </message>
+    <message>
+        <source>    150 Samples</source>
+        <translation>    150 Abtastwerte</translation>
+    </message>
+    <message>
+        <source>    300 Samples</source>
+        <translation>    300 Abtastwerte</translation>
+    </message>
+    <message>
+        <source>    600 Samples</source>
+        <translation>    600 Abtastwerte</translation>
+    </message>
+    <message>
+        <source>  1200 Samples</source>
+        <translation>  1200 Abtastwerte</translation>
+    </message>
+    <message>
+        <source>  2400 Samples</source>
+        <translation>  2400 Abtastwerte</translation>
+    </message>
+    <message>
+        <source>  4800 Samples</source>
+        <translation>  4800 Abtastwerte</translation>
+    </message>
+</context>
 </TS>

@@ -291,5 +291,25 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <source>status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>Stepbound</source>
+        <translation>Schrittgrenze</translation>
+    </message>
+    <message>
+        <source>Maxcall</source>
+        <translation>Max. Aufrufe</translation>
+    </message>
+    <message>
+        <source>Scale Diag</source>
+        <translation>Skal. Diag.</translation>
+    </message>
+    <message>
+        <source>Printflags</source>
+        <translation>Ausgabeflags</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>Info</translation>
+    </message>
 </context>
 </TS>

@@ -51,7 +51,7 @@
     </message>
     <message>
         <source>Samples (= xx MByte)</source>
-        <translation>Samples (= xx MByte)</translation>
+        <translation>Abtastwerte (= xx MByte)</translation>
     </message>
     <message>
         <source>Fill level:</source>
@@ -67,11 +67,11 @@
     </message>
     <message>
         <source>Samples (= %.2f MByte)</source>
-        <translation>Samples (= %.2f MByte)</translation>
+        <translation>Abtastwerte (= %.2f MByte)</translation>
     </message>
     <message>
         <source>%d Samples (= %.2f MByte)</source>
-        <translation>%d Samples (= %.2f MByte)</translation>
+        <translation>%d Abtastwerte (= %.2f MByte)</translation>
     </message>
 </context>
 </TS>

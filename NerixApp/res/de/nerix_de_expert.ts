@@ -827,4 +827,20 @@ STORE - Die Erkennung von Korrekturwertfehlern ist eingeschaltet, Fehler werden 
         <translation>Dämpfung</translation>
     </message>
 </context>
+<context>
+    <name>EditionOnlyTooltips</name>
+    <message>
+        <source>tooltip 468</source>
+        <translation>CFG3 - PHRENA&#xd;
+&#xd;
+aus - Phasenregelung abgeschaltet, die Phase wird von Hand über CFG2 PH und PHBER eingestellt&#xd;
+ein - Phasenregelung aktiv</translation>
+    </message>
+    <message>
+        <source>tooltip 469</source>
+        <translation>CFG3 - ABMX&#xd;
+&#xd;
+Die Signalzuordnung der Ausgänge A und B kann vertauscht werden.</translation>
+    </message>
+</context>
 </TS>

@@ -71,6 +71,38 @@
         <source>LP=00= disable</source>
         <translation>LP=00= aus</translation>
     </message>
+    <message>
+        <source>            High Z</source>
+        <translation>         Hochohmig</translation>
+    </message>
+    <message>
+        <source>          High Z</source>
+        <translation>       Hochohmig</translation>
+    </message>
+    <message>
+        <source>High Z</source>
+        <translation>Hochohmig</translation>
+    </message>
+    <message>
+        <source>EEPTEST on XEE3256X16LC_V01</source>
+        <translation>EEPTEST auf XEE3256X16LC_V01</translation>
+    </message>
+    <message>
+        <source>    VEE1 on XEE3256X16LC_V01</source>
+        <translation>    VEE1 auf XEE3256X16LC_V01</translation>
+    </message>
+    <message>
+        <source>    VEE2 on XEE3256X16LC_V01</source>
+        <translation>    VEE2 auf XEE3256X16LC_V01</translation>
+    </message>
+    <message>
+        <source> CPTest1 on XEE3256X16LC_V01</source>
+        <translation> CPTest1 auf XEE3256X16LC_V01</translation>
+    </message>
+    <message>
+        <source> CPTest2 on XEE3256X16LC_V01</source>
+        <translation> CPTest2 auf XEE3256X16LC_V01</translation>
+    </message>
 </context>
 <context>
     <name>CTestAdjustCFGTM</name>

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Lost samples!</source>
-        <translation>Samples verloren!</translation>
+        <translation>Abtastwerte verloren!</translation>
     </message>
 </context>
 <context>
@@ -142,6 +142,13 @@ setzen</translation>
     <message>
         <source>&amp;Reset</source>
         <translation>&amp;Zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>COnlineMessungGrafik</name>
+    <message>
+        <source>/div</source>
+        <translation>/Div</translation>
     </message>
 </context>
 </TS>

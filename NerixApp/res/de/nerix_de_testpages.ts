@@ -5,19 +5,19 @@
     <name>StringTable</name>
     <message>
         <source>Adjust0</source>
-        <translation>Adjust0</translation>
+        <translation>Abgleich0</translation>
     </message>
     <message>
         <source>Adjust1</source>
-        <translation>Adjust1</translation>
+        <translation>Abgleich1</translation>
     </message>
     <message>
         <source>Adjust2</source>
-        <translation>Adjust2</translation>
+        <translation>Abgleich2</translation>
     </message>
     <message>
         <source>Adjust3</source>
-        <translation>Adjust3</translation>
+        <translation>Abgleich3</translation>
     </message>
     <message>
         <source>EEPTEST</source>
