@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace platform {
@@ -55,7 +56,9 @@ void spinUntilNs(int64_t deadlineNs) {
 }
 
 void sleepRealUs(uint64_t us) {
-    const int64_t pauseNs = static_cast<int64_t>(us) * 1000;
+    // Decades; only keeps the deadline's arithmetic from overflowing.
+    constexpr uint64_t kLongestPauseUs = uint64_t{std::numeric_limits<int64_t>::max() / 4 / 1000};
+    const int64_t pauseNs = static_cast<int64_t>(std::min(us, kLongestPauseUs)) * 1000;
     const int64_t deadlineNs = monotonicNs() + pauseNs;
     const int64_t spinNs = std::min(kMaxSpinNs, pauseNs / kSpinShareOfPause);
     if (pauseNs > spinNs) {
