@@ -11,6 +11,7 @@
 #include "CNerixModell.h"
 #include "CTextProgressCtrl.h"
 #include "CalibrationLayout.h"
+#include "platform/Clock.h"
 #include "winport/FileChooser.h"
 #include "winport/Prompter.h"
 #include "winport/StringTable.h"
@@ -383,6 +384,7 @@ void CNerixCalibration360SCDlg::StartRun(std::function<void(CCalibrationSequence
     m_nShownRunId = ++m_nRunId;
     CCalibrationSequence* pSequence = m_pSequence.get();
     m_worker = std::thread([this, pSequence, run = std::move(run)] {
+        platform::Clock::tightenTimerSlack();
         run(*pSequence);
         QMetaObject::invokeMethod(
             this, [this] { OnRunFinished(); }, Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include "NerixAppTables.h"
 #include "NerixHints.h"
 #include "NerixMessages.h"
+#include "platform/Clock.h"
 #include "winport/MessageWindow.h"
 #include "winport/Prompter.h"
 #include "winport/StringTable.h"
@@ -169,6 +170,7 @@ bool CNerixDoc::OpenStream() {
 }
 
 void CNerixDoc::AcquisitionThreadProc() {
+    platform::Clock::tightenTimerSlack();
     winport::Event* const events[] = {&m_evQuitAcquire, &m_evAcquire};
     for (;;) {
         const uint32_t dwResult = winport::waitForAny(events, winport::INFINITE_WAIT);

@@ -36,6 +36,7 @@ bool CEepromTransfer::Start(SJob job, Finished finished) {
     m_bCancel = false;
     m_nProgress = 0;
     m_thread = std::thread([this, job = std::move(job), finished = std::move(finished)]() mutable {
+        platform::Clock::tightenTimerSlack();
         Run(std::move(job), finished);
     });
     return true;

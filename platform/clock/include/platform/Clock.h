@@ -15,8 +15,13 @@ public:
     static Mode mode();
     static bool isVirtual() { return mode() == Mode::Virtual; }
 
+    // In real time a pause ends close to its deadline and never before it.
     static void sleepMs(uint32_t ms);
     static void sleepUs(uint64_t us);
+    // For the calling thread: the kernel wakes its pauses within a microsecond of their deadline
+    // instead of gathering wake-ups over 50 us. Threads whose pace the pause between a transfer's
+    // write and its read sets call it when they start.
+    static void tightenTimerSlack();
 
     // Milliseconds, wrapping at 2^32 like the Windows tick count.
     static uint32_t tickCountMs();
