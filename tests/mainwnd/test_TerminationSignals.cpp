@@ -4,7 +4,9 @@
 #include "MainWndFixture.h"
 
 #include "CConfigDlg.h"
+#include "CConfigPageEEPROMDlg.h"
 #include "CDocumentEx.h"
+#include "CNerixDoc.h"
 #include "CTerminationSignals.h"
 #include "NerixHints.h"
 #include "winport/FileChooser.h"
@@ -16,6 +18,7 @@
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
@@ -121,6 +124,34 @@ TEST_F(TerminationSignals, EndWhileTheReadOfferIsAsked) {
     RunAndSignal([this] { Document()->UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0); });
     EXPECT_EQ(m_log, (Log{"returned", "end"}));
     EXPECT_EQ(nRead, 0);
+}
+
+// A write of the whole EEPROM asks about an unwritten adjust word before its worker starts: the
+// signal answers the question as No, the write starts, and the end cancels and joins the worker
+// with the configuration window.
+TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksAndRuns) {
+    theApp.m_bHovikMode = 1;
+    Connect(m_ic);
+    auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+    ASSERT_NE(pDoc, nullptr);
+    theApp.m_iICState = 1;
+    pDoc->m_EEPROMImage[0x35] = 0xFFFF;
+    CConfigDlg* pConfig = m_pFrame->ConfigDlg();
+    pConfig->show();
+    ASSERT_TRUE(pConfig->SelectTab(CConfigDlg::PAGE_EEPROM));
+    auto* pPage = qobject_cast<CConfigPageEEPROMDlg*>(pConfig->Page(CConfigDlg::PAGE_EEPROM));
+    ASSERT_NE(pPage, nullptr);
+    pPage->UpdateFromDocument(pDoc);
+    QPushButton* pWrite = pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE);
+    ASSERT_TRUE(pWrite->isEnabled());
+    bool bBusyAfterQuestion = false;
+    RunAndSignal([pWrite, pPage, &bBusyAfterQuestion] {
+        pWrite->click();
+        bBusyAfterQuestion = pPage->IsBusy();
+    });
+    EXPECT_EQ(m_log, (Log{"returned", "end"}));
+    EXPECT_TRUE(bBusyAfterQuestion) << "the write went on without the declined word";
+    theApp.m_bHovikMode = 0;
 }
 
 } // namespace
