@@ -389,7 +389,9 @@ void CConfigDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*
         break;
     case HINT_DEVICE_STATUS:
         HandOver();
-        if (m_readOffer.OnDeviceStatus(IsIcReachable()) && !m_bOfferPosted) {
+        if (!IsIcReachable()) {
+            m_readOffer.OnDeviceStatus(false);
+        } else if (m_readOffer.IsOpen() && !m_bOfferPosted) {
             // Asked from the event loop: a question inside the hint would let the modal box's loop
             // deliver further hints into the middle of this one.
             m_bOfferPosted = true;
@@ -406,8 +408,10 @@ void CConfigDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*
 
 void CConfigDlg::OfferToReadConfig() {
     m_bOfferPosted = false;
-    if (!IsIcReachable()) {
-        return; // lost before the question came up; the next detection offers again
+    // The offer of this connection is taken only now that it is made: an IC out of reach for the
+    // moment (an adapter being opened again) leaves it to the next report that finds the IC.
+    if (!IsIcReachable() || !m_readOffer.OnDeviceStatus(true)) {
+        return;
     }
     CDNAAMessageBox box(this);
     box.m_pszRegValue = kReadQuestionValue;

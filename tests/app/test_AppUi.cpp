@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -60,15 +61,15 @@ TEST_F(AppUi, MainWindowStandsAndTheDebugWindowWaitsHidden) {
 }
 
 TEST_F(AppUi, CtrlAltATogglesMakerModeWithTitleMarkAndDebugMenu) {
-    QTest::keyClick(ui.MainWindow(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(ui.MainWindow()->windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(1, theApp.m_bHovikMode);
     EXPECT_EQ("Nerix Monitor - *** Hovik-Mode active ***", ui.MainWindow()->windowTitle());
     EXPECT_TRUE(DebugMenu()->isVisible());
     EXPECT_FALSE(ui.DebugWindow()->isVisible());
 
-    QTest::keyClick(ui.MainWindow(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ui.MainWindow()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(1, theApp.m_bHovikMode);
-    QTest::keyClick(ui.MainWindow(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(ui.MainWindow()->windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(0, theApp.m_bHovikMode);
     EXPECT_EQ("Nerix Monitor", ui.MainWindow()->windowTitle());
     EXPECT_FALSE(DebugMenu()->isVisible());
@@ -79,7 +80,7 @@ TEST_F(AppUi, AdjustModeShowsTheDebugWindowAndIgnoresTheKey) {
     ui.ToggleHovikMode();
     EXPECT_TRUE(ui.DebugWindow()->isVisible());
     EXPECT_EQ("Nerix Monitor - *** Adjust-Mode active ***", ui.MainWindow()->windowTitle());
-    QTest::keyClick(ui.MainWindow(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(ui.MainWindow()->windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(1, theApp.m_bHovikMode);
 }
 

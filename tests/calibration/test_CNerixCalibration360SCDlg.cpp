@@ -9,11 +9,13 @@
 #include "CGroupLine.h"
 #include "CNerixApp.h"
 #include "CNerixCalibration360SCDlg.h"
+#include "CTerminationSignals.h"
 #include "CTextProgressCtrl.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
 
 #include "winport/Prompter.h"
+#include "winport/QtPrompter.h"
 #include "winport/ScriptedFileChooser.h"
 #include "winport/SettingsStore.h"
 #include "winport/TranslationSet.h"
@@ -28,9 +30,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -316,6 +320,45 @@ TEST_F(CalibrationDlg, CancelWhileTheRunAsksStopsItAndCloseEmptiesTheLog) {
     QTest::mouseClick(pDlg->m_btnClose, Qt::LeftButton);
     EXPECT_FALSE(pDlg->isVisible());
     EXPECT_TRUE(Log(*pDlg).isEmpty());
+}
+
+// A termination signal while the run waits for the user's answer: the question closes as No, the run
+// ends by itself, and the program ends from its own loop, the dialog (and its worker) going with it.
+TEST_F(CalibrationDlg, TerminationWhileTheRunAsksEndsAfterTheQuestionClosed) {
+    sim::SignalParams params = ic->model().params();
+    params.frequencyHz = 0.0;
+    ic->model().setParams(params);
+    winport::QtPrompter prompter;
+    winport::Prompter::install(&prompter);
+    auto pDlg = Open();
+    CTerminationSignals termination;
+    bool bQuestionOpenAtEnd = true;
+    QObject::connect(&termination, &CTerminationSignals::terminationRequested, qApp, [&] {
+        bQuestionOpenAtEnd = QApplication::activeModalWidget() != nullptr;
+        pDlg.reset();
+        QCoreApplication::quit();
+    });
+    QTimer signaller;
+    QObject::connect(&signaller, &QTimer::timeout, &signaller, [&signaller] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            signaller.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    signaller.start(5);
+    QTimer::singleShot(0, pDlg.get(), [&pDlg] { QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton); });
+    bool bTimedOut = false;
+    QTimer::singleShot(60000, qApp, [&bTimedOut] {
+        bTimedOut = true;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(1);
+    });
+    QApplication::exec();
+    winport::Prompter::install(nullptr);
+    EXPECT_FALSE(bTimedOut);
+    EXPECT_FALSE(signaller.isActive()) << "the run never asked";
+    EXPECT_FALSE(bQuestionOpenAtEnd);
+    EXPECT_EQ(pDlg, nullptr);
 }
 
 TEST_F(CalibrationDlg, OptionPagesRoundTripThroughTheSettingsStore) {

@@ -275,4 +275,27 @@ TEST_F(ConfigDlgTest, NoAnswerReadsNothingAndAnIcLostBeforeTheQuestionIsNotAsked
     EXPECT_EQ(nAsked, 1);
 }
 
+// An offer whose IC is out of reach when its turn comes (no report said so) is not lost: the next
+// report that finds the IC brings the question, once.
+TEST_F(ConfigDlgTest, AnOfferThatFoundNoIcComesWithTheNextReport) {
+    Connect();
+    int nAsked = 0;
+    const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox&) {
+        ++nAsked;
+        return winport::IDNO;
+    });
+    Hint(HINT_DEVICE_STATUS);
+    theApp.m_iICState = 0;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 0);
+    theApp.m_iICState = 1;
+    Hint(HINT_DEVICE_STATUS);
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1);
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nAsked, 1) << "the same connection";
+}
+
 } // namespace

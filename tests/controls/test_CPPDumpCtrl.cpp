@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <numeric>
@@ -316,6 +317,27 @@ TEST_F(DumpCtrl, ABufferHandedOverAgainIsCountedAgain) {
     EXPECT_EQ(m_dump.Editor(), nullptr);
 }
 
+// How far a cell's text is tinted: the summed darkening of its green channel against that of its red and
+// blue channels, over every pixel that differs from the background. Text inked in (0, 0xB0, 0) darkens
+// green by at most half as much as red and blue, whatever the font, its hinting or its anti-aliasing
+// (grey or per sub-pixel: each channel's coverage sums to about the same over a glyph); black or grey
+// text darkens all three alike.
+double GreenTint(const QImage& image, const QRect& rc, const QColor& crBk) {
+    double dRed = 0.0;
+    double dGreen = 0.0;
+    double dBlue = 0.0;
+    for (int x = rc.left(); x <= rc.right(); ++x) {
+        for (int y = rc.top(); y <= rc.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            dRed += std::max(0, crBk.red() - c.red());
+            dGreen += std::max(0, crBk.green() - c.green());
+            dBlue += std::max(0, crBk.blue() - c.blue());
+        }
+    }
+    const double dOther = (dRed + dBlue) / 2.0;
+    return dOther > 0.0 ? dGreen / dOther : -1.0; // -1: nothing drawn
+}
+
 TEST_F(DumpCtrl, RendersAddressesInGreenAndTheCaretInCyan) {
     Show(DUMP_DEFAULT_STYLE | DUMP_HEADER | DUMP_SEPARATORS | DUMP_COL_DEC, 300, {560, 220});
     Key(Qt::Key_Right);
@@ -332,13 +354,26 @@ TEST_F(DumpCtrl, RendersAddressesInGreenAndTheCaretInCyan) {
         }
         return nCount;
     };
+    // The caret's cell is filled, not drawn with text, so its colour is exact.
     const auto Cyan = [](const QColor& c) { return c == QColor(0, 0xFF, 0xFF); };
-    const auto Green = [](const QColor& c) { return c.green() > 0x80 && c.red() < 0x40 && c.blue() < 0x40; };
     const QRect rcCaret = m_dump.Model().CellRect(1, HEX);
     EXPECT_GT(Count(image, rcCaret, Cyan), rcCaret.width() * rcCaret.height() / 3);
     EXPECT_EQ(Count(image, m_dump.Model().CellRect(2, HEX), Cyan), 0);
-    EXPECT_GT(Count(image, m_dump.Model().CellRect(0, ADDR), Green), 0);
-    EXPECT_EQ(Count(image, m_dump.Model().CellRect(0, HEX), Green), 0);
+
+    // Text colours are judged by the tint of each cell's ink, so any installed font will do. The
+    // address column's separator (grey) is left out of its cells.
+    const QColor crBk = m_dump.palette().color(QPalette::Base);
+    const QRect rcAddrColumn =
+        m_dump.Model().GetLayout().arcColumn[DUMP_FIELD_ADDR - 1].adjusted(0, 0, -1, 0);
+    for (const int nRow : {0, 2}) {
+        const int nUnit = nRow * m_dump.Model().PerRow();
+        const double dAddr =
+            GreenTint(image, m_dump.Model().CellRect(nUnit, ADDR).intersected(rcAddrColumn), crBk);
+        EXPECT_GE(dAddr, 0.0) << "row " << nRow << ": no address drawn";
+        EXPECT_LT(dAddr, 0.7) << "row " << nRow << ": the address is not green";
+        const double dHex = GreenTint(image, m_dump.Model().CellRect(nUnit + 2, HEX), crBk);
+        EXPECT_GT(dHex, 0.85) << "row " << nRow << ": the value is tinted";
+    }
     m_dump.setEnabled(false);
     EXPECT_EQ(Count(m_dump.grab().toImage(), rcCaret, Cyan), 0);
 }

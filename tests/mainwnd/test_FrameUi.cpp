@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -56,16 +57,20 @@ TEST_F(FrameUi, FrameStandsWithItsTitleAndTheDebugWindowWaitsHidden) {
     EXPECT_EQ(CMessageTargets::Target(WM_USER_DEVICE_STATUS_CHANGED), pDoc->DocWindow());
 }
 
+// The keys go to the frame's window handle, as the window system delivers a user's keys: the event
+// reaches the application's filter once for the window and again for the focus widget.
 TEST_F(FrameUi, CtrlAltATogglesMakerMode) {
     CMainFrame* pFrame = m_ui.Frame();
-    QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QWindow* pWindow = pFrame->windowHandle();
+    ASSERT_NE(pWindow, nullptr);
+    QTest::keyClick(pWindow, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
     EXPECT_EQ(pFrame->windowTitle(), "Untitled - Nerix Monitor - *** Hovik-Mode active ***");
     EXPECT_TRUE(DebugMenuShown());
     EXPECT_FALSE(m_ui.DebugWindow()->isVisible());
-    QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pWindow, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
-    QTest::keyClick(pFrame, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(pWindow, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 0);
     EXPECT_EQ(pFrame->windowTitle(), "Untitled - Nerix Monitor");
     EXPECT_FALSE(DebugMenuShown());
@@ -77,7 +82,7 @@ TEST_F(FrameUi, AdjustModeShowsTheDebugWindowAndBlocksTheKey) {
     EXPECT_TRUE(m_ui.DebugWindow()->isVisible());
     EXPECT_TRUE(DebugMenuShown());
     EXPECT_EQ(m_ui.Frame()->windowTitle(), "Untitled - Nerix Monitor - *** Adjust-Mode active ***");
-    QTest::keyClick(m_ui.Frame(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(m_ui.Frame()->windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(theApp.m_bHovikMode, 1);
 }
 

@@ -256,8 +256,11 @@ bool CNerixAppUi::eventFilter(QObject* pWatched, QEvent* pEvent) {
                             seen.ulTimestamp == m_lastKey.ulTimestamp;
         m_lastKey = seen;
         const Qt::KeyboardModifiers mods = pKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        // A user's key reaches the filter first for its Qt window and then, as the same event, for the
+        // focus widget and the parents that ignore it; a key sent straight to a widget comes without the
+        // window. Whichever comes first counts.
         if (!bAgain && pKey->key() == Qt::Key_A && mods == (Qt::ControlModifier | Qt::AltModifier) &&
-            !pKey->isAutoRepeat() && pWatched->isWidgetType()) {
+            !pKey->isAutoRepeat()) {
             theApp.OnMakerModeKey();
         }
     } else if (pEvent->type() == QEvent::Paint && pWatched == m_pMainWindow.get() && !m_bPainted) {
