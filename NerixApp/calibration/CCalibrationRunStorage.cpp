@@ -6,6 +6,7 @@
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
+#include "winport/SafeFile.h"
 #include "winport/StringTable.h"
 
 #include <QDir>
@@ -94,10 +95,7 @@ void CCalibrationRun::ExportCoefficientFile() {
                 return;
             }
         }
-        const QByteArray text = CoefficientFileText(words);
-        QFile file(strPath);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(text) != text.size() ||
-            !file.flush()) {
+        if (!winport::SafeFile::writeAtomically(strPath, CoefficientFileText(words))) {
             Fail(CAL_ERR_FILE_WRITE, QDir::toNativeSeparators(strPath));
             return;
         }

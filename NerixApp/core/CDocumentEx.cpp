@@ -3,11 +3,11 @@
 #include "CNerixApp.h"
 #include "NerixHints.h"
 #include "winport/Prompter.h"
+#include "winport/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -158,8 +158,7 @@ BOOL CDocumentEx::OnOpenDocument(const QString& strPath) {
 BOOL CDocumentEx::OnSaveDocument(const QString& strPath) {
     CArchive ar(CArchive::store, {}, QFileInfo(strPath).fileName());
     Serialize(ar);
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ar.Buffer()) != ar.Buffer().size() || !file.commit()) {
+    if (!winport::SafeFile::writeAtomically(strPath, ar.Buffer())) {
         ReportSaveLoadException(strPath, nullptr, 1);
         return 0;
     }

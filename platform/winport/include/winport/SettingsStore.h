@@ -7,6 +7,7 @@
 #include <mutex>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace winport {
 
@@ -33,8 +34,12 @@ public:
     QStringList valueNames(const QString& section) const;
     void removeValue(const QString& section, const QString& name);
     void removeSection(const QString& section);
-    // Writes pending changes to disk; false when the store cannot be written.
+    // Writes pending changes to disk; false when the store cannot be written. The file then keeps
+    // its previous content.
     bool sync();
+    // Why the file was not read (not a regular file, or too large), or empty. Such a file is never
+    // overwritten: the run uses the defaults and its changes are not saved.
+    QString refusal() const;
 
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -44,9 +49,18 @@ private:
     ~SettingsStore();
 
     static QString key(const QString& section, const QString& name);
+    void openLocked(const QString& path);
+    bool syncLocked();
 
     mutable std::mutex m_mutex;
+    // The settings work on a private copy of the file, so that their own writes, which cannot tell
+    // a full disk from success, never touch the user's file; sync() puts the copy in place whole.
+    std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QString m_refusal;
+    // What the file holds as far as this store knows: an unchanged store is not written again.
+    QByteArray m_onDisk;
 };
 
 } // namespace winport
