@@ -6,6 +6,7 @@
 #include "CExportWriter.h"
 #include "ConfigSimFixture.h"
 #include "FaultInjection.h"
+#include "FileFaults.h"
 #include "NerixMessages.h"
 
 #include "winport/RegisteredMessageEvent.h"
@@ -13,9 +14,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -213,7 +216,6 @@ protected:
             strTarget = m_dir.filePath(QStringLiteral("gone/Nerix_Export.csv"));
             break;
         case EFileFault::TargetDiskFull:
-            strTarget = QStringLiteral("/dev/full");
             break;
         }
         return strTarget;
@@ -250,13 +252,18 @@ TEST_P(ExportMatrixTest, EndsWithAWholeFileOrAFailure) {
     // As the export window runs it: slices until every stored sample is done or a step fails.
     CExportWriter writer(CExportWriter::TYPE_COMPUTED, CExportWriter::FORMAT_CSV,
                          CExportWriter::ColumnsOf(theApp.m_listWerteXY));
+    std::optional<FileSizeLimit> diskFull;
+    if (eFault == EFileFault::TargetDiskFull) {
+        diskFull.emplace(4096); // the header fits, the rows do not
+    }
     CExportWriter::EResult result = writer.Open(strTarget);
     int nDone = 0;
     for (int nSteps = 0; result == CExportWriter::EResult::Ok && nDone < nStored; ++nSteps) {
         ASSERT_LT(nSteps, nStored) << "the export makes no headway";
         result = writer.Step(theApp.m_Stream, nStored, theApp.m_Stream.GetSampleCount(), 16, nDone);
     }
-    writer.Close();
+    const CExportWriter::EResult closed = writer.Close();
+    diskFull.reset();
 
     switch (eFault) {
     case EFileFault::TargetIsAFolder:
@@ -265,9 +272,12 @@ TEST_P(ExportMatrixTest, EndsWithAWholeFileOrAFailure) {
         break;
     case EFileFault::TargetDiskFull:
         EXPECT_EQ(result, CExportWriter::EResult::WriteFailed);
+        EXPECT_EQ(closed, CExportWriter::EResult::WriteFailed);
+        EXPECT_FALSE(QFileInfo::exists(strTarget)) << "a failed export leaves its part behind";
         break;
     default:
         ASSERT_EQ(result, CExportWriter::EResult::Ok);
+        ASSERT_EQ(closed, CExportWriter::EResult::Ok);
         EXPECT_EQ(nDone, nStored);
         EXPECT_EQ(Lines(strTarget).size(), 1 + uReadable)
             << "one header line and one line per readable sample";

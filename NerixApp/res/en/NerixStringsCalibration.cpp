@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 36> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 37> kTable = {{
     {129, QT_TRANSLATE_NOOP("StringTable", "Export-Dateien (*.csv)|*.csv|")},
     {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
     {459,
@@ -53,6 +53,9 @@ constexpr std::array<winport::StringTable::Entry, 36> kTable = {{
     {608, QT_TRANSLATE_NOOP("StringTable", "error reading the IC [errorcode 608]")},
     {609, QT_TRANSLATE_NOOP("StringTable", "The calibration was cancelled.")},
     {610, QT_TRANSLATE_NOOP("StringTable", "The 360° correction determines no coefficients.")},
+    {17044, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "The recording %1 was not read: it is no regular file or it is larger than 128 MByte.")},
 }};
 
 } // namespace

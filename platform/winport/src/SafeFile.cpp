@@ -1,6 +1,7 @@
 #include "winport/SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -26,7 +27,13 @@ QString errnoText() {
 
 } // namespace
 
+// Only a regular file is replaced: renaming over a device node or FIFO (which a privileged user's
+// folder rights would allow) would destroy it instead of writing to it.
 bool SafeFile::openForPieces(QSaveFile& file) {
+    const QFileInfo target(file.fileName());
+    if (target.exists() && !target.isFile()) {
+        return false;
+    }
     return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -53,7 +60,7 @@ bool SafeFile::commit(QSaveFile& file, QString* reason) {
 bool SafeFile::writeAtomically(const QString& path, QByteArrayView bytes, QString* reason) {
     QSaveFile file(path);
     if (!openForPieces(file)) {
-        setReason(reason, file.errorString());
+        setReason(reason, file.isOpen() ? file.errorString() : QStringLiteral("cannot create"));
         return false;
     }
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {

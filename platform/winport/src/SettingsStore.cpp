@@ -5,9 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace winport {
 
@@ -17,19 +14,6 @@ const QString kApplication = QStringLiteral("Nerix");
 // Far above any settings file the program writes; a larger one is not its settings.
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
-// The same keys with the same values: a copy that lost part of its text on a full disk differs.
-bool SameContent(QSettings& a, QSettings& b) {
-    const QStringList keys = a.allKeys();
-    if (keys != b.allKeys()) {
-        return false;
-    }
-    for (const QString& k : keys) {
-        if (a.value(k).toString() != b.value(k).toString()) {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 SettingsStore& SettingsStore::instance() {
@@ -41,12 +25,7 @@ SettingsStore::SettingsStore() {
     useDefaultLocation();
 }
 
-SettingsStore::~SettingsStore() {
-    const std::lock_guard lock(m_mutex);
-    if (m_settings && !syncLocked()) {
-        std::fprintf(stderr, "cannot write the settings file %s\n", qPrintable(m_path));
-    }
-}
+SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::useFolder(const QString& folder) {
     const std::lock_guard lock(m_mutex);
@@ -64,30 +43,18 @@ void SettingsStore::useDefaultLocation() {
     openLocked(QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication).fileName());
 }
 
-// A FIFO, device or huge file at the path is refused here, before anything reads from it.
+// A FIFO, device or huge file at the path is refused here, before the settings read from it: the
+// run then keeps its settings in memory only and leaves that file alone.
 void SettingsStore::openLocked(const QString& path) {
     m_settings.reset();
     m_path = path;
     m_refusal.clear();
-    m_onDisk.clear();
-    if (QFileInfo::exists(path)) {
-        if (const auto bytes = SafeFile::readRegular(path, kMaxFileBytes, &m_refusal)) {
-            m_onDisk = *bytes;
-        } else if (m_refusal.isEmpty()) {
+    if (QFileInfo::exists(path) && !SafeFile::readRegular(path, kMaxFileBytes, &m_refusal)) {
+        if (m_refusal.isEmpty()) {
             m_refusal = QStringLiteral("unreadable");
         }
     }
-    m_scratch = std::make_unique<QTemporaryDir>();
-    const QString copy =
-        m_scratch->isValid() ? m_scratch->filePath(QStringLiteral("settings.ini")) : QString();
-    if (copy.isEmpty() || !SafeFile::writeAtomically(copy, m_onDisk)) {
-        m_scratch.reset();
-        // Without a copy the file itself is used, as long as it is one that may be read.
-        m_settings =
-            std::make_unique<QSettings>(m_refusal.isEmpty() ? path : QString(), QSettings::IniFormat);
-        return;
-    }
-    m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(m_refusal.isEmpty() ? path : QString(), QSettings::IniFormat);
 }
 
 QString SettingsStore::filePath() const {
@@ -160,33 +127,15 @@ bool SettingsStore::sync() {
     return syncLocked();
 }
 
+// QSettings writes through a save file and reports a failed write (a full disk) as an access error,
+// the file keeping its old content.
 bool SettingsStore::syncLocked() {
     if (!m_refusal.isEmpty()) {
         return false;
     }
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
-        return false;
-    }
-    if (!m_scratch) {
-        return true;
-    }
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(m_settings->fileName(), kMaxFileBytes);
-    if (!bytes) {
-        return false;
-    }
-    QSettings written(m_settings->fileName(), QSettings::IniFormat);
-    if (!SameContent(*m_settings, written)) {
-        return false;
-    }
-    if (*bytes == m_onDisk && (QFileInfo::exists(m_path) || bytes->isEmpty())) {
-        return true;
-    }
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !SafeFile::writeAtomically(m_path, *bytes)) {
-        return false;
-    }
-    m_onDisk = *bytes;
-    return true;
+    // A format error only says that lines of the file read were not understood.
+    return m_settings->status() != QSettings::AccessError;
 }
 
 } // namespace winport

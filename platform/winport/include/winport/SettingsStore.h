@@ -7,7 +7,6 @@
 #include <mutex>
 
 class QSettings;
-class QTemporaryDir;
 
 namespace winport {
 
@@ -53,14 +52,9 @@ private:
     bool syncLocked();
 
     mutable std::mutex m_mutex;
-    // The settings work on a private copy of the file, so that their own writes, which cannot tell
-    // a full disk from success, never touch the user's file; sync() puts the copy in place whole.
-    std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<QSettings> m_settings;
     QString m_path;
     QString m_refusal;
-    // What the file holds as far as this store knows: an unchanged store is not written again.
-    QByteArray m_onDisk;
 };
 
 } // namespace winport
