@@ -6,7 +6,6 @@
 #include "winport/SafeFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -132,18 +131,13 @@ BOOL CDocumentEx::OnNewDocument() {
 
 BOOL CDocumentEx::OnOpenDocument(const QString& strPath) {
     // Only a regular file: a FIFO would block the open and a device would read without end.
-    QFile file(strPath);
-    if (!QFileInfo(strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        ReportSaveLoadException(strPath, nullptr, 0);
-        return 0;
-    }
-    const QByteArray data = file.read(kMaxDocumentFileSize + 1);
-    if (data.size() > kMaxDocumentFileSize) {
+    const std::optional<QByteArray> data = winport::SafeFile::readRegular(strPath, kMaxDocumentFileSize);
+    if (!data) {
         ReportSaveLoadException(strPath, nullptr, 0);
         return 0;
     }
     try {
-        CArchive ar(CArchive::load, data, QFileInfo(strPath).fileName());
+        CArchive ar(CArchive::load, *data, QFileInfo(strPath).fileName());
         Serialize(ar);
     } catch (const CArchiveException& e) {
         ReportSaveLoadException(strPath, &e, 0);

@@ -234,6 +234,9 @@ CExportWriter::EResult CExportWriter::Write(const std::string& text) {
     }
     const auto nWritten = m_file.write(text.data(), static_cast<qint64>(text.size()));
     if (nWritten != static_cast<qint64>(text.size())) {
+        // A short write (a disk that filled up) sets no error: marked here, the rows so far are
+        // never put in place of the file.
+        m_file.cancelWriting();
         return EResult::WriteFailed;
     }
     return EResult::Ok;

@@ -10,6 +10,8 @@
 #include "NerixMessages.h"
 
 #include "winport/RegisteredMessageEvent.h"
+#include "winport/ScriptedPrompter.h"
+#include "winport/StringTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -295,6 +297,53 @@ INSTANTIATE_TEST_SUITE_P(FileFaults, ExportMatrixTest,
                          [](const ::testing::TestParamInfo<EFileFault>& tested) {
                              return Name(tested.param);
                          });
+
+// --- the stream file under a full disk and a second instance ------------------------------------
+
+using StreamFileTest = MeasuringFixture;
+
+// Samples that cannot be written stop the measurement with a message; none vanish in silence.
+TEST_F(StreamFileTest, AFullDiskStopsTheMeasurementWithAMessage) {
+    winport::ScriptedPrompter prompter;
+    ASSERT_TRUE(Tick());
+    const int nStored = theApp.m_Stream.GetStoredSamples();
+    ASSERT_GT(nStored, 0);
+    {
+        const FileSizeLimit diskFull(static_cast<rlim_t>(nStored) * sizeof(_STRUCT_FPGAVALUES));
+        ASSERT_TRUE(Tick());
+        ASSERT_TRUE(Tick());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, theApp.m_bMeasuring);
+    EXPECT_FALSE(m_pDoc->IsMeasureTimerRunning());
+    ASSERT_EQ(1u, prompter.questions().size()) << "one message, however many writes failed";
+    EXPECT_EQ(winport::StringTable::load(17042).arg(
+                  QDir::toNativeSeparators(QString::fromStdString(theApp.m_Stream.GetPath()))),
+              prompter.questions().front().text);
+    EXPECT_EQ(nStored, theApp.m_Stream.GetStoredSamples());
+}
+
+// A second instance finds the stream file locked: it says so, does not measure, and the first
+// one's recording stays whole.
+TEST_F(StreamFileTest, ASecondInstanceSaysTheStreamIsInUse) {
+    winport::ScriptedPrompter prompter;
+    const std::string strPath = theApp.m_Stream.GetPath();
+    theApp.m_Stream.Close();
+    CNerixStream first;
+    ASSERT_TRUE(first.Open(strPath.c_str(), 100));
+    std::vector<_STRUCT_FPGAVALUES> samples(7);
+    ASSERT_TRUE(first.Write(samples));
+
+    winport::sendMessage(m_pDoc->DocWindow(), WM_USER_DEVICE_STATUS_CHANGED);
+    EXPECT_EQ(0, theApp.m_bMeasuring);
+    EXPECT_FALSE(theApp.m_Stream.IsOpen());
+    ASSERT_EQ(1u, prompter.questions().size());
+    EXPECT_EQ(
+        winport::StringTable::load(17041).arg(QDir::toNativeSeparators(QString::fromStdString(strPath))),
+        prompter.questions().front().text);
+    EXPECT_EQ(7 * static_cast<qint64>(sizeof(_STRUCT_FPGAVALUES)),
+              QFileInfo(QString::fromStdString(strPath)).size());
+}
 
 } // namespace
 
