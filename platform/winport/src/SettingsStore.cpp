@@ -130,7 +130,9 @@ bool SettingsStore::sync() {
 // QSettings writes through a save file and reports a failed write (a full disk) as an access error,
 // the file keeping its old content.
 bool SettingsStore::syncLocked() {
-    if (!m_refusal.isEmpty()) {
+    // The sync reads the file again when it changed: one turned into a FIFO meanwhile would block.
+    const QFileInfo file(m_path);
+    if (!m_refusal.isEmpty() || (file.exists() && !file.isFile())) {
         return false;
     }
     m_settings->sync();
