@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace winport {
 
@@ -40,7 +41,10 @@ void SettingsStore::useDefaultLocation() {
     if (m_settings) {
         syncLocked();
     }
-    openLocked(QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication).fileName());
+    // Where QSettings keeps the user's settings of the organisation and application, named here:
+    // asking a QSettings made for them would read the file before it was checked.
+    openLocked(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+               kOrganisation + QLatin1Char('/') + kApplication + QStringLiteral(".ini"));
 }
 
 // A FIFO, device or huge file at the path is refused here, before the settings read from it: the
