@@ -197,7 +197,8 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
         return 0;
     }
 
-    m_strStreamDirectory = StreamFolder({});
+    // No stored folder reads as none chosen: the private one is made only when it is used.
+    m_strStreamDirectory.clear();
     ReadSettings();
     m_strStreamDirectory = StreamFolder(m_strStreamDirectory);
     m_bSettingsRead = true;

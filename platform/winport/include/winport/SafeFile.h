@@ -19,9 +19,11 @@ public:
     // before. False on any failure; reason (when given) then says why, for logs.
     static bool writeAtomically(const QString& path, QByteArrayView bytes, QString* reason = nullptr);
     // Opens a save file for pieces written one after another. Writes go straight to the file, so a
-    // failing write shows at once instead of only when the buffer is flushed at the commit.
+    // failing write shows at once instead of only when the buffer is flushed at the commit. An
+    // existing target that is no regular file (a device, a FIFO, a folder) is refused.
     static bool openForPieces(QSaveFile& file);
-    // Puts the written pieces in place; false (and the target untouched) when any write failed.
+    // Puts the written pieces in place; false (and the target untouched) when a write failed. A
+    // short write sets no error: the caller that sees one calls cancelWriting() first.
     static bool commit(QSaveFile& file, QString* reason = nullptr);
 
     // Opens path for reading when it names a regular file (a link to one counts); a FIFO, device or
