@@ -73,7 +73,7 @@ void ReadLine(const QByteArray& line, qsizetype iFrom, const std::array<Field, N
     }
 }
 
-// One line of at most kMaxLineBytes; the rest of a longer line is passed over in pieces of that
+// One line of at most kMaxLineBytes; the rest of a longer line is passed over in chunks of that
 // size, so a file without line ends never grows one buffer.
 QByteArray ReadBoundedLine(QIODevice& file) {
     QByteArray line = file.readLine(CCalibrationFile::kMaxLineBytes);

@@ -220,7 +220,7 @@ CExportWriter::EResult CExportWriter::Open(const QString& strPath) {
     m_nRow = 0;
     Restart();
     m_file.setFileName(strPath);
-    if (!winport::SafeFile::openForPieces(m_file)) {
+    if (!winport::SafeFile::openForChunks(m_file)) {
         return EResult::CreateFailed;
     }
     std::string header;

@@ -187,7 +187,7 @@ TEST_F(CalibrationSequence, ARecordingThatIsNoRegularFileOrTooLargeIsRefused) {
     }
 }
 
-// A line without end is read in bounded pieces: the rest of an overlong line is skipped.
+// A line without end is read in bounded chunks: the rest of an overlong line is skipped.
 TEST(CalibrationFileLines, AnOverlongLineIsCutAndTheNextLineStillReads) {
     QByteArray text = "header\n";
     text += QByteArray(3 * CCalibrationFile::kMaxLineBytes, '7') + "\n";

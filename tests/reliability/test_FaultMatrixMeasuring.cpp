@@ -275,7 +275,7 @@ TEST_P(ExportMatrixTest, EndsWithAWholeFileOrAFailure) {
     case EFileFault::TargetDiskFull:
         EXPECT_EQ(result, CExportWriter::EResult::WriteFailed);
         EXPECT_EQ(closed, CExportWriter::EResult::WriteFailed);
-        EXPECT_FALSE(QFileInfo::exists(strTarget)) << "a failed export leaves its part behind";
+        EXPECT_FALSE(QFileInfo::exists(strTarget)) << "a failed export leaves what it wrote behind";
         break;
     default:
         ASSERT_EQ(result, CExportWriter::EResult::Ok);

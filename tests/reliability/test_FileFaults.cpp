@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 enum class EReader { Document, CoefficientFile, StreamImport, EepromImage, Settings, AdjustModeFile };
-enum class ESpecial { Fifo, DevZero, Sparse2G };
+enum class EOddFile { Fifo, DevZero, Sparse2G };
 
 const char* Name(EReader e) {
     switch (e) {
@@ -250,19 +250,19 @@ const char* Name(EReader e) {
     return "?";
 }
 
-const char* Name(ESpecial e) {
+const char* Name(EOddFile e) {
     switch (e) {
-    case ESpecial::Fifo:
+    case EOddFile::Fifo:
         return "Fifo";
-    case ESpecial::DevZero:
+    case EOddFile::DevZero:
         return "DevZero";
-    case ESpecial::Sparse2G:
+    case EOddFile::Sparse2G:
         return "Sparse2G";
     }
     return "?";
 }
 
-class FileReaderTest : public ::testing::TestWithParam<std::tuple<EReader, ESpecial>> {
+class FileReaderTest : public ::testing::TestWithParam<std::tuple<EReader, EOddFile>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
@@ -273,17 +273,17 @@ protected:
         theApp.m_bAdjustMode = 0;
     }
 
-    // The special file at strPath (a link to it where it cannot be made there).
-    static void Make(ESpecial eSpecial, const QString& strPath) {
+    // The odd file at strPath (a link to it where it cannot be made there).
+    static void Make(EOddFile eOdd, const QString& strPath) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(strPath).absolutePath()));
-        switch (eSpecial) {
-        case ESpecial::Fifo:
+        switch (eOdd) {
+        case EOddFile::Fifo:
             ASSERT_TRUE(MakeFifo(strPath));
             break;
-        case ESpecial::DevZero:
+        case EOddFile::DevZero:
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), strPath));
             break;
-        case ESpecial::Sparse2G:
+        case EOddFile::Sparse2G:
             ASSERT_TRUE(MakeSparse(strPath, qint64{2} * 1024 * 1024 * 1024));
             break;
         }
@@ -294,28 +294,28 @@ protected:
 };
 
 // Each call returns (a hang would stop the test) and refuses the file. The two exceptions read a
-// bounded part of a large regular file, as their file formats allow: the stream import takes at
+// bounded share of a large regular file, as their file formats allow: the stream import takes at
 // most its record limit, the image import the 512 bytes of an image.
 TEST_P(FileReaderTest, RefusesAtOnce) {
-    const auto [eReader, eSpecial] = GetParam();
-    const bool bSparse = eSpecial == ESpecial::Sparse2G;
-    const QString strPath = m_dir.filePath(QStringLiteral("special"));
+    const auto [eReader, eOdd] = GetParam();
+    const bool bSparse = eOdd == EOddFile::Sparse2G;
+    const QString strPath = m_dir.filePath(QStringLiteral("odd"));
     switch (eReader) {
     case EReader::Document: {
-        Make(eSpecial, strPath);
+        Make(eOdd, strPath);
         CNerixDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(strPath));
         EXPECT_FALSE(m_prompter.questions().empty()) << "the refusal was not reported";
         break;
     }
     case EReader::CoefficientFile: {
-        Make(eSpecial, strPath);
+        Make(eOdd, strPath);
         std::array<WORD, 10> words{};
         EXPECT_FALSE(ReadCoefficientFile(strPath, words));
         break;
     }
     case EReader::StreamImport: {
-        Make(eSpecial, strPath);
+        Make(eOdd, strPath);
         CNerixStream stream;
         const std::optional<int> imported =
             CStreamImport::Import(strPath, stream, m_dir.filePath(QStringLiteral("Nerix_stream.dat")));
@@ -329,7 +329,7 @@ TEST_P(FileReaderTest, RefusesAtOnce) {
         break;
     }
     case EReader::EepromImage: {
-        Make(eSpecial, strPath);
+        Make(eOdd, strPath);
         EepromImage image{};
         image.fill(0xABCD);
         const CEepromImageFile::EResult result = CEepromImageFile::ImportArea(strPath, 0, image);
@@ -339,7 +339,7 @@ TEST_P(FileReaderTest, RefusesAtOnce) {
     }
     case EReader::Settings: {
         const QString strFile = m_dir.filePath(QStringLiteral("Nerix-Monitor/Nerix.conf"));
-        Make(eSpecial, strFile);
+        Make(eOdd, strFile);
         winport::SettingsStore& store = winport::SettingsStore::instance();
         store.useFolder(m_dir.path());
         EXPECT_FALSE(store.refusal().isEmpty());
@@ -349,11 +349,11 @@ TEST_P(FileReaderTest, RefusesAtOnce) {
         store.useDefaultLocation();
         const QFileInfo after(strFile);
         EXPECT_EQ(bSparse, after.isFile());
-        EXPECT_EQ(eSpecial == ESpecial::DevZero, after.isSymLink());
+        EXPECT_EQ(eOdd == EOddFile::DevZero, after.isSymLink());
         break;
     }
     case EReader::AdjustModeFile: {
-        Make(eSpecial, strPath);
+        Make(eOdd, strPath);
         winport::SettingsStore& store = winport::SettingsStore::instance();
         store.useFolder(m_dir.path());
         store.setString(QStringLiteral("AdjustMode"), QStringLiteral("EnablingFile"), strPath);
@@ -367,11 +367,11 @@ TEST_P(FileReaderTest, RefusesAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ReaderBySpecialFile, FileReaderTest,
+    ReaderByOddFile, FileReaderTest,
     ::testing::Combine(::testing::Values(EReader::Document, EReader::CoefficientFile, EReader::StreamImport,
                                          EReader::EepromImage, EReader::Settings, EReader::AdjustModeFile),
-                       ::testing::Values(ESpecial::Fifo, ESpecial::DevZero, ESpecial::Sparse2G)),
-    [](const ::testing::TestParamInfo<std::tuple<EReader, ESpecial>>& tested) {
+                       ::testing::Values(EOddFile::Fifo, EOddFile::DevZero, EOddFile::Sparse2G)),
+    [](const ::testing::TestParamInfo<std::tuple<EReader, EOddFile>>& tested) {
         return std::string(Name(std::get<0>(tested.param))) + "_" + Name(std::get<1>(tested.param));
     });
 

@@ -29,7 +29,7 @@ QString errnoText() {
 
 // Only a regular file is replaced: renaming over a device node or FIFO (which a privileged user's
 // folder rights would allow) would destroy it instead of writing to it.
-bool SafeFile::openForPieces(QSaveFile& file) {
+bool SafeFile::openForChunks(QSaveFile& file) {
     const QFileInfo target(file.fileName());
     if (target.exists() && !target.isFile()) {
         return false;
@@ -59,7 +59,7 @@ bool SafeFile::commit(QSaveFile& file, QString* reason) {
 
 bool SafeFile::writeAtomically(const QString& path, QByteArrayView bytes, QString* reason) {
     QSaveFile file(path);
-    if (!openForPieces(file)) {
+    if (!openForChunks(file)) {
         setReason(reason, file.isOpen() ? file.errorString() : QStringLiteral("cannot create"));
         return false;
     }

@@ -18,11 +18,11 @@ public:
     // Writes bytes to path as one step: afterwards path holds either all of them or what it held
     // before. False on any failure; reason (when given) then says why, for logs.
     static bool writeAtomically(const QString& path, QByteArrayView bytes, QString* reason = nullptr);
-    // Opens a save file for pieces written one after another. Writes go straight to the file, so a
+    // Opens a save file for chunks written one after another. Writes go straight to the file, so a
     // failing write shows at once instead of only when the buffer is flushed at the commit. An
     // existing target that is no regular file (a device, a FIFO, a folder) is refused.
-    static bool openForPieces(QSaveFile& file);
-    // Puts the written pieces in place; false (and the target untouched) when a write failed. A
+    static bool openForChunks(QSaveFile& file);
+    // Puts the written chunks in place; false (and the target untouched) when a write failed. A
     // short write sets no error: the caller that sees one calls cancelWriting() first.
     static bool commit(QSaveFile& file, QString* reason = nullptr);
 
