@@ -73,6 +73,18 @@ void ReadLine(const QByteArray& line, qsizetype iFrom, const std::array<Field, N
     }
 }
 
+// One line of at most kMaxLineBytes; the rest of a longer line is passed over in chunks of that
+// size, so a file without line ends never grows one buffer.
+QByteArray ReadBoundedLine(QIODevice& file) {
+    QByteArray line = file.readLine(CCalibrationFile::kMaxLineBytes);
+    bool bEnded = line.endsWith('\n');
+    while (!bEnded && !file.atEnd()) {
+        const QByteArray rest = file.readLine(CCalibrationFile::kMaxLineBytes);
+        bEnded = rest.isEmpty() || rest.endsWith('\n');
+    }
+    return line;
+}
+
 } // namespace
 
 int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount) {
@@ -87,7 +99,7 @@ int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStrea
     int nLines = 0;
     bool bHeader = true;
     while (!file.atEnd() && nLines < kMaxDataLines) {
-        const QByteArray line = file.readLine();
+        const QByteArray line = ReadBoundedLine(file);
         if (bHeader) {
             bHeader = false;
             continue;
@@ -107,7 +119,7 @@ int CCalibrationFile::ReadAbz(QIODevice& file, std::vector<int>& alSignalA, std:
     int nLines = 0;
     int nHeader = 0;
     while (!file.atEnd() && nLines < kMaxDataLines) {
-        const QByteArray line = file.readLine();
+        const QByteArray line = ReadBoundedLine(file);
         if (nHeader < kAbzHeaderLines) {
             ++nHeader;
             continue;

@@ -12,6 +12,10 @@ class CCalibrationFile {
 public:
     static constexpr int kMaxDataLines = 99999;
     static constexpr int kAbzHeaderLines = 21;
+    // A line holds a few hundred characters; the rest of a longer one is skipped unread.
+    static constexpr qint64 kMaxLineBytes = 4096;
+    // Far above the longest line times the most lines read: a larger file is no recording.
+    static constexpr qint64 kMaxFileBytes = qint64{128} * 1024 * 1024;
 
     // Count-value layout: one header line, then 19 fields a line (10 reals, 9 integers); the
     // fourteenth field is the count value. Returns the number of data lines.

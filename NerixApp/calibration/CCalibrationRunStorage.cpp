@@ -7,10 +7,10 @@
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
+#include "winport/SafeFile.h"
 #include "winport/StringTable.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -97,10 +97,7 @@ void CCalibrationRun::ExportCoefficientFile() {
                 return;
             }
         }
-        const QByteArray text = CoefficientFileText(words);
-        QFile file(strPath);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(text) != text.size() ||
-            !file.flush()) {
+        if (!winport::SafeFile::writeAtomically(strPath, CoefficientFileText(words))) {
             Fail(CAL_ERR_FILE_WRITE, QDir::toNativeSeparators(strPath));
             return;
         }
@@ -114,14 +111,16 @@ void CCalibrationRun::LogResultFile(const QString& strPath) {
     if (!QFileInfo::exists(strPath)) {
         return;
     }
-    QFile file(strPath);
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly) || (bytes = file.readAll()).size() != file.size()) {
+    // A result file is a few lines of numbers; anything that is no regular file of sensible size
+    // is not read.
+    constexpr qint64 kMaxResultFileBytes = 1024 * 1024;
+    const std::optional<QByteArray> bytes = winport::SafeFile::readRegular(strPath, kMaxResultFileBytes);
+    if (!bytes) {
         Status(Text(kStrBlank), Text(kStrResultFileUnread), QFileInfo(strPath).fileName());
         return;
     }
     if (theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE)) {
-        theApp.PrintOut1("%s", bytes.constData());
+        theApp.PrintOut1("%s", bytes->constData());
     }
 }
 

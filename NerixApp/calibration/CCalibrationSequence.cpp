@@ -5,10 +5,12 @@
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
+#include "winport/SafeFile.h"
 #include "winport/StringTable.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr unsigned kStrBlank = 500;
 constexpr unsigned kStrReadStream = 501;
+constexpr unsigned kStrRecordingRefused = 17044;
 constexpr unsigned kStrReadRegister = 502;
 constexpr unsigned kStrSuccess = 509;
 constexpr unsigned kStrStreamLength = 510;
@@ -158,12 +161,18 @@ void CCalibrationSequence::OnExecuteStream(const QString& strPath) {
     RunCalibrationSequence(SEQUENCE_SC);
 }
 
-// A file that cannot be opened has no data lines; the sequences then report what they miss.
+// A file that cannot be opened has no data lines; the sequences then report what they miss. A
+// FIFO, device or oversized file is refused before a byte is read, so the worker never hangs on it.
 bool CCalibrationSequence::ReadRecording(const QString& strPath) {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    if (!winport::SafeFile::openRegular(file, strPath) || file.size() > CCalibrationFile::kMaxFileBytes) {
+        if (QFileInfo::exists(strPath)) {
+            AddStatusLine(Text(kStrBlank), Text(kStrBlank),
+                          Text(kStrRecordingRefused).arg(QDir::toNativeSeparators(strPath)), kColourError);
+        }
         return false;
     }
+    file.setTextModeEnabled(true);
     switch (m_inputs.m_iInputSignal) {
     case INPUT_COUNT_VALUE:
         m_nSampleCount = CCalibrationFile::ReadCountValues(file, m_alStreamCount);

@@ -3,12 +3,11 @@
 #include "CNerixApp.h"
 #include "NerixHints.h"
 #include "winport/Prompter.h"
+#include "winport/SafeFile.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -136,18 +135,13 @@ BOOL CDocumentEx::OnNewDocument() {
 
 BOOL CDocumentEx::OnOpenDocument(const QString& strPath) {
     // Only a regular file: a FIFO would block the open and a device would read without end.
-    QFile file(strPath);
-    if (!QFileInfo(strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        ReportSaveLoadException(strPath, nullptr, 0);
-        return 0;
-    }
-    const QByteArray data = file.read(kMaxDocumentFileSize + 1);
-    if (data.size() > kMaxDocumentFileSize) {
+    const std::optional<QByteArray> data = winport::SafeFile::readRegular(strPath, kMaxDocumentFileSize);
+    if (!data) {
         ReportSaveLoadException(strPath, nullptr, 0);
         return 0;
     }
     try {
-        CArchive ar(CArchive::load, data, QFileInfo(strPath).fileName());
+        CArchive ar(CArchive::load, *data, QFileInfo(strPath).fileName());
         Serialize(ar);
     } catch (const CArchiveException& e) {
         ReportSaveLoadException(strPath, &e, 0);
@@ -162,8 +156,7 @@ BOOL CDocumentEx::OnOpenDocument(const QString& strPath) {
 BOOL CDocumentEx::OnSaveDocument(const QString& strPath) {
     CArchive ar(CArchive::store, {}, QFileInfo(strPath).fileName());
     Serialize(ar);
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ar.Buffer()) != ar.Buffer().size() || !file.commit()) {
+    if (!winport::SafeFile::writeAtomically(strPath, ar.Buffer())) {
         ReportSaveLoadException(strPath, nullptr, 1);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "CNerixCalc.h"
 #include "CNerixStream.h"
+#include "winport/SafeFile.h"
 
 #include <array>
 #include <charconv>
@@ -219,7 +220,7 @@ CExportWriter::EResult CExportWriter::Open(const QString& strPath) {
     m_nRow = 0;
     Restart();
     m_file.setFileName(strPath);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!winport::SafeFile::openForChunks(m_file)) {
         return EResult::CreateFailed;
     }
     std::string header;
@@ -232,7 +233,10 @@ CExportWriter::EResult CExportWriter::Write(const std::string& text) {
         return EResult::Ok;
     }
     const auto nWritten = m_file.write(text.data(), static_cast<qint64>(text.size()));
-    if (nWritten != static_cast<qint64>(text.size()) || !m_file.flush()) {
+    if (nWritten != static_cast<qint64>(text.size())) {
+        // A short write (a disk that filled up) sets no error: marked here, the rows so far are
+        // never put in place of the file.
+        m_file.cancelWriting();
         return EResult::WriteFailed;
     }
     return EResult::Ok;
@@ -266,8 +270,16 @@ CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, in
     return IsOpen() ? Write(lines) : EResult::Ok;
 }
 
-void CExportWriter::Close() {
+CExportWriter::EResult CExportWriter::Close() {
+    if (!m_file.isOpen()) {
+        return EResult::Ok;
+    }
+    return winport::SafeFile::commit(m_file) ? EResult::Ok : EResult::WriteFailed;
+}
+
+void CExportWriter::Discard() {
     if (m_file.isOpen()) {
-        m_file.close();
+        m_file.cancelWriting();
+        m_file.commit(); // removes the unfinished file
     }
 }

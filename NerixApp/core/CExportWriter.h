@@ -3,7 +3,7 @@
 #include "CNerixApp.h"
 #include "NerixFpgaValues.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <string>
@@ -44,12 +44,16 @@ public:
     // The next row counts as the first (no count difference).
     void Restart() { m_bHavePrevious = false; }
 
-    // Creates the file anew (replacing one that exists) and writes the header.
+    // Starts the file anew and writes the header. An existing file is replaced only when the
+    // export is closed: until then, and after a discard, it stays as it was.
     EResult Open(const QString& strPath);
     // Exports up to nMax samples from row m_nRow on; a sample that cannot be read gets no line but
     // is counted. The rows done so far (read or not) are added to nDone.
     EResult Step(CNerixStream& stream, int nStored, int nWritePos, int nMax, int& nDone);
-    void Close();
+    // Puts the rows written so far in place of the file.
+    EResult Close();
+    // Drops the rows written so far; the file stays as it was before the export.
+    void Discard();
     bool IsOpen() const { return m_file.isOpen(); }
     int Row() const { return m_nRow; }
 
@@ -65,6 +69,6 @@ private:
     std::vector<int> m_precisions;
     _STRUCT_FPGAVALUES_CALC m_previous{};
     bool m_bHavePrevious = false;
-    QFile m_file;
+    QSaveFile m_file;
     int m_nRow = 0;
 };

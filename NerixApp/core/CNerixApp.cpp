@@ -6,6 +6,7 @@
 #include "INerixAppUi.h"
 #include "NerixStringTable.h"
 #include "winport/FileChooser.h"
+#include "winport/Prompter.h"
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
 #include "winport/VersionRecord.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -25,6 +27,9 @@ namespace {
 const QString kRecentSection = QStringLiteral("Recent File List");
 constexpr unsigned kStringDocument = 128;
 constexpr unsigned kStringFileFilter = 229;
+constexpr unsigned kStringAppTitle = 57344;
+constexpr unsigned kStringSettingsRefused = 17043;
+constexpr unsigned kStringSettingsNotSaved = 17045;
 
 void Complain(const QString& strText) {
     std::fprintf(stderr, "NerixApp: %s\n", qPrintable(strText));
@@ -192,9 +197,12 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
         return 0;
     }
 
-    m_strStreamDirectory = QDir(QDir::tempPath()).canonicalPath();
+    // No stored folder reads as none chosen: the private one is made only when it is used.
+    m_strStreamDirectory.clear();
     ReadSettings();
+    m_strStreamDirectory = StreamFolder(m_strStreamDirectory);
     m_bSettingsRead = true;
+    ReportSettingsRefusal();
 
     if (!m_pUi->CreateDebugWindow(*m_outputWinStore)) {
         Complain(QStringLiteral("cannot create the debug window"));
@@ -239,11 +247,45 @@ int CNerixApp::ExitInstance() {
     m_pVersionInfo.reset();
     if (m_bSettingsRead) {
         WriteSettings();
-        winport::SettingsStore::instance().sync();
+        winport::SettingsStore& store = winport::SettingsStore::instance();
+        if (store.refusal().isEmpty() && !store.sync()) {
+            const QString strText = winport::StringTable::load(kStringSettingsNotSaved)
+                                        .arg(QDir::toNativeSeparators(store.filePath()));
+            Complain(strText);
+            winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                                    winport::MB_OK | winport::MB_ICONERROR);
+        }
         m_bSettingsRead = false;
     }
     m_pUi = nullptr;
     return 0;
+}
+
+QString CNerixApp::StreamFolder(const QString& strChosen) {
+    const QString strShared = QDir(QDir::tempPath()).canonicalPath();
+    if (!strChosen.isEmpty() && QFileInfo(strChosen).isDir() &&
+        QDir(strChosen).canonicalPath() != strShared) {
+        return strChosen;
+    }
+    const QString strOwn =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/stream");
+    QDir().mkpath(strOwn);
+    // Made with the umask; a folder that already stood there gets its mode set as well.
+    QFile::setPermissions(strOwn, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return strOwn;
+}
+
+// A settings file that is a FIFO, a device or far too large is not read and not overwritten.
+void CNerixApp::ReportSettingsRefusal() {
+    const winport::SettingsStore& store = winport::SettingsStore::instance();
+    if (store.refusal().isEmpty()) {
+        return;
+    }
+    const QString strText =
+        winport::StringTable::load(kStringSettingsRefused).arg(QDir::toNativeSeparators(store.filePath()));
+    Complain(strText + QStringLiteral(" (") + store.refusal() + QLatin1Char(')'));
+    winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                            winport::MB_OK | winport::MB_ICONWARNING);
 }
 
 void CNerixApp::OnMakerModeKey() {

@@ -101,6 +101,9 @@ public:
     QString AdjustModeFilePath() const;
     QString AdjustModeAccessCode() const;
     static QString DefaultAdjustModeFilePath();
+    // The folder for the stream file: the chosen one, unless none (or the temporary folder all
+    // users share) was chosen; then a folder of this user's own that no one else may enter.
+    static QString StreamFolder(const QString& strChosen);
     // The adapter library the program loads by name: next to the program's lib directory, or the
     // path in NERIX_VELCORLIB_PATH (tests point it at a missing or broken library).
     static QString VelcorLibraryPath();
@@ -207,6 +210,7 @@ public:
     std::atomic<COutputWin*> m_pOutputWin{nullptr};
 
 private:
+    void ReportSettingsRefusal();
     BOOL LoadChannels();
     void PrintOut(int iPane, const QString& strText);
     void PrintOutV(int iPane, const char* pszFormat, va_list args);

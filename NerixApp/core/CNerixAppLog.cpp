@@ -2,6 +2,7 @@
 #include "CNerixApp.h"
 
 #include "CNerixModell.h"
+#include "winport/SafeFile.h"
 #include "winport/SettingsStore.h"
 
 #include <QFile>
@@ -118,8 +119,9 @@ int CNerixApp::IsAdjustMode() {
     const std::time_t tStart = std::time(nullptr);
     const QString strPath = AdjustModeFilePath();
     const QString strCode = AdjustModeAccessCode();
-    QFile file(strPath);
-    if (IsWellFormedAccessCode(strCode) && file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    // Only a regular file: at start-up a FIFO there would block the program before its window.
+    if (IsWellFormedAccessCode(strCode) && winport::SafeFile::openRegular(file, strPath)) {
         const QByteArray content = file.read(kAdjustReadLimit);
         if (content.endsWith("\r\n") && content.chopped(2) == strCode.toLatin1()) {
             m_bAdjustMode = 1;

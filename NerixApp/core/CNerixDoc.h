@@ -157,6 +157,8 @@ private:
     void StopMeasureTimer();
     // Message and log: the stream file could not be created, so measuring does not start.
     void ReportStreamFailure();
+    // On the user-interface thread: samples could not be written, so the measurement stops.
+    void OnStreamWriteFailed();
 
     std::unique_ptr<winport::MessageWindow> m_hDocWnd;
     std::atomic<QObject*> m_pDocWndTarget{nullptr};
@@ -164,6 +166,10 @@ private:
     std::thread m_AcquisitionThread;
     QString m_strStreamFailedPath;
     QString m_strStreamError;
+    bool m_bStreamInUse = false;
+    // Set by the acquisition thread at the first failed write of a measurement, so that one
+    // message stops it.
+    std::atomic<bool> m_bStreamWriteFailed{false};
 
     void SerializeBody(CArchive& ar, WORD wSchema);
     static void SerializeTrack(CArchive& ar, _STRUCT_DATENSPUR& track);

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr unsigned kStringAppTitle = 57344;
+constexpr unsigned kStringStreamInUse = 17041;
+constexpr unsigned kStringStreamWriteFailed = 17042;
 
 } // namespace
 
@@ -135,10 +137,13 @@ void CNerixDoc::OnDeviceStatusChanged() {
 }
 
 void CNerixDoc::ReportStreamFailure() {
+    const QString strPath = QDir::toNativeSeparators(m_strStreamFailedPath);
     const QString strText =
-        QCoreApplication::translate("CNerixDoc",
-                                    "The stream file %1 cannot be created.\nThe measurement is not started.")
-            .arg(QDir::toNativeSeparators(m_strStreamFailedPath));
+        m_bStreamInUse
+            ? winport::StringTable::load(kStringStreamInUse).arg(strPath)
+            : QCoreApplication::translate(
+                  "CNerixDoc", "The stream file %1 cannot be created.\nThe measurement is not started.")
+                  .arg(strPath);
     if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
         theApp.PrintBlock1(std::time(nullptr), QStringLiteral("Error CNerixDoc::OpenStream -> %1: %2\r\n")
                                                    .arg(m_strStreamFailedPath, m_strStreamError));
@@ -149,10 +154,23 @@ void CNerixDoc::ReportStreamFailure() {
                                             winport::MB_OK | winport::MB_ICONERROR);
 }
 
-bool CNerixDoc::OpenStream() {
-    if (theApp.m_strStreamDirectory.isEmpty() || !QFileInfo(theApp.m_strStreamDirectory).isDir()) {
-        theApp.m_strStreamDirectory = QDir(QDir::tempPath()).canonicalPath() + QLatin1Char('/');
+void CNerixDoc::OnStreamWriteFailed() {
+    if (theApp.m_bMeasuring == 0) {
+        return;
     }
+    theApp.m_bMeasuring = 0;
+    StopMeasureTimer();
+    const QString strPath = QString::fromStdString(theApp.m_Stream.GetPath());
+    std::fprintf(stderr, "NerixApp: cannot write the stream file %s\n", qPrintable(strPath));
+    UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    winport::Prompter::current().messageBox(
+        winport::StringTable::load(kStringStreamWriteFailed).arg(QDir::toNativeSeparators(strPath)),
+        winport::StringTable::load(kStringAppTitle), winport::MB_OK | winport::MB_ICONERROR);
+}
+
+bool CNerixDoc::OpenStream() {
+    theApp.m_strStreamDirectory = CNerixApp::StreamFolder(theApp.m_strStreamDirectory);
     QString strPath = theApp.m_strStreamDirectory;
     if (!strPath.endsWith(QLatin1Char('/'))) {
         strPath += QLatin1Char('/');
@@ -160,10 +178,12 @@ bool CNerixDoc::OpenStream() {
     strPath += QLatin1String(CNerixStream::kFileName);
     m_nStreamCount = 0;
     m_nStreamPos = 0;
+    m_bStreamWriteFailed = false;
     errno = 0;
     if (theApp.m_Stream.Open(QFile::encodeName(strPath).constData(), theApp.m_iMaxSampleCount)) {
         return true;
     }
+    m_bStreamInUse = errno == EWOULDBLOCK;
     m_strStreamFailedPath = strPath;
     m_strStreamError = QString::fromLocal8Bit(std::strerror(errno));
     return false;
@@ -201,5 +221,12 @@ void CNerixDoc::AcquireSamples() {
             buffer[static_cast<size_t>(nRead)] = FpgaValuesFromRegisters(values);
         }
     }
-    theApp.m_Stream.Write(std::span(buffer).first(static_cast<size_t>(nRead)), nullptr);
+    if (nRead > 0 && !theApp.m_Stream.Write(std::span(buffer).first(static_cast<size_t>(nRead)), nullptr) &&
+        !m_bStreamWriteFailed.exchange(true)) {
+        // Dropping samples in silence would leave a recording with holes nobody knows of.
+        if (QObject* pTarget = DocWindow()) {
+            QMetaObject::invokeMethod(
+                pTarget, [this] { OnStreamWriteFailed(); }, Qt::QueuedConnection);
+        }
+    }
 }

@@ -3,12 +3,13 @@
 #include "CNerixApp.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -31,13 +32,46 @@ bool FullTransfer(bool bWrite, int fd, void* pData, size_t nBytes, off_t llOffse
     return true;
 }
 
+// The file at pszPath, never through a link and without waiting on a FIFO, locked for this stream
+// alone: another stream (this program's second instance) holding it leaves it untouched and the
+// open fails with EWOULDBLOCK. -1 with errno set on failure.
+int OpenLocked(const char* pszPath) {
+    const int fd = ::open(pszPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    int nError = 0;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        nError = EINVAL;
+    } else if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        nError = errno;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        nError = errno == EINTR ? EWOULDBLOCK : errno;
+    } else if (::ftruncate(fd, 0) != 0) {
+        nError = errno;
+    }
+    if (nError != 0) {
+        ::close(fd);
+        errno = nError;
+        return -1;
+    }
+    return fd;
+}
+
+// The path still names the file open on fd (nobody replaced it since).
+bool NamesOpenFile(const std::string& strPath, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::lstat(strPath.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
 } // namespace
 
 CNerixStream::~CNerixStream() {
     Close();
-    if (!m_strPath.empty()) {
-        std::remove(m_strPath.c_str());
-    }
 }
 
 BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
@@ -48,7 +82,7 @@ BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
     if (pszPath == nullptr || nCapacity <= 0) {
         return 0;
     }
-    const int fd = ::open(pszPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = OpenLocked(pszPath);
     if (fd < 0) {
         return 0;
     }
@@ -65,19 +99,20 @@ void CNerixStream::Close() {
     CloseLocked();
 }
 
-// The previous file goes (unlink never removes a folder that stands at the path now).
 void CNerixStream::ForgetLocked() {
-    if (!m_strPath.empty()) {
-        ::unlink(m_strPath.c_str());
-        m_strPath.clear();
-    }
+    m_strPath.clear();
     m_nCapacity = 0;
     m_nStoredSamples = 0;
     m_llWritePos = 0;
 }
 
+// The file goes while it is still locked, and only when the path still names it: a file another
+// instance took over, or a folder that stands at the path now, is never removed.
 void CNerixStream::CloseLocked() {
     if (m_fd >= 0) {
+        if (NamesOpenFile(m_strPath, m_fd)) {
+            ::unlink(m_strPath.c_str());
+        }
         ::close(m_fd);
         m_fd = -1;
     }

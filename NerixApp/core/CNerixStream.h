@@ -21,12 +21,15 @@ public:
     CNerixStream() = default;
     CNerixStream(const CNerixStream&) = delete;
     CNerixStream& operator=(const CNerixStream&) = delete;
-    // Closes, empties and deletes the file.
+    // Closes and deletes the file.
     ~CNerixStream();
 
-    // Creates or empties the file at pszPath for `capacity` samples. The previous stream's file is
-    // deleted first; a failure leaves the stream closed with no path, capacity or samples.
+    // Creates or empties the file at pszPath for `capacity` samples and locks it. The previous
+    // stream's file is deleted first; a failure leaves the stream closed with no path, capacity or
+    // samples. A link at the path, a file that is no regular one, and a file another stream holds
+    // (errno EWOULDBLOCK) are refused, the last without touching its content.
     BOOL Open(const char* pszPath, int nCapacity);
+    // Closes and deletes the file: once its lock is given up it may be another instance's.
     void Close();
     bool IsOpen() const;
     // Appends samples at the write position, wrapping at the capacity. Of more samples than the

@@ -1,7 +1,7 @@
 #include "NerixAppTables.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "winport/SafeFile.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -54,19 +54,15 @@ void SortRateTable(std::span<WORD, 33> rates) {
 
 // A coefficient file is ten short lines: a file far larger than that is no coefficient file.
 bool ReadCoefficientFile(const QString& strPath, std::span<WORD> words) {
-    if (words.size() < kCoefficientCount || !QFileInfo(strPath).isFile()) {
-        return false;
-    }
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (words.size() < kCoefficientCount) {
         return false;
     }
     // Read in binary: a CR counts only as part of a line end, never dropped from inside a line.
-    const QByteArray data = file.read(kMaxFileSize + 1);
-    if (data.size() > kMaxFileSize) {
+    const std::optional<QByteArray> data = winport::SafeFile::readRegular(strPath, kMaxFileSize);
+    if (!data) {
         return false;
     }
-    const QList<QByteArray> lines = data.split('\n');
+    const QList<QByteArray> lines = data->split('\n');
     if (lines.size() < kCoefficientCount) {
         return false;
     }

@@ -266,7 +266,10 @@ void CExportDlg::StepRows() {
         return;
     }
     if (m_pWriter->Row() >= nStored) {
-        m_pWriter->Close();
+        if (m_pWriter->Close() != CExportWriter::EResult::Ok) {
+            Fail(IDS_NOT_WRITTEN);
+            return;
+        }
         m_nState = STATE_DONE;
     }
 }
@@ -280,11 +283,12 @@ void CExportDlg::StepDone(const QString& strText) {
     UpdateControls();
 }
 
-// The file is closed and the export ends with its own message, never with the completion text.
+// The unfinished file goes (an older file of the name stays as it was) and the export ends with
+// its own message, never with the completion text.
 void CExportDlg::Fail(unsigned nText) {
     StopTimer();
     if (m_pWriter) {
-        m_pWriter->Close();
+        m_pWriter->Discard();
     }
     m_nState = STATE_DONE;
     const QString strText = winport::StringTable::load(nText).arg(QDir::toNativeSeparators(ExportPath()));

@@ -1,15 +1,22 @@
+#include "../reliability/FileFaults.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "INerixAppUi.h"
+#include "NerixStringTable.h"
 #include "winport/ScriptedFileChooser.h"
+#include "winport/ScriptedPrompter.h"
 #include "winport/SettingsStore.h"
+#include "winport/StringTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -143,6 +150,53 @@ TEST_F(Startup, DebugWindowThatCannotBeMadeEndsStartUp) {
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("debug window"));
     theApp.ExitInstance();
     EXPECT_FALSE(ui.bMainWindow);
+}
+
+// A FIFO as the settings file would block start-up before any window: it is refused at once with
+// a message, the run uses the defaults, and the FIFO is still there after the run.
+TEST_F(Startup, ASettingsFileThatIsNoRegularFileIsRefusedAndLeftAlone) {
+    winport::StringTable::install(NerixStringTable());
+    const QString strFile = store.filePath();
+    QTemporaryDir elsewhere;
+    store.useFolder(elsewhere.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(strFile).absolutePath()));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(strFile).constData(), 0600));
+    store.useFolder(dir.path());
+    winport::ScriptedPrompter prompter;
+    ASSERT_TRUE(theApp.InitInstance(&ui, {"NerixApp"}));
+    ASSERT_EQ(1u, prompter.questions().size());
+    EXPECT_EQ(winport::StringTable::load(17043).arg(QDir::toNativeSeparators(strFile)),
+              prompter.questions().front().text);
+    EXPECT_EQ(10, theApp.m_iTimerMeasurement);
+    theApp.ExitInstance();
+    EXPECT_EQ(1u, prompter.questions().size()) << "the refused file was reported again at exit";
+    EXPECT_FALSE(QFileInfo(strFile).isFile());
+    EXPECT_TRUE(QFileInfo::exists(strFile));
+}
+
+// Settings that cannot be written at exit (a full disk) are reported; the file keeps what it held.
+TEST_F(Startup, SettingsThatCannotBeSavedAreReportedAndTheFileStays) {
+    winport::StringTable::install(NerixStringTable());
+    store.setInt("Options", "TimerMeasurement", 250);
+    ASSERT_TRUE(store.sync());
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    winport::ScriptedPrompter prompter;
+    ASSERT_TRUE(theApp.InitInstance(&ui, {"NerixApp"}));
+    theApp.m_iTimerMeasurement = 500;
+    {
+        const FileSizeLimit diskFull(16);
+        testing::internal::CaptureStderr();
+        theApp.ExitInstance();
+        testing::internal::GetCapturedStderr();
+    }
+    ASSERT_EQ(1u, prompter.questions().size());
+    EXPECT_EQ(winport::StringTable::load(17045).arg(QDir::toNativeSeparators(store.filePath())),
+              prompter.questions().front().text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before, file.readAll());
 }
 
 TEST_F(Startup, CommandLineWinsOverTheExistingFirstRecentFile) {

@@ -1,14 +1,19 @@
 // The runs from start to end against the simulated IC in virtual time: the states each sequence
 // goes through, what reaches the EEPROM, and what a cancelled or broken run leaves behind.
+#include "CCalibrationFile.h"
 #include "CalibrationRunFixture.h"
 #include "FakeHost.h"
+#include "winport/StringTable.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,6 +181,42 @@ TEST_F(CalibrationSequence, FileRunInEachLayoutStoresTheSet) {
         EXPECT_NE(0.0, sequence.m_run.m_adCoeff[5])
             << sequence.m_run.m_adCoeff[0] << " " << sequence.m_run.m_adCoeff[3];
     }
+}
+
+// A FIFO would block the run's worker (and then the program's exit), a device or a huge file
+// would read without end: each is refused before a byte is read, with a line in the log.
+TEST_F(CalibrationSequence, ARecordingThatIsNoRegularFileOrTooLargeIsRefused) {
+    const QString strFifo = folder.filePath("fifo.csv");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(strFifo).constData(), 0600));
+    const QString strZero = folder.filePath("zero.csv");
+    ASSERT_TRUE(QFile::link("/dev/zero", strZero));
+    const QString strHuge = folder.filePath("huge.csv");
+    QFile huge(strHuge);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64{2} * 1024 * 1024 * 1024));
+    huge.close();
+    for (const QString& strPath : {strFifo, strZero, strHuge}) {
+        SCOPED_TRACE(strPath.toStdString());
+        host.lines.clear();
+        CCalibrationSequence sequence(host, Inputs(1, 1));
+        sequence.OnExecuteStream(strPath);
+        EXPECT_EQ(0, sequence.m_nSampleCount);
+        EXPECT_FALSE(sequence.Succeeded());
+        EXPECT_TRUE(host.lines.join('|').contains(
+            winport::StringTable::load(17044).arg(QDir::toNativeSeparators(strPath))));
+    }
+}
+
+// A line without end is read in bounded chunks: the rest of an overlong line is skipped.
+TEST(CalibrationFileLines, AnOverlongLineIsCutAndTheNextLineStillReads) {
+    QByteArray text = "header\n";
+    text += QByteArray(3 * CCalibrationFile::kMaxLineBytes, '7') + "\n";
+    text += "0,0,0,0,0,0,0,0,0,0,0,0,0,42,0,0,0,0,0\n";
+    QBuffer buffer(&text);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    std::vector<int> counts;
+    EXPECT_EQ(2, CCalibrationFile::ReadCountValues(buffer, counts));
+    ASSERT_EQ(2u, counts.size());
+    EXPECT_EQ(42, counts[1]);
 }
 
 TEST_F(CalibrationSequence, OnlyThe360SequenceReportsItsStepAndEnds) {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -187,6 +189,43 @@ TEST_F(Stream, DestructionDeletesTheFile) {
         ASSERT_TRUE(local.Write(Samples(0, 3)));
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path())));
+}
+
+// Two instances measuring at once: the one that comes second is refused and touches nothing of
+// the first one's recording, neither at its open nor when it goes.
+TEST_F(Stream, ASecondStreamOnTheFileIsRefusedAndTouchesNothing) {
+    Fill(10, 4);
+    {
+        CNerixStream second;
+        errno = 0;
+        EXPECT_FALSE(second.Open(Path().c_str(), 10));
+        EXPECT_EQ(EWOULDBLOCK, errno);
+        EXPECT_FALSE(second.IsOpen());
+    }
+    EXPECT_EQ(4 * 72, FileSize()) << "the second stream emptied or removed the first one's file";
+    ASSERT_TRUE(stream.Write(Samples(4, 2)));
+    EXPECT_EQ(Range(0, 5), FromStart(0, 6, 6));
+    stream.Close();
+    CNerixStream third;
+    EXPECT_TRUE(third.Open(Path().c_str(), 10)) << "the file stays locked after its stream closed";
+}
+
+// Another user's link or FIFO at the stream's path: the open fails at once and the file the link
+// points to keeps its content.
+TEST_F(Stream, ALinkOrFifoAtThePathIsRefused) {
+    const QString strVictim = dir.filePath("victim");
+    QFile victim(strVictim);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    ASSERT_EQ(5, victim.write("keep!"));
+    victim.close();
+    ASSERT_TRUE(QFile::link(strVictim, QString::fromStdString(Path())));
+    EXPECT_FALSE(stream.Open(Path().c_str(), 10));
+    EXPECT_EQ(5, QFileInfo(strVictim).size());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path())).isSymLink());
+
+    const std::string strFifo = dir.filePath("fifo.dat").toStdString();
+    ASSERT_EQ(0, ::mkfifo(strFifo.c_str(), 0600));
+    EXPECT_FALSE(stream.Open(strFifo.c_str(), 10));
 }
 
 } // namespace

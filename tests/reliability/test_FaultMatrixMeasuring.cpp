@@ -6,16 +6,21 @@
 #include "CExportWriter.h"
 #include "ConfigSimFixture.h"
 #include "FaultInjection.h"
+#include "FileFaults.h"
 #include "NerixMessages.h"
 
 #include "winport/RegisteredMessageEvent.h"
+#include "winport/ScriptedPrompter.h"
+#include "winport/StringTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -213,7 +218,6 @@ protected:
             strTarget = m_dir.filePath(QStringLiteral("gone/Nerix_Export.csv"));
             break;
         case EFileFault::TargetDiskFull:
-            strTarget = QStringLiteral("/dev/full");
             break;
         }
         return strTarget;
@@ -250,13 +254,18 @@ TEST_P(ExportMatrixTest, EndsWithAWholeFileOrAFailure) {
     // As the export window runs it: slices until every stored sample is done or a step fails.
     CExportWriter writer(CExportWriter::TYPE_COMPUTED, CExportWriter::FORMAT_CSV,
                          CExportWriter::ColumnsOf(theApp.m_listWerteXY));
+    std::optional<FileSizeLimit> diskFull;
+    if (eFault == EFileFault::TargetDiskFull) {
+        diskFull.emplace(4096); // the header fits, the rows do not
+    }
     CExportWriter::EResult result = writer.Open(strTarget);
     int nDone = 0;
     for (int nSteps = 0; result == CExportWriter::EResult::Ok && nDone < nStored; ++nSteps) {
         ASSERT_LT(nSteps, nStored) << "the export makes no headway";
         result = writer.Step(theApp.m_Stream, nStored, theApp.m_Stream.GetSampleCount(), 16, nDone);
     }
-    writer.Close();
+    const CExportWriter::EResult closed = writer.Close();
+    diskFull.reset();
 
     switch (eFault) {
     case EFileFault::TargetIsAFolder:
@@ -265,9 +274,12 @@ TEST_P(ExportMatrixTest, EndsWithAWholeFileOrAFailure) {
         break;
     case EFileFault::TargetDiskFull:
         EXPECT_EQ(result, CExportWriter::EResult::WriteFailed);
+        EXPECT_EQ(closed, CExportWriter::EResult::WriteFailed);
+        EXPECT_FALSE(QFileInfo::exists(strTarget)) << "a failed export leaves what it wrote behind";
         break;
     default:
         ASSERT_EQ(result, CExportWriter::EResult::Ok);
+        ASSERT_EQ(closed, CExportWriter::EResult::Ok);
         EXPECT_EQ(nDone, nStored);
         EXPECT_EQ(Lines(strTarget).size(), 1 + uReadable)
             << "one header line and one line per readable sample";
@@ -285,6 +297,53 @@ INSTANTIATE_TEST_SUITE_P(FileFaults, ExportMatrixTest,
                          [](const ::testing::TestParamInfo<EFileFault>& tested) {
                              return Name(tested.param);
                          });
+
+// --- the stream file under a full disk and a second instance ------------------------------------
+
+using StreamFileTest = MeasuringFixture;
+
+// Samples that cannot be written stop the measurement with a message; none vanish in silence.
+TEST_F(StreamFileTest, AFullDiskStopsTheMeasurementWithAMessage) {
+    winport::ScriptedPrompter prompter;
+    ASSERT_TRUE(Tick());
+    const int nStored = theApp.m_Stream.GetStoredSamples();
+    ASSERT_GT(nStored, 0);
+    {
+        const FileSizeLimit diskFull(static_cast<rlim_t>(nStored) * sizeof(_STRUCT_FPGAVALUES));
+        ASSERT_TRUE(Tick());
+        ASSERT_TRUE(Tick());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, theApp.m_bMeasuring);
+    EXPECT_FALSE(m_pDoc->IsMeasureTimerRunning());
+    ASSERT_EQ(1u, prompter.questions().size()) << "one message, however many writes failed";
+    EXPECT_EQ(winport::StringTable::load(17042).arg(
+                  QDir::toNativeSeparators(QString::fromStdString(theApp.m_Stream.GetPath()))),
+              prompter.questions().front().text);
+    EXPECT_EQ(nStored, theApp.m_Stream.GetStoredSamples());
+}
+
+// A second instance finds the stream file locked: it says so, does not measure, and the first
+// one's recording stays whole.
+TEST_F(StreamFileTest, ASecondInstanceSaysTheStreamIsInUse) {
+    winport::ScriptedPrompter prompter;
+    const std::string strPath = theApp.m_Stream.GetPath();
+    theApp.m_Stream.Close();
+    CNerixStream first;
+    ASSERT_TRUE(first.Open(strPath.c_str(), 100));
+    std::vector<_STRUCT_FPGAVALUES> samples(7);
+    ASSERT_TRUE(first.Write(samples));
+
+    winport::sendMessage(m_pDoc->DocWindow(), WM_USER_DEVICE_STATUS_CHANGED);
+    EXPECT_EQ(0, theApp.m_bMeasuring);
+    EXPECT_FALSE(theApp.m_Stream.IsOpen());
+    ASSERT_EQ(1u, prompter.questions().size());
+    EXPECT_EQ(
+        winport::StringTable::load(17041).arg(QDir::toNativeSeparators(QString::fromStdString(strPath))),
+        prompter.questions().front().text);
+    EXPECT_EQ(7 * static_cast<qint64>(sizeof(_STRUCT_FPGAVALUES)),
+              QFileInfo(QString::fromStdString(strPath)).size());
+}
 
 } // namespace
 

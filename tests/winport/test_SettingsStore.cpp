@@ -1,9 +1,14 @@
 #include "winport/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,6 +56,32 @@ TEST_F(Store, RemovingASectionLeavesTheOthers) {
     store.removeSection("DoNotAskAgainMessageBox");
     EXPECT_TRUE(store.valueNames("DoNotAskAgainMessageBox").isEmpty());
     EXPECT_TRUE(store.contains("Options", "Interface"));
+}
+
+// The user's own settings file as a FIFO: found by its path, refused without a read (which would
+// block), and never written.
+TEST(StoreAtTheDefaultLocation, RefusesAFifoWithoutReadingIt) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ASSERT_TRUE(QDir(config.path()).mkpath("Nerix-Monitor"));
+    const QString fifo = config.filePath("Nerix-Monitor/Nerix.ini");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(fifo).constData(), 0600));
+    SettingsStore& store = SettingsStore::instance();
+    store.useDefaultLocation();
+    EXPECT_EQ(fifo, store.filePath());
+    EXPECT_FALSE(store.refusal().isEmpty());
+    store.setInt("Options", "Interface", 1);
+    EXPECT_FALSE(store.sync());
+    store.useFolder(config.path());
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    if (previous.isEmpty()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", previous);
+    }
+    store.useDefaultLocation();
 }
 
 } // namespace

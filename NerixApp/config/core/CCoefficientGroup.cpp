@@ -6,6 +6,7 @@
 #include "NerixAppTables.h"
 #include "NerixRegisterMap.h"
 #include "platform/Clock.h"
+#include "winport/SafeFile.h"
 
 #include <QFile>
 
@@ -87,15 +88,11 @@ QString CCoefficientGroup::EepLabel(int nGroup, int i) {
 }
 
 bool CCoefficientGroup::WriteFile(const QString& strPath, const Values& values) {
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
     QByteArray text;
     for (const short sValue : values) {
         text += QByteArray::number(sValue) + "\r\n";
     }
-    return file.write(text) == text.size();
+    return winport::SafeFile::writeAtomically(strPath, text);
 }
 
 bool CCoefficientGroup::ReadFile(const QString& strPath, Values& values) {

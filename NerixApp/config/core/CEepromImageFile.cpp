@@ -1,9 +1,9 @@
 #include "CEepromImageFile.h"
 
 #include "NerixRegisterMap.h"
+#include "winport/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -19,8 +19,9 @@ CEepromImageFile::EResult CEepromImageFile::ImportArea(const QString& strPath, s
     const NerixEepromArea& area = g_NerixEepromAreas.at(nArea);
     const qint64 nOffset = area.wFirst * kBytesPerWord;
     const qint64 nLength = (area.wLast - area.wFirst + 1) * kBytesPerWord;
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(nOffset)) {
+    // Only a regular file: a FIFO would block the open and a device would answer with endless bytes.
+    QFile file;
+    if (!winport::SafeFile::openRegular(file, strPath) || !file.seek(nOffset)) {
         return EResult::CannotOpen;
     }
     std::array<char, kBytes> buffer{};
@@ -39,11 +40,7 @@ bool CEepromImageFile::Export(const QString& strPath, const EepromImage& image) 
     for (std::size_t i = 0; i < image.size(); ++i) {
         qToLittleEndian<quint16>(image[i], buffer.data() + i * kBytesPerWord);
     }
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data(), kBytes) != kBytes) {
-        return false;
-    }
-    return file.commit();
+    return winport::SafeFile::writeAtomically(strPath, QByteArrayView(buffer.data(), kBytes));
 }
 
 QString CEepromImageFile::FolderOf(const QString& strPath) {

@@ -9,6 +9,7 @@
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
 #include "winport/Prompter.h"
+#include "winport/SafeFile.h"
 #include "winport/StringTable.h"
 #include "winport/WinDefs.h"
 
@@ -254,10 +255,7 @@ bool CFrameEepromCommands::ExportCoefficients(const SArea& area, QString strPath
             return false;
         }
     }
-    QFile file(strPath);
-    const QByteArray text = CoefficientText(words);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush()) {
+    if (!winport::SafeFile::writeAtomically(strPath, CoefficientText(words))) {
         Message(IDS_FILE_NOT_WRITTEN, winport::MB_ICONERROR, QFileInfo(strPath).fileName());
         return false;
     }

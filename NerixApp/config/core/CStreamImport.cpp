@@ -1,8 +1,14 @@
 #include "CStreamImport.h"
 
 #include "CNerixStream.h"
+#include "winport/SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <span>
@@ -35,18 +41,22 @@ std::int64_t ReadRecords(QFile& file, std::span<_STRUCT_FPGAVALUES> records,
 }
 
 // Reopening a stream that cannot be opened would close it and lose its samples: the stream file
-// is first tried without truncating it.
+// is first tried without truncating it, the way the stream opens it (no link followed, no wait on
+// a FIFO).
 bool CanOpenForWriting(const QString& strPath) {
-    QFile probe(strPath);
-    const bool bExisted = probe.exists();
-    if (!probe.open(QIODevice::ReadWrite)) {
+    const QByteArray name = QFile::encodeName(strPath);
+    const bool bExisted = QFileInfo(strPath).exists() || QFileInfo(strPath).isSymLink();
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
         return false;
     }
-    probe.close();
+    struct stat info {};
+    const bool bRegular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
     if (!bExisted) {
-        probe.remove();
+        ::unlink(name.constData());
     }
-    return true;
+    return bRegular;
 }
 
 } // namespace
@@ -57,8 +67,9 @@ std::int64_t CStreamImport::RecordCount(std::int64_t llFileSize) {
 
 std::optional<int> CStreamImport::Import(const QString& strFile, CNerixStream& stream,
                                          const QString& strStreamPath, const Progress& progress) {
-    QFile file(strFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a FIFO would block the open and a device would never end.
+    QFile file;
+    if (!winport::SafeFile::openRegular(file, strFile)) {
         return std::nullopt;
     }
     const std::int64_t llCount = RecordCount(file.size());

@@ -4,6 +4,28 @@
 <context>
     <name>StringTable</name>
     <message>
+        <source>The stream file %1 is in use by another instance of the program.
+The measurement is not started.</source>
+        <translation>Die Stream-Datei %1 wird von einer anderen Instanz des Programms benutzt.
+Die Messung wird nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>The stream file %1 could not be written.
+The measurement was stopped.</source>
+        <translation>Die Stream-Datei %1 konnte nicht geschrieben werden.
+Die Messung wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 was not read: it is no regular file or it is too large.
+The program starts with default settings and leaves that file as it is.</source>
+        <translation>Die Einstellungsdatei %1 wurde nicht gelesen: Sie ist keine reguläre Datei oder sie ist zu groß.
+Das Programm startet mit Standardeinstellungen und lässt diese Datei unverändert.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
+    </message>
+    <message>
         <source>Nerix Monitor
 
 Nerix

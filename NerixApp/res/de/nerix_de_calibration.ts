@@ -4,6 +4,10 @@
 <context>
     <name>StringTable</name>
     <message>
+        <source>The recording %1 was not read: it is no regular file or it is larger than 128 MByte.</source>
+        <translation>Die Aufzeichnung %1 wurde nicht gelesen: Sie ist keine reguläre Datei oder sie ist größer als 128 MByte.</translation>
+    </message>
+    <message>
         <source>Number of periods</source>
         <translation>Anzahl der Perioden</translation>
     </message>

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 46> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 50> kTable = {{
     {128, QT_TRANSLATE_NOOP(
               "StringTable",
               "Nerix Monitor\n\nNerix\nFiletyp Nerix (*.Nerix)\n.Nerix\nNerix.Document\nNerix.Document")},
@@ -62,6 +62,15 @@ constexpr std::array<winport::StringTable::Entry, 46> kTable = {{
                             "EEPROM area 34-3B has a value of 0xFFFF!\nThis value can lead to errors in the "
                             "operation of the Nerix.\nShould the value be written to the EEPROM?")},
     {57344, QT_TRANSLATE_NOOP("StringTable", "Nerix")},
+    {17041, QT_TRANSLATE_NOOP("StringTable", "The stream file %1 is in use by another instance of the "
+                                             "program.\nThe measurement is not started.")},
+    {17042, QT_TRANSLATE_NOOP("StringTable",
+                              "The stream file %1 could not be written.\nThe measurement was stopped.")},
+    {17043,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "The settings file %1 was not read: it is no regular file or it is too large.\nThe "
+                       "program starts with default settings and leaves that file as it is.")},
+    {17045, QT_TRANSLATE_NOOP("StringTable", "The settings could not be saved to %1.")},
 }};
 
 } // namespace

@@ -33,8 +33,12 @@ public:
     QStringList valueNames(const QString& section) const;
     void removeValue(const QString& section, const QString& name);
     void removeSection(const QString& section);
-    // Writes pending changes to disk; false when the store cannot be written.
+    // Writes pending changes to disk; false when the store cannot be written. The file then keeps
+    // its previous content.
     bool sync();
+    // Why the file was not read (not a regular file, or too large), or empty. Such a file is never
+    // overwritten: the run uses the defaults and its changes are not saved.
+    QString refusal() const;
 
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -44,9 +48,13 @@ private:
     ~SettingsStore();
 
     static QString key(const QString& section, const QString& name);
+    void openLocked(const QString& path);
+    bool syncLocked();
 
     mutable std::mutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QString m_refusal;
 };
 
 } // namespace winport
