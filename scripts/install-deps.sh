@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the program need (only those missing).
+# Installs the Debian 12 packages the build, the tests and the program need (only those missing),
+# and nothing else.
 set -euo pipefail
 
 packages=(
@@ -30,5 +31,5 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Lets users reach real adapters without root; does nothing where udev is absent.
-bash "$(dirname "$0")/install-udev-rule.sh"
+# The udev rule for real adapters is not installed here: it changes the system's device
+# permissions, so it stays the separate step scripts/install-udev-rule.sh that the user runs.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Arguments go to the configure step.
+# Installs the missing packages (nothing else: the udev rule is its own step), builds, and runs every
+# test. Arguments go to the configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

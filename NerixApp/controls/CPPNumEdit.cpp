@@ -3,6 +3,27 @@
 #include <QKeyEvent>
 #include <QPalette>
 
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The Ctrl switches in the order of their value-bar fields (hex, dec, bin, oct, char). Matched on the
+// key code itself: a function key's code shares its low half with a letter (F18 with 'A'), so turning
+// the code into a character would make such keys switches too.
+constexpr std::array<int, 5> kSwitchKeys{Qt::Key_H, Qt::Key_D, Qt::Key_B, Qt::Key_O, Qt::Key_A};
+
+// The switch a key press asks for, or -1.
+int SwitchOfKey(const QKeyEvent& key) {
+    if (!(key.modifiers() & Qt::ControlModifier)) {
+        return -1;
+    }
+    const auto it = std::find(kSwitchKeys.begin(), kSwitchKeys.end(), key.key());
+    return it == kSwitchKeys.end() ? -1 : static_cast<int>(it - kSwitchKeys.begin());
+}
+
+} // namespace
+
 CPPNumEdit::CPPNumEdit(QWidget* pParent) : QLineEdit(pParent) {
     setFrame(false);
     setAlignment(Qt::AlignCenter);
@@ -55,8 +76,7 @@ bool CPPNumEdit::event(QEvent* pEvent) {
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::ShortcutOverride) {
         const auto& key = static_cast<const QKeyEvent&>(*pEvent);
         if (pEvent->type() == QEvent::ShortcutOverride) {
-            const bool bCtrlSwitch =
-                (key.modifiers() & Qt::ControlModifier) && QStringLiteral("HDBOA").contains(QChar(key.key()));
+            const bool bCtrlSwitch = SwitchOfKey(key) >= 0;
             const bool bOurs = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
                                key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
                                key.key() == Qt::Key_Escape || bCtrlSwitch;
@@ -73,7 +93,6 @@ bool CPPNumEdit::event(QEvent* pEvent) {
 }
 
 bool CPPNumEdit::FinishingKey(const QKeyEvent& key) {
-    const bool bCtrl = (key.modifiers() & Qt::ControlModifier) != 0;
     int nCode = 0;
     int nArg = 0;
     switch (key.key()) {
@@ -93,21 +112,15 @@ bool CPPNumEdit::FinishingKey(const QKeyEvent& key) {
     case Qt::Key_Escape:
         Send(NUMEDIT_NOTIFY_ESC, 0);
         return true;
-    case Qt::Key_H:
-    case Qt::Key_D:
-    case Qt::Key_B:
-    case Qt::Key_O:
-    case Qt::Key_A: {
-        if (!bCtrl) {
+    default: {
+        const int nSwitch = SwitchOfKey(key);
+        if (nSwitch < 0) {
             return false;
         }
         nCode = NUMEDIT_NOTIFY_SWITCH;
-        const QString strKeys = QStringLiteral("HDBOA");
-        nArg = NUMEDIT_SWITCH_HEX + static_cast<int>(strKeys.indexOf(QChar(key.key())));
+        nArg = NUMEDIT_SWITCH_HEX + nSwitch;
         break;
     }
-    default:
-        return false;
     }
     if (m_bValid) {
         Send(nCode, nArg);

@@ -12,7 +12,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string_view>
 
 CNerixModell g_Modell;
@@ -103,6 +106,47 @@ bool IsOffline() {
     return g_Modell.m_bOffline != 0 || g_Modell.m_pSpiChannelA == nullptr;
 }
 
+// A question on its way to the user-interface thread inside Qt's queued call; the answer goes back
+// through a promise. Qt orders its hand-over with locks inside its library, which thread checkers
+// do not see into, so the call orders itself with primitives they follow. It publishes itself with
+// a release once it is complete (Qt's wrapper around it is written before), and every other thread
+// acquires that before it touches the call. Before asking, the receiving thread also waits until
+// the asking thread is through with the post: Qt makes its call event after the call and deletes
+// it after the call has run, and the asking thread gives up its share of the call before that.
+class QuestionCall {
+public:
+    QuestionCall(std::function<int()> ask, std::promise<int> answer, std::future<void> posted)
+        : m_ask(std::move(ask)), m_answer(std::move(answer)), m_posted(std::move(posted)) {
+        Publish();
+    }
+    QuestionCall(QuestionCall&& other) noexcept
+        : m_ask((other.Acquire(), std::move(other.m_ask))), m_answer(std::move(other.m_answer)),
+          m_posted(std::move(other.m_posted)) {
+        Publish();
+    }
+    QuestionCall(const QuestionCall&) = delete;
+    QuestionCall& operator=(const QuestionCall&) = delete;
+    QuestionCall& operator=(QuestionCall&&) = delete;
+    // A call dropped unasked (the application is quitting) breaks the promise here. It never waits:
+    // it may run on the asking thread, inside the post.
+    ~QuestionCall() { Acquire(); }
+
+    void operator()() {
+        Acquire();
+        m_posted.wait();
+        m_answer.set_value(m_ask());
+    }
+
+private:
+    void Publish() { m_bPublished.store(true, std::memory_order_release); }
+    void Acquire() const { static_cast<void>(m_bPublished.load(std::memory_order_acquire)); }
+
+    std::function<int()> m_ask;
+    std::promise<int> m_answer;
+    std::future<void> m_posted;
+    std::atomic<bool> m_bPublished{false};
+};
+
 // The question is a modal box: it belongs on the user-interface thread. A worker hands it over and
 // waits for the answer. Without an application there is no such thread to hand it to.
 int AskQuestion(const QString& strText, unsigned uFlags) {
@@ -114,12 +158,18 @@ int AskQuestion(const QString& strText, unsigned uFlags) {
     if (pApp == nullptr || pApp->thread() == QThread::currentThread()) {
         return ask();
     }
-    // The answer crosses threads through an atomic, so the hand-over is visible to thread checkers
-    // as well (Qt's blocking call orders it, but inside a library they do not see into).
-    std::atomic<int> iAnswer{winport::Prompter::safeAnswer(uFlags)};
-    QMetaObject::invokeMethod(
-        pApp, [&iAnswer, &ask] { iAnswer.store(ask()); }, Qt::BlockingQueuedConnection);
-    return iAnswer.load();
+    std::promise<int> answer;
+    std::future<int> future = answer.get_future();
+    std::promise<void> posted;
+    QMetaObject::invokeMethod(pApp, QuestionCall(ask, std::move(answer), posted.get_future()),
+                              Qt::QueuedConnection);
+    posted.set_value();
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        // Broken: the application dropped the question unasked.
+        return winport::Prompter::safeAnswer(uFlags);
+    }
 }
 
 DWORD WriteRegister(const ConfigRegister& reg, ConstRegisterImage image) {

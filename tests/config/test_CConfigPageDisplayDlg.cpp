@@ -49,9 +49,10 @@ protected:
         }
     };
 
-    CNerixDoc m_doc;
+    // The recorders outlive the document: its destructor still tells the dialogs it knows.
     HintRecorder m_shown{true};
     HintRecorder m_hidden{false};
+    CNerixDoc m_doc;
 };
 
 TEST_F(DisplayPageTest, GermanNotationAndBothDecimalMarks) {

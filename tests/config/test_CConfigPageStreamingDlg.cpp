@@ -88,9 +88,10 @@ protected:
     QString StreamFile() const { return QString::fromStdString(theApp.m_Stream.GetPath()); }
 
     QTemporaryDir m_streamDir;
-    CNerixDoc m_doc;
+    // The recorders outlive the document: its destructor still tells the dialogs it knows.
     HintRecorder m_shown{true};
     HintRecorder m_hidden{false};
+    CNerixDoc m_doc;
     std::unique_ptr<CConfigPageStreamingDlg> m_pPage;
 };
 

@@ -501,6 +501,34 @@ TEST_F(ModellTest, WorkerHandsTheQuestionToTheUserInterfaceThread) {
     EXPECT_EQ(m_ic->eeprom().word(0x34), 0xFFFF);
 }
 
+// An application that drops the question unasked (it is quitting and clears its queue) leaves no
+// worker waiting: the worker takes the safe answer, and the word keeps its old value.
+TEST_F(ModellTest, WorkerGetsTheSafeAnswerWhenTheQuestionIsDropped) {
+    ConnectIc();
+    int argc = 1;
+    std::array<char, 8> name = {"test"};
+    std::array<char*, 2> argv = {name.data(), nullptr};
+    QCoreApplication app(argc, argv.data());
+    ThreadNotingPrompter prompter;
+    m_ic->eeprom().setWord(0x34, 0x0123);
+    std::array<WORD, 0x35> values{};
+    values[0x34] = 0xFFFF;
+    std::atomic<bool> bDone{false};
+    DWORD dwStatus = 1;
+    std::thread worker([&] {
+        dwStatus = WriteEEPWords(0, values);
+        bDone = true;
+    });
+    while (!bDone) {
+        QCoreApplication::removePostedEvents(&app);
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(dwStatus, 0u);
+    EXPECT_EQ(prompter.m_pAskedOn, nullptr);
+    EXPECT_EQ(m_ic->eeprom().word(0x34), 0x0123);
+}
+
 TEST_F(ModellTest, TwoThreadsDoingWordsAtOnceEachLandWhereItBelongs) {
     ConnectIc();
     std::array<WORD, EEP_WORDS> initial{};
