@@ -37,107 +37,173 @@ constexpr const char* kVrItems[] = {"SINN, COSN", "internal REF"};
 constexpr const char* kMtbitItems[] = {"  0 Bit", "  8 Bit", "12 Bit", "16 Bit"};
 constexpr const char* kRregItems[] = {"value[00]", "value[01]", "value[10]", "value[11]"};
 constexpr const char* kMsbItems[] = {"Amplification", "Attenuation"};
-constexpr std::span<const char* const> kNoItems{};
 
 constexpr std::int64_t kU32Max = 4294967295LL;
 
-// name, label, register, lsb, width, control, codec, condition, disabled on variant 1, min, max,
-// text limit, tooltip, items. Upper half first, each half in the order its group shows the fields.
-const R::SFieldInfo kFields[] = {
+// A row of the field table with every value named, so a value in the wrong place reads wrong. What a
+// row leaves out stays at its plain state: no own label, the bits as a number, coded always, enabled
+// on every variant, no minimum above 0, no text limit, no tooltip, no items.
+class FieldRow {
+    // Ahead of its callers: clang 14 cannot evaluate it for the table when it is defined below them.
+    template <typename T, typename V>
+    constexpr FieldRow With(T R::SFieldInfo::*pMember, V value) const {
+        FieldRow row = *this;
+        row.m_field.*pMember = value;
+        return row;
+    }
+
+public:
+    constexpr FieldRow(C eControl, const char* pszName, R::ERegister eRegister)
+        : m_field{.pszName = pszName,
+                  .pszLabel = nullptr,
+                  .eRegister = eRegister,
+                  .iLsb = 0,
+                  .iWidth = 0,
+                  .eControl = eControl,
+                  .eCodec = K::Unsigned,
+                  .eCondition = W::Always,
+                  .bDisabledOnVariant1 = false,
+                  .nMin = 0,
+                  .nMax = 0,
+                  .iTextLimit = 0,
+                  .nTooltip = 0,
+                  .items = {}} {}
+    constexpr FieldRow Label(const char* pszLabel) const { return With(&R::SFieldInfo::pszLabel, pszLabel); }
+    constexpr FieldRow Lsb(int iLsb) const { return With(&R::SFieldInfo::iLsb, iLsb); }
+    constexpr FieldRow Width(int iWidth) const { return With(&R::SFieldInfo::iWidth, iWidth); }
+    constexpr FieldRow Codec(K eCodec) const { return With(&R::SFieldInfo::eCodec, eCodec); }
+    constexpr FieldRow When(W eCondition) const { return With(&R::SFieldInfo::eCondition, eCondition); }
+    constexpr FieldRow DisabledOnVariant1() const { return With(&R::SFieldInfo::bDisabledOnVariant1, true); }
+    constexpr FieldRow Min(std::int64_t nMin) const { return With(&R::SFieldInfo::nMin, nMin); }
+    constexpr FieldRow Max(std::int64_t nMax) const { return With(&R::SFieldInfo::nMax, nMax); }
+    constexpr FieldRow TextLimit(int iLimit) const { return With(&R::SFieldInfo::iTextLimit, iLimit); }
+    constexpr FieldRow Tooltip(unsigned nId) const { return With(&R::SFieldInfo::nTooltip, nId); }
+    constexpr FieldRow Items(std::span<const char* const> items) const {
+        return With(&R::SFieldInfo::items, items);
+    }
+    constexpr operator R::SFieldInfo() const { return m_field; }
+
+private:
+    R::SFieldInfo m_field;
+};
+
+constexpr FieldRow Check(const char* pszName, R::ERegister eRegister) {
+    return {C::Check, pszName, eRegister};
+}
+constexpr FieldRow Combo(const char* pszName, R::ERegister eRegister) {
+    return {C::Combo, pszName, eRegister};
+}
+constexpr FieldRow Dec(const char* pszName, R::ERegister eRegister) {
+    return {C::Dec, pszName, eRegister};
+}
+constexpr FieldRow SDec(const char* pszName, R::ERegister eRegister) {
+    return {C::SDec, pszName, eRegister};
+}
+constexpr FieldRow Hex(const char* pszName, R::ERegister eRegister) {
+    return {C::Hex, pszName, eRegister};
+}
+
+// Upper half first, each half in the order its group shows the fields.
+constexpr R::SFieldInfo kFields[] = {
     // CFG1 H
-    {"TRI", nullptr, R::CFG1, 31, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 346, kNoItems},
-    {"EKOVL", nullptr, R::CFG1, 22, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 449, kErrorItems},
-    {"EOFF", nullptr, R::CFG1, 21, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 347, kErrorItems},
-    {"EGAIN", nullptr, R::CFG1, 20, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 348, kErrorItems},
-    {"EABZ", nullptr, R::CFG1, 19, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 350, kErrorItems},
-    {"EFAST", nullptr, R::CFG1, 18, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 349, kErrorItems},
-    {"EADC", nullptr, R::CFG1, 17, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 351, kErrorItems},
-    {"EVLOW", nullptr, R::CFG1, 16, 1, C::Combo, K::Error, W::Always, false, 0, 2, 0, 352, kErrorItems},
-    {"HLD", nullptr, R::CFG1, 23, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 354, kNoItems},
+    Check("TRI", R::CFG1).Lsb(31).Width(1).Max(1).Tooltip(346),
+    Combo("EKOVL", R::CFG1).Lsb(22).Width(1).Codec(K::Error).Max(2).Tooltip(449).Items(kErrorItems),
+    Combo("EOFF", R::CFG1).Lsb(21).Width(1).Codec(K::Error).Max(2).Tooltip(347).Items(kErrorItems),
+    Combo("EGAIN", R::CFG1).Lsb(20).Width(1).Codec(K::Error).Max(2).Tooltip(348).Items(kErrorItems),
+    Combo("EABZ", R::CFG1).Lsb(19).Width(1).Codec(K::Error).Max(2).Tooltip(350).Items(kErrorItems),
+    Combo("EFAST", R::CFG1).Lsb(18).Width(1).Codec(K::Error).Max(2).Tooltip(349).Items(kErrorItems),
+    Combo("EADC", R::CFG1).Lsb(17).Width(1).Codec(K::Error).Max(2).Tooltip(351).Items(kErrorItems),
+    Combo("EVLOW", R::CFG1).Lsb(16).Width(1).Codec(K::Error).Max(2).Tooltip(352).Items(kErrorItems),
+    Check("HLD", R::CFG1).Lsb(23).Width(1).Max(1).Tooltip(354),
     // CFG1 L
-    {"GAIN", nullptr, R::CFG1, 14, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 339, kGainItems},
-    {"DH", nullptr, R::CFG1, 11, 3, C::Combo, K::Unsigned, W::Always, false, 0, 7, 0, 341, kDhItems},
-    {"TPP", nullptr, R::CFG1, 8, 3, C::Combo, K::Unsigned, W::Always, false, 0, 7, 0, 345, kTppItems},
-    {"MODE", nullptr, R::CFG1, 5, 3, C::Combo, K::Unsigned, W::Always, false, 0, 5, 0, 342, kModeItems},
-    {"IRATE", nullptr, R::CFG1, 0, 5, C::Combo, K::Rate, W::Always, false, 0, 4096, 0, 344, kNoItems},
-    {"IRDiv2", nullptr, R::CFG1, 0, 3, C::Hex, K::Abg3Div, W::Variant1, false, 0, 7, 1, 0, kNoItems},
+    Combo("GAIN", R::CFG1).Lsb(14).Width(2).Max(3).Tooltip(339).Items(kGainItems),
+    Combo("DH", R::CFG1).Lsb(11).Width(3).Max(7).Tooltip(341).Items(kDhItems),
+    Combo("TPP", R::CFG1).Lsb(8).Width(3).Max(7).Tooltip(345).Items(kTppItems),
+    Combo("MODE", R::CFG1).Lsb(5).Width(3).Max(5).Tooltip(342).Items(kModeItems),
+    Combo("IRATE", R::CFG1).Lsb(0).Width(5).Codec(K::Rate).Max(4096).Tooltip(344),
+    Hex("IRDiv2", R::CFG1).Lsb(0).Width(3).Codec(K::Abg3Div).When(W::Variant1).Max(7).TextLimit(1),
     // CFG2 H
-    {"ENA_AJ", nullptr, R::CFG2, 31, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 385, kNoItems},
-    {"LP", nullptr, R::CFG2, 29, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 384, kLpItems},
-    {"DISMON", nullptr, R::CFG2, 28, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 416, kNoItems},
-    {"DISV0", nullptr, R::CFG2, 27, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 417, kNoItems},
-    {"DISKSC", nullptr, R::CFG2, 26, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 418, kNoItems},
-    {"DISK360", nullptr, R::CFG2, 25, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 419, kNoItems},
-    {"TEAN", nullptr, R::CFG2, 24, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 353, kNoItems},
-    {"TRGSLP", nullptr, R::CFG2, 23, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 340, kEdgeItems},
-    {"PHBER", nullptr, R::CFG2, 22, 1, C::Check, K::Unsigned, W::PhaseByHand, false, 0, 1, 0, 383, kNoItems},
-    {"PH", nullptr, R::CFG2, 16, 6, C::SDec, K::Unsigned, W::PhaseByHand, false, 0, 63, 2, 355, kNoItems},
+    Check("ENA_AJ", R::CFG2).Lsb(31).Width(1).Max(1).Tooltip(385),
+    Combo("LP", R::CFG2).Lsb(29).Width(2).Max(3).Tooltip(384).Items(kLpItems),
+    Check("DISMON", R::CFG2).Lsb(28).Width(1).Max(1).Tooltip(416),
+    Check("DISV0", R::CFG2).Lsb(27).Width(1).Max(1).Tooltip(417),
+    Check("DISKSC", R::CFG2).Lsb(26).Width(1).Max(1).Tooltip(418),
+    Check("DISK360", R::CFG2).Lsb(25).Width(1).Max(1).Tooltip(419),
+    Check("TEAN", R::CFG2).Lsb(24).Width(1).Max(1).Tooltip(353),
+    Combo("TRGSLP", R::CFG2).Lsb(23).Width(1).Max(1).Tooltip(340).Items(kEdgeItems),
+    Check("PHBER", R::CFG2).Lsb(22).Width(1).When(W::PhaseByHand).Max(1).Tooltip(383),
+    SDec("PH", R::CFG2).Lsb(16).Width(6).When(W::PhaseByHand).Max(63).TextLimit(2).Tooltip(355),
     // CFG2 L
-    {"ASYNC", nullptr, R::CFG2, 15, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 359, kNoItems},
-    {"SYNC", nullptr, R::CFG2, 8, 7, C::Dec, K::Unsigned, W::Always, false, 0, 127, 3, 360, kNoItems},
-    {"IRDiv2", nullptr, R::CFG2, 5, 3, C::Hex, K::Unsigned, W::NotVariant1, true, 0, 7, 1, 0, kNoItems},
-    {"OFFSCTL", nullptr, R::CFG2, 3, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 356, kSpeedItems},
-    {"GAINCTL", nullptr, R::CFG2, 1, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 357, kSpeedItems},
-    {"DISCTL", nullptr, R::CFG2, 0, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 358, kNoItems},
+    Check("ASYNC", R::CFG2).Lsb(15).Width(1).Max(1).Tooltip(359),
+    Dec("SYNC", R::CFG2).Lsb(8).Width(7).Max(127).TextLimit(3).Tooltip(360),
+    Hex("IRDiv2", R::CFG2).Lsb(5).Width(3).When(W::NotVariant1).DisabledOnVariant1().Max(7).TextLimit(1),
+    Combo("OFFSCTL", R::CFG2).Lsb(3).Width(2).Max(3).Tooltip(356).Items(kSpeedItems),
+    Combo("GAINCTL", R::CFG2).Lsb(1).Width(2).Max(3).Tooltip(357).Items(kSpeedItems),
+    Check("DISCTL", R::CFG2).Lsb(0).Width(1).Max(1).Tooltip(358),
     // CFG3 H
-    {"SE_VR_int", nullptr, R::CFG3, 30, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 426, kVrItems},
-    {"SE_halb", nullptr, R::CFG3, 29, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 425, kHalbItems},
-    {"SE_amp2", nullptr, R::CFG3, 28, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 424, kAmp2Items},
-    {"VT", nullptr, R::CFG3, 24, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 361, kVtItems},
-    {"TIMER", nullptr, R::CFG3, 16, 8, C::Dec, K::Unsigned, W::Always, false, 0, 255, 3, 362, kNoItems},
+    Combo("SE_VR_int", R::CFG3).Lsb(30).Width(1).Max(1).Tooltip(426).Items(kVrItems),
+    Combo("SE_halb", R::CFG3).Lsb(29).Width(1).Max(1).Tooltip(425).Items(kHalbItems),
+    Combo("SE_amp2", R::CFG3).Lsb(28).Width(1).Max(1).Tooltip(424).Items(kAmp2Items),
+    Combo("VT", R::CFG3).Lsb(24).Width(2).Max(3).Tooltip(361).Items(kVtItems),
+    Dec("TIMER", R::CFG3).Lsb(16).Width(8).Max(255).TextLimit(3).Tooltip(362),
     // CFG3 L
-    {"MXSHR", nullptr, R::CFG3, 15, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 421, kMxshrItems},
-    {"PHRENA", nullptr, R::CFG3, 14, 1, C::Check, K::Unsigned, W::Always, true, 0, 1, 0, 468, kNoItems},
-    {"ABMX", nullptr, R::CFG3, 13, 1, C::Combo, K::Unsigned, W::Always, true, 0, 1, 0, 469, kAbmxItems},
-    {"PHIOUTZ", nullptr, R::CFG3, 12, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 387, kNoItems},
-    {"ZDEL2", nullptr, R::CFG3, 10, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 420, kZdel2Items},
-    {"ZDEL", nullptr, R::CFG3, 9, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 390, kNoItems},
-    {"DISZ", nullptr, R::CFG3, 8, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 389, kNoItems},
-    {"ZMODE", nullptr, R::CFG3, 6, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 388, kZmodeItems},
-    {"Z4", nullptr, R::CFG3, 5, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 343, kZ4Items},
-    {"SpkTol", nullptr, R::CFG3, 2, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 0, kNoItems},
-    {"KV360", nullptr, R::CFG3, 0, 2, C::Combo, K::Unsigned, W::Always, false, 0, 2, 0, 0, kKv360Items},
+    Combo("MXSHR", R::CFG3).Lsb(15).Width(1).Max(1).Tooltip(421).Items(kMxshrItems),
+    Check("PHRENA", R::CFG3).Lsb(14).Width(1).DisabledOnVariant1().Max(1).Tooltip(468),
+    Combo("ABMX", R::CFG3).Lsb(13).Width(1).DisabledOnVariant1().Max(1).Tooltip(469).Items(kAbmxItems),
+    Check("PHIOUTZ", R::CFG3).Lsb(12).Width(1).Max(1).Tooltip(387),
+    Combo("ZDEL2", R::CFG3).Lsb(10).Width(2).Max(3).Tooltip(420).Items(kZdel2Items),
+    Check("ZDEL", R::CFG3).Lsb(9).Width(1).Max(1).Tooltip(390),
+    Check("DISZ", R::CFG3).Lsb(8).Width(1).Max(1).Tooltip(389),
+    Combo("ZMODE", R::CFG3).Lsb(6).Width(2).Max(3).Tooltip(388).Items(kZmodeItems),
+    Combo("Z4", R::CFG3).Lsb(5).Width(1).Max(1).Tooltip(343).Items(kZ4Items),
+    Check("SpkTol", R::CFG3).Lsb(2).Width(1).Max(1),
+    Combo("KV360", R::CFG3).Lsb(0).Width(2).Max(2).Items(kKv360Items),
     // CFG4
-    {"ZZahl", nullptr, R::CFG4, 16, 13, C::Dec, K::Unsigned, W::Always, false, 0, 8191, 4, 427, kNoItems},
-    {"ZPOS2", nullptr, R::CFG4, 0, 16, C::Dec, K::Unsigned, W::Always, false, 0, 65535, 5, 413, kNoItems},
+    Dec("ZZahl", R::CFG4).Lsb(16).Width(13).Max(8191).TextLimit(4).Tooltip(427),
+    Dec("ZPOS2", R::CFG4).Lsb(0).Width(16).Max(65535).TextLimit(5).Tooltip(413),
     // CFGSSI H
-    {"SSI20", nullptr, R::CFGSSI, 29, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 402, kNoItems},
-    {"RING", nullptr, R::CFGSSI, 28, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 401, kNoItems},
-    {"SSITO", nullptr, R::CFGSSI, 16, 12, C::Dec, K::Unsigned, W::Always, false, 0, 4095, 4, 400, kNoItems},
+    Check("SSI20", R::CFGSSI).Lsb(29).Width(1).Max(1).Tooltip(402),
+    Check("RING", R::CFGSSI).Lsb(28).Width(1).Max(1).Tooltip(401),
+    Dec("SSITO", R::CFGSSI).Lsb(16).Width(12).Max(4095).TextLimit(4).Tooltip(400),
     // CFGSSI L
-    {"MTBIT", nullptr, R::CFGSSI, 14, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 399, kMtbitItems},
-    {"GRAY", nullptr, R::CFGSSI, 13, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 398, kNoItems},
-    {"STBIT", nullptr, R::CFGSSI, 8, 5, C::Dec, K::Unsigned, W::Always, false, 8, 30, 2, 397, kNoItems},
+    Combo("MTBIT", R::CFGSSI).Lsb(14).Width(2).Max(3).Tooltip(399).Items(kMtbitItems),
+    Check("GRAY", R::CFGSSI).Lsb(13).Width(1).Max(1).Tooltip(398),
+    Dec("STBIT", R::CFGSSI).Lsb(8).Width(5).Min(8).Max(30).TextLimit(2).Tooltip(397),
     // PRE_ST (both halves in the upper slot)
-    {"PRE_ST", nullptr, R::PRE_ST, 0, 32, C::Dec, K::Unsigned, W::Always, false, 0, kU32Max, 10, 404,
-     kNoItems},
+    Dec("PRE_ST", R::PRE_ST).Lsb(0).Width(32).Max(kU32Max).TextLimit(10).Tooltip(404),
     // PRE_MT
-    {"PRE_MT", nullptr, R::PRE_MT, 0, 16, C::SDec, K::Signed, W::Always, false, -32768, 65535, 6, 415,
-     kNoItems},
+    SDec("PRE_MT", R::PRE_MT)
+        .Lsb(0)
+        .Width(16)
+        .Codec(K::Signed)
+        .Min(-32768)
+        .Max(65535)
+        .TextLimit(6)
+        .Tooltip(415),
     // CFGIUW
-    {"LD_DEL", nullptr, R::CFGIUW, 11, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 433, kNoItems},
-    {"ENA_REGA", nullptr, R::CFGIUW, 10, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 432, kNoItems},
-    {"R_REG", nullptr, R::CFGIUW, 8, 2, C::Combo, K::Unsigned, W::Always, false, 0, 3, 0, 431, kRregItems},
-    {"CMP_OPR", nullptr, R::CFGIUW, 7, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 430, kNoItems},
-    {"ENA_OPLD", nullptr, R::CFGIUW, 6, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 429, kNoItems},
-    {"ENA_REGD", nullptr, R::CFGIUW, 5, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 428, kNoItems},
+    Check("LD_DEL", R::CFGIUW).Lsb(11).Width(1).Max(1).Tooltip(433),
+    Check("ENA_REGA", R::CFGIUW).Lsb(10).Width(1).Max(1).Tooltip(432),
+    Combo("R_REG", R::CFGIUW).Lsb(8).Width(2).Max(3).Tooltip(431).Items(kRregItems),
+    Check("CMP_OPR", R::CFGIUW).Lsb(7).Width(1).Max(1).Tooltip(430),
+    Check("ENA_OPLD", R::CFGIUW).Lsb(6).Width(1).Max(1).Tooltip(429),
+    Check("ENA_REGD", R::CFGIUW).Lsb(5).Width(1).Max(1).Tooltip(428),
     // CFGLDR H
-    {"ENA", nullptr, R::CFGLDR, 31, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 441, kNoItems},
-    {"INV", nullptr, R::CFGLDR, 30, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 440, kNoItems},
-    {"CONT", nullptr, R::CFGLDR, 29, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 439, kNoItems},
-    {"DC", nullptr, R::CFGLDR, 28, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 438, kNoItems},
-    {"MUX", nullptr, R::CFGLDR, 27, 1, C::Check, K::Unsigned, W::Always, false, 0, 1, 0, 437, kNoItems},
-    {"D", "D-share", R::CFGLDR, 20, 7, C::Dec, K::Unsigned, W::Always, false, 0, 127, 3, 436, kNoItems},
+    Check("ENA", R::CFGLDR).Lsb(31).Width(1).Max(1).Tooltip(441),
+    Check("INV", R::CFGLDR).Lsb(30).Width(1).Max(1).Tooltip(440),
+    Check("CONT", R::CFGLDR).Lsb(29).Width(1).Max(1).Tooltip(439),
+    Check("DC", R::CFGLDR).Lsb(28).Width(1).Max(1).Tooltip(438),
+    Check("MUX", R::CFGLDR).Lsb(27).Width(1).Max(1).Tooltip(437),
+    Dec("D", R::CFGLDR).Label("D-share").Lsb(20).Width(7).Max(127).TextLimit(3).Tooltip(436),
     // CFGLDR L (OFFS straddles the halves; the lower group shows it)
-    {"OFFS", nullptr, R::CFGLDR, 12, 8, C::SDec, K::Signed, W::Always, false, -128, 127, 4, 435, kNoItems},
-    {"W", nullptr, R::CFGLDR, 0, 12, C::Dec, K::Unsigned, W::Always, false, 0, 4095, 4, 434, kNoItems},
+    SDec("OFFS", R::CFGLDR).Lsb(12).Width(8).Codec(K::Signed).Min(-128).Max(127).TextLimit(4).Tooltip(435),
+    Dec("W", R::CFGLDR).Lsb(0).Width(12).Max(4095).TextLimit(4).Tooltip(434),
     // CFGLDR2 H
-    {"MAX", nullptr, R::CFGLDR2, 24, 8, C::SDec, K::Unsigned, W::Always, false, 0, 255, 3, 446, kNoItems},
-    {"MSB", nullptr, R::CFGLDR2, 23, 1, C::Combo, K::Unsigned, W::Always, false, 0, 1, 0, 445, kMsbItems},
-    {"Factor", nullptr, R::CFGLDR2, 16, 7, C::Combo, K::GainFactor, W::Always, false, 0, 6, 0, 444, kNoItems},
+    SDec("MAX", R::CFGLDR2).Lsb(24).Width(8).Max(255).TextLimit(3).Tooltip(446),
+    Combo("MSB", R::CFGLDR2).Lsb(23).Width(1).Max(1).Tooltip(445).Items(kMsbItems),
+    Combo("Factor", R::CFGLDR2).Lsb(16).Width(7).Codec(K::GainFactor).Max(6).Tooltip(444),
     // CFGLDR2 L
-    {"I", "I-share", R::CFGLDR2, 8, 8, C::SDec, K::Unsigned, W::Always, false, 0, 255, 3, 443, kNoItems},
-    {"P", "P-share", R::CFGLDR2, 0, 8, C::SDec, K::Unsigned, W::Always, false, 0, 255, 3, 442, kNoItems},
+    SDec("I", R::CFGLDR2).Label("I-share").Lsb(8).Width(8).Max(255).TextLimit(3).Tooltip(443),
+    SDec("P", R::CFGLDR2).Label("P-share").Lsb(0).Width(8).Max(255).TextLimit(3).Tooltip(442),
 };
 
 constexpr double kPhaseStepNarrow = 0.156;
