@@ -137,6 +137,8 @@ QPushButton* CConfigPageEEPROMDlg::Button(int nId) const {
     return nullptr;
 }
 
+// The form holds the controls with their ids, texts and layout; what it cannot hold is added here:
+// the string table's texts, the buttons' menus, the Zy list's rows and the connections.
 void CConfigPageEEPROMDlg::OnInitDialog() {
     SetUpImageGroup();
     SetUpCoefficientGroup(CCoefficientGroup::GROUP_SC);
