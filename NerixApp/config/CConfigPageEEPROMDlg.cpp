@@ -11,6 +11,7 @@
 #include "CPPNumEdit.h"
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
+#include "ui_CConfigPageEEPROMDlg.h"
 #include "winport/FileChooser.h"
 #include "winport/Prompter.h"
 #include "winport/StringTable.h"
@@ -18,16 +19,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -98,11 +93,8 @@ DWORD Cfg2Of(const CNerixDoc& doc) {
     return doc.GetRegister32(CNerixDoc::RI_CFG2);
 }
 
-QTreeWidget* MakeList(QWidget* pParent, int nId, unsigned nFirstColumn, std::span<const int> widths) {
-    auto* pList = new QTreeWidget(pParent);
-    pList->setProperty("id", nId);
-    pList->setRootIsDecorated(false);
-    pList->setSelectionMode(QAbstractItemView::SingleSelection);
+// The column heads come from the string table, which the form cannot reach.
+void SetUpColumns(QTreeWidget* pList, unsigned nFirstColumn, std::span<const int> widths) {
     pList->setColumnCount(static_cast<int>(widths.size()));
     QStringList headers;
     for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -112,8 +104,6 @@ QTreeWidget* MakeList(QWidget* pParent, int nId, unsigned nFirstColumn, std::spa
     for (std::size_t i = 0; i < widths.size(); ++i) {
         pList->setColumnWidth(static_cast<int>(i), widths[i]);
     }
-    pList->header()->setStretchLastSection(true);
-    return pList;
 }
 
 // Without a document the IC's CFGTM base is taken as 0, as the transfer jobs do.
@@ -126,8 +116,9 @@ CEepromWriteSession OpenWriteSession(CNerixDoc* pDoc) {
 
 } // namespace
 
-CConfigPageEEPROMDlg::CConfigPageEEPROMDlg(QWidget* pParent) : QWidget(pParent) {
-    setProperty("id", int{IDD});
+CConfigPageEEPROMDlg::CConfigPageEEPROMDlg(QWidget* pParent)
+    : QWidget(pParent), m_ui(std::make_unique<Ui::CConfigPageEEPROMDlg>()) {
+    m_ui->setupUi(this);
     OnInitDialog();
 }
 
@@ -137,27 +128,22 @@ CConfigPageEEPROMDlg::~CConfigPageEEPROMDlg() {
     m_transfer.Wait();
 }
 
-QPushButton* CConfigPageEEPROMDlg::AddButton(int nId, const QString& strText, QWidget* pParent) {
-    auto* pButton = new QPushButton(strText, pParent);
-    pButton->setProperty("id", nId);
-    pButton->setObjectName(QStringLiteral("button%1").arg(nId));
-    pButton->setAutoDefault(false);
-    return pButton;
-}
-
 QPushButton* CConfigPageEEPROMDlg::Button(int nId) const {
-    return findChild<QPushButton*>(QStringLiteral("button%1").arg(nId));
+    for (QPushButton* pButton : findChildren<QPushButton*>()) {
+        if (pButton->property("id").toInt() == nId) {
+            return pButton;
+        }
+    }
+    return nullptr;
 }
 
+// The form holds the controls with their ids, texts and layout; what it cannot hold is added here:
+// the string table's texts, the buttons' menus, the Zy list's rows and the connections.
 void CConfigPageEEPROMDlg::OnInitDialog() {
-    auto* pGrid = new QGridLayout(this);
-    pGrid->addWidget(BuildImageGroup(), 0, 0, 2, 1);
-    pGrid->addWidget(BuildCoefficientGroup(CCoefficientGroup::GROUP_SC), 0, 1);
-    pGrid->addWidget(BuildCoefficientGroup(CCoefficientGroup::GROUP_360), 1, 1);
-    pGrid->addWidget(BuildZyGroup(), 0, 2, 2, 1);
-    pGrid->setColumnStretch(0, 3);
-    pGrid->setColumnStretch(1, 3);
-    pGrid->setColumnStretch(2, 1);
+    SetUpImageGroup();
+    SetUpCoefficientGroup(CCoefficientGroup::GROUP_SC);
+    SetUpCoefficientGroup(CCoefficientGroup::GROUP_360);
+    SetUpZyGroup();
     m_pProgressDlg = new CEEPROMProgressDlg(this);
     m_pProgressTimer = new QTimer(this);
     m_pProgressTimer->setInterval(kProgressPeriodMs);
@@ -170,28 +156,14 @@ void CConfigPageEEPROMDlg::OnInitDialog() {
     EnableControls();
 }
 
-QWidget* CConfigPageEEPROMDlg::BuildImageGroup() {
-    auto* pGroup = new QGroupBox(Tr("EEPROM"), this);
-    pGroup->setProperty("id", 1854);
-    auto* pLayout = new QVBoxLayout(pGroup);
-    m_pDump = new CPPDumpCtrl(pGroup);
-    m_pDump->setProperty("id", int{IDC_DUMP});
+void CConfigPageEEPROMDlg::SetUpImageGroup() {
+    m_pDump = m_ui->m_dump;
     m_pDump->SetDisplayStyle(kDumpStyle, true);
-    m_pDump->setMinimumSize(300, 200);
     connect(m_pDump, &CPPDumpCtrl::notify, this, [this](int nCode, int nFirst, int nSecond) {
         if (nCode == DUMP_NOTIFY_EDIT) {
             OnDumpChange(nFirst, static_cast<std::uint32_t>(nSecond));
         }
     });
-    pLayout->addWidget(m_pDump, 1);
-    auto* pButtons = new QGridLayout;
-    pButtons->addWidget(AddButton(IDC_READ, Tr("Read"), pGroup), 0, 0);
-    pButtons->addWidget(AddButton(IDC_WRITE, Tr("Write"), pGroup), 0, 1);
-    pButtons->addWidget(AddButton(IDC_VALIDATE, Tr("Validate"), pGroup), 0, 2);
-    pButtons->addWidget(AddButton(IDC_IMPORT, Tr("Import..."), pGroup), 1, 0);
-    pButtons->addWidget(AddButton(IDC_EXPORT, Tr("Export..."), pGroup), 1, 1);
-    pButtons->addWidget(AddButton(IDC_INVALIDATE, Tr("Invalidate"), pGroup), 1, 2);
-    pLayout->addLayout(pButtons);
     auto* pImportMenu = new QMenu(this);
     for (std::size_t i = 0; i < g_NerixEepromAreas.size(); ++i) {
         const int nId = ID_IMPORT_FIRST + static_cast<int>(i);
@@ -206,66 +178,31 @@ QWidget* CConfigPageEEPROMDlg::BuildImageGroup() {
     connect(Button(IDC_VALIDATE), &QPushButton::clicked, this, &CConfigPageEEPROMDlg::OnValidateEEPROM);
     connect(Button(IDC_INVALIDATE), &QPushButton::clicked, this, &CConfigPageEEPROMDlg::OnInvalidateEEPROM);
     connect(Button(IDC_EXPORT), &QPushButton::clicked, this, &CConfigPageEEPROMDlg::OnExportImage);
-    return pGroup;
 }
 
-QWidget* CConfigPageEEPROMDlg::BuildZyGroup() {
-    auto* pGroup = new QGroupBox(Tr("Zy Table"), this);
-    pGroup->setProperty("id", 1871);
-    auto* pLayout = new QVBoxLayout(pGroup);
-    auto* pLabel = new QLabel(Tr("interpolation rate"), pGroup);
-    pLabel->setProperty("id", 2852);
-    m_pZyBase = new CEditReplace(pGroup);
-    m_pZyBase->setProperty("id", int{IDC_ZY_BASE});
+void CConfigPageEEPROMDlg::SetUpZyGroup() {
+    m_pZyBase = m_ui->m_editZyBase;
     m_pZyBase->SetMode(ER_MODE_DEC, true);
     m_pZyBase->SetLimitText(kZyBaseDigits);
-    m_pZyList = MakeList(pGroup, IDC_ZY_LIST, kStringZyColumns, kZyColumnWidths);
+    m_pZyList = m_ui->m_listZy;
+    SetUpColumns(m_pZyList, kStringZyColumns, kZyColumnWidths);
     for (const char* pszFactor : kZyFactors) {
         new QTreeWidgetItem(m_pZyList, QStringList{QString::fromLatin1(pszFactor), QString()});
     }
-    pLayout->addWidget(pLabel);
-    pLayout->addWidget(m_pZyBase);
-    pLayout->addWidget(m_pZyList, 1);
-    pLayout->addWidget(AddButton(IDC_ZY_DETERMINE, Tr("Zy Table determine"), pGroup));
-    pLayout->addWidget(AddButton(IDC_ZY_WRITE, Tr("Write"), pGroup));
     connect(Button(IDC_ZY_DETERMINE), &QPushButton::clicked, this, &CConfigPageEEPROMDlg::OnZyTableDetermine);
     connect(Button(IDC_ZY_WRITE), &QPushButton::clicked, this, &CConfigPageEEPROMDlg::OnZyTableWrite);
-    return pGroup;
 }
 
-QWidget* CConfigPageEEPROMDlg::BuildCoefficientGroup(int nGroup) {
+void CConfigPageEEPROMDlg::SetUpCoefficientGroup(int nGroup) {
     const GroupIds& ids = kGroupIds.at(static_cast<std::size_t>(nGroup));
     SGroupUi& ui = m_groups.at(static_cast<std::size_t>(nGroup));
     const bool bSC = nGroup == CCoefficientGroup::GROUP_SC;
-    auto* pGroup = new QGroupBox(bSC ? Tr("SC coefficients") : Tr("360 coefficients"), this);
-    pGroup->setProperty("id", bSC ? 1856 : 1866);
-    auto* pLayout = new QHBoxLayout(pGroup);
-    auto* pLeft = new QVBoxLayout;
-    auto* pFormatRow = new QHBoxLayout;
-    auto* pLabel = new QLabel(Tr("display format"), pGroup);
-    pLabel->setProperty("id", bSC ? 2141 : 2143);
-    ui.pFormat = new QComboBox(pGroup);
-    ui.pFormat->setProperty("id", bSC ? 2140 : 2142);
-    ui.pFormat->addItems({Tr("dez"), Tr("hex")});
+    ui.pFormat = bSC ? m_ui->m_cmbSCFormat : m_ui->m_cmb360Format;
     ui.pFormat->setCurrentIndex(CCoefficientGroup::FORMAT_DEC);
-    pFormatRow->addWidget(pLabel);
-    pFormatRow->addWidget(ui.pFormat, 1);
-    ui.pList = MakeList(pGroup, bSC ? 2134 : 2135, kStringCoeffColumns, kCoeffColumnWidths);
-    pLeft->addLayout(pFormatRow);
-    pLeft->addWidget(ui.pList, 1);
-    pLayout->addLayout(pLeft, 1);
-
-    auto* pRight = new QVBoxLayout;
-    pRight->addWidget(AddButton(ids.nRead, Tr("Read"), pGroup));
-    pRight->addWidget(AddButton(ids.nWrite, Tr("Write"), pGroup));
-    pRight->addWidget(AddButton(ids.nInvalidate, bSC ? Tr("SC invalidate") : Tr("360 invalidate"), pGroup));
-    pRight->addWidget(AddButton(ids.nValidate, bSC ? Tr("SC validate") : Tr("360 validate"), pGroup));
-    pRight->addWidget(AddButton(ids.nImport, Tr("Import..."), pGroup));
-    pRight->addWidget(AddButton(ids.nExport, Tr("Export..."), pGroup));
-    ui.pActivate = AddButton(ids.nActivate, ActivationText(nGroup, true), pGroup);
-    pRight->addWidget(ui.pActivate);
-    pRight->addStretch(1);
-    pLayout->addLayout(pRight);
+    ui.pList = bSC ? m_ui->m_listSC : m_ui->m_list360;
+    SetUpColumns(ui.pList, kStringCoeffColumns, kCoeffColumnWidths);
+    ui.pActivate = bSC ? m_ui->m_btnSCActivate : m_ui->m_btn360Activate;
+    ui.pActivate->setText(ActivationText(nGroup, true));
 
     auto* pReadMenu = new QMenu(this);
     connect(pReadMenu->addAction(Tr("EEPROM")), &QAction::triggered, this,
@@ -286,7 +223,6 @@ QWidget* CConfigPageEEPROMDlg::BuildCoefficientGroup(int nGroup) {
     connect(Button(ids.nExport), &QPushButton::clicked, this, [this, nGroup] { OnGroupExport(nGroup); });
     connect(ui.pActivate, &QPushButton::clicked, this, [this, nGroup] { OnActivate(nGroup); });
     connect(ui.pFormat, &QComboBox::activated, this, [this, nGroup] { OnFormatChange(nGroup); });
-    return pGroup;
 }
 
 QString CConfigPageEEPROMDlg::ActivationText(int nGroup, bool bActivate) const {

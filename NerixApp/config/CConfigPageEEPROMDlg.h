@@ -11,7 +11,11 @@
 
 #include <array>
 #include <ctime>
+#include <memory>
 
+namespace Ui {
+class CConfigPageEEPROMDlg;
+}
 class CEditReplace;
 class CEEPROMProgressDlg;
 class CPPDumpCtrl;
@@ -115,6 +119,7 @@ public:
 private:
     enum class ERunning { None, Read, Write, ZyWrite };
 
+    // A coefficient group's controls of the form, and its values.
     struct SGroupUi {
         QTreeWidget* pList = nullptr;
         QComboBox* pFormat = nullptr;
@@ -126,10 +131,9 @@ private:
     };
 
     void OnInitDialog();
-    QWidget* BuildImageGroup();
-    QWidget* BuildZyGroup();
-    QWidget* BuildCoefficientGroup(int nGroup);
-    QPushButton* AddButton(int nId, const QString& strText, QWidget* pParent);
+    void SetUpImageGroup();
+    void SetUpZyGroup();
+    void SetUpCoefficientGroup(int nGroup);
     void EnableControls();
     void CommitImage();
     void ShowImage();
@@ -149,6 +153,7 @@ private:
     QString ActivationText(int nGroup, bool bActivate) const;
     CEepromPageRules::SState RuleState() const;
 
+    std::unique_ptr<Ui::CConfigPageEEPROMDlg> m_ui;
     CNerixDoc* m_pDoc = nullptr;
     CEEPROMProgressDlg* m_pProgressDlg = nullptr;
     EepromImage m_wImage{};
