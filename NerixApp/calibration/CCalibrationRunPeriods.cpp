@@ -7,8 +7,8 @@
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
+#include "CalibrationText.h"
 #include "platform/Clock.h"
-#include "winport/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +30,7 @@ constexpr unsigned kStrValuesFound = 463;
 constexpr unsigned kStrValuesMinimum = 464;
 constexpr unsigned kStrValuesCaption = 465;
 
-QString Text(unsigned id) {
-    return winport::StringTable::load(id);
-}
+using calibration_text::Text;
 
 // Floor division, so negative counts fall into the period below zero.
 long long PeriodIndex(int iValue, int iRate) {

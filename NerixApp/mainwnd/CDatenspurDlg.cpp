@@ -5,6 +5,7 @@
 #include "CGroupLine.h"
 #include "CNerixApp.h"
 #include "COnlineMessungDlg.h"
+#include "ColorRef.h"
 #include "winport/StringTable.h"
 
 #include <QCheckBox>
@@ -45,11 +46,6 @@ constexpr COLORREF kPalette[] = {
     RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 255, 0),
     RGB(0, 128, 255),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(128, 64, 0),
 };
-
-QColor ColorOf(COLORREF cr) {
-    return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
-                  static_cast<int>((cr >> 16) & 0xFF));
-}
 
 QIcon Swatch(COLORREF cr, QSize size) {
     QPixmap pixmap(size);

@@ -66,10 +66,7 @@ QFont BoldTahoma13() {
 
 CZyMeasurement2Dlg::CZyMeasurement2Dlg(QWidget* pParent) : CDialogEx(pParent), m_fontGroup(BoldTahoma13()) {
     setWindowFlags(Qt::Widget);
-    // The dialog's font: 8 points of "Tahoma" (11 pixels at 96 dpi), which its layout is made for.
-    QFont fontDialog(QStringLiteral("Tahoma"));
-    fontDialog.setPixelSize(11);
-    setFont(fontDialog);
+    UseDialogFont();
     setObjectName(QStringLiteral("dlg149"));
     BuildControls();
 }

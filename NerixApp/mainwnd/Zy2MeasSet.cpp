@@ -6,7 +6,6 @@
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QLabel>
 
 #include <limits>
@@ -59,10 +58,7 @@ int ColumnOf(const CMeasLimits::SField& field) {
 
 Zy2MeasSet::Zy2MeasSet(QWidget* pParent) : CDialogEx(pParent) {
     setObjectName(QStringLiteral("dlg102"));
-    // The dialog's font: 8 points of "Tahoma" (11 pixels at 96 dpi), which its layout is made for.
-    QFont fontDialog(QStringLiteral("Tahoma"));
-    fontDialog.setPixelSize(11);
-    setFont(fontDialog);
+    UseDialogFont();
     setWindowTitle(Text(QT_TRANSLATE_NOOP("Zy2MeasSet", "Measured values limits")));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
