@@ -5,6 +5,7 @@
 #include "CCalibrationRules.h"
 #include "CMeasLimits.h"
 #include "CNerixModell.h"
+#include "CUserLocale.h"
 #include "NerixRegisterMap.h"
 
 #include "CalibrationText.h"
@@ -183,7 +184,7 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
         }
         if (m_bRegisterSource) {
             Status(Text(kStrBlank), Text(kStrFrequency),
-                   CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CMeasLimits::DecimalSeparator()));
+                   CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
         }
         if (nUsed > 0) {
             int nLength = lengths[static_cast<std::size_t>(used.front())];

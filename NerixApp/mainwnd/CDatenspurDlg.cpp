@@ -5,6 +5,7 @@
 #include "CGroupLine.h"
 #include "CNerixApp.h"
 #include "COnlineMessungDlg.h"
+#include "CUserLocale.h"
 #include "ColorRef.h"
 #include "winport/StringTable.h"
 
@@ -13,7 +14,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -54,11 +54,6 @@ QIcon Swatch(COLORREF cr, QSize size) {
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
     return QIcon(pixmap);
-}
-
-QChar DecimalPoint() {
-    const QString strPoint = QLocale::system().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
 }
 
 QScrollBar* MakeSpin(QWidget* pParent, int nId) {
@@ -390,8 +385,8 @@ void CDatenspurDlg::OnValueSelChange(int nValue) {
 
 void CDatenspurDlg::ShowRange(int nValue, double dMin, double dMax, bool bNotify) {
     SValueControls& c = m_Values[static_cast<size_t>(nValue)];
-    c.pEditMin->SetText(CDatenspurRules::FormatNumber(dMin, DecimalPoint()), bNotify);
-    c.pEditMax->SetText(CDatenspurRules::FormatNumber(dMax, DecimalPoint()), bNotify);
+    c.pEditMin->SetText(CDatenspurRules::FormatNumber(dMin, CUserLocale::DecimalSeparator()), bNotify);
+    c.pEditMax->SetText(CDatenspurRules::FormatNumber(dMax, CUserLocale::DecimalSeparator()), bNotify);
 }
 
 void CDatenspurDlg::OnRangeChange(int nValue) {
@@ -466,13 +461,15 @@ void CDatenspurDlg::OnSpin(int nValue, bool bMaximum, int iDelta) {
     const double dMax = CDatenspurRules::ParseNumber(c.pEditMax->text())
                             .value_or(nValue == 0 ? pTrack->dMax1 : pTrack->dMax2);
     if (bMaximum) {
-        c.pEditMax->SetText(CDatenspurRules::FormatNumber(
-                                CDatenspurRules::SpinMaximum(dMin, dMax, iDelta * iStep), DecimalPoint()),
-                            false);
+        c.pEditMax->SetText(
+            CDatenspurRules::FormatNumber(CDatenspurRules::SpinMaximum(dMin, dMax, iDelta * iStep),
+                                          CUserLocale::DecimalSeparator()),
+            false);
     } else {
-        c.pEditMin->SetText(CDatenspurRules::FormatNumber(
-                                CDatenspurRules::SpinMinimum(dMin, dMax, iDelta * iStep), DecimalPoint()),
-                            false);
+        c.pEditMin->SetText(
+            CDatenspurRules::FormatNumber(CDatenspurRules::SpinMinimum(dMin, dMax, iDelta * iStep),
+                                          CUserLocale::DecimalSeparator()),
+            false);
     }
     ApplyRange(nValue);
 }
@@ -500,8 +497,8 @@ void CDatenspurDlg::OnAutoSet(int nValue) {
         return;
     }
     SValueControls& c = m_Values[static_cast<size_t>(nValue)];
-    c.pEditMin->SetText(CDatenspurRules::FormatNumber(range->dMin, DecimalPoint()), false);
-    c.pEditMax->SetText(CDatenspurRules::FormatNumber(range->dMax, DecimalPoint()), false);
+    c.pEditMin->SetText(CDatenspurRules::FormatNumber(range->dMin, CUserLocale::DecimalSeparator()), false);
+    c.pEditMax->SetText(CDatenspurRules::FormatNumber(range->dMax, CUserLocale::DecimalSeparator()), false);
     ApplyRange(nValue);
 }
 

@@ -5,13 +5,13 @@
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
 #include "CNerixStream.h"
+#include "CUserLocale.h"
 #include "ColorRef.h"
 #include "NerixAppTables.h"
 #include "platform/Clock.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -38,18 +38,13 @@ constexpr int kFpsSamples = 10;
 // Points far outside the plot are held here, so a wild value cannot overflow the rasteriser.
 constexpr double kFarAway = 1.0e5;
 
-QChar DecimalPoint() {
-    const QString strPoint = QLocale().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
-}
-
 // A value in a descriptor's format ("%.2lf" and the like), with the user's decimal separator.
 QString FormatValue(const QString& strFormat, double dValue) {
     static const QRegularExpression rePrecision(QStringLiteral("%\\.(\\d+)l?f"));
     const QRegularExpressionMatch match = rePrecision.match(strFormat);
     const int nPrecision = match.hasMatch() ? std::clamp(match.captured(1).toInt(), 0, 17) : 2;
     QString strText = QString::number(dValue, 'f', nPrecision);
-    strText.replace(QLatin1Char('.'), DecimalPoint());
+    strText.replace(QLatin1Char('.'), CUserLocale::DecimalSeparator());
     return strText;
 }
 
@@ -664,7 +659,7 @@ void COnlineMessungGrafik::DrawFps(QPainter& g) {
         QString strText = QStringLiteral("--.- fps");
         if (m_dFps != kNoFps) {
             strText = QString::asprintf("%.1lf fps", m_dFps);
-            strText.replace(QLatin1Char('.'), DecimalPoint());
+            strText.replace(QLatin1Char('.'), CUserLocale::DecimalSeparator());
         }
         g.setFont(m_Font11);
         g.setPen(QColor::fromRgba(kAxes));

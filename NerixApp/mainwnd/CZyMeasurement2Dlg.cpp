@@ -5,6 +5,7 @@
 #include "CNerixCalc.h"
 #include "CNerixDoc.h"
 #include "CStaticLEDSensorStatus.h"
+#include "CUserLocale.h"
 #include "NerixHints.h"
 #include "Zy2MeasSet.h"
 #include "platform/Clock.h"
@@ -199,7 +200,7 @@ void CZyMeasurement2Dlg::Evaluate() {
             KillHoldTimer(nAdc);
         }
     }
-    const QChar chDecimal = CMeasLimits::DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     for (int nRow = 0; nRow < Model::ROW_COUNT; ++nRow) {
         QLabel* pText = m_values.at(static_cast<size_t>(nRow));
         if (pText == nullptr) {

@@ -2,6 +2,7 @@
 
 #include "CEditReplace.h"
 #include "CNerixApp.h"
+#include "CUserLocale.h"
 #include "winport/DialogUnits.h"
 #include "winport/StringTable.h"
 
@@ -119,7 +120,7 @@ void Zy2MeasSet::BuildControls() {
 }
 
 bool Zy2MeasSet::OnInitDialog() {
-    const QChar chDecimal = CMeasLimits::DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     const auto fields = CMeasLimits::Fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         CEditReplace* pEdit = m_edits.at(i);
