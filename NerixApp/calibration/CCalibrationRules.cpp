@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr CCalibrationRules::RateTable kRates = {
-    4096, 4000, 3200, 2560, 2048, 2000, 1600, 1280, 1024, 1000, 800, 640, 512, 500, 400, 320, 256,
-    250,  200,  160,  128,  125,  100,  80,   64,   50,   40,   32,  25,  20,  16,  8,   4};
-constexpr std::array<std::size_t, 8> kBaseFamily = {3, 7, 11, 15, 19, 23, 26, 29};
-
 constexpr std::array<CCalibrationRules::SFloatConstant, 41> kFloatConstants = {{
     {"DBL_DECIMAL_DIG", 17},
     {"DBL_DIG", 15},
@@ -60,21 +55,21 @@ constexpr std::array<CCalibrationRules::SFloatConstant, 41> kFloatConstants = {{
 } // namespace
 
 const CCalibrationRules::RateTable& CCalibrationRules::Rates() {
-    return kRates;
+    return kRateTable;
 }
 
 CCalibrationRules::RateTable CCalibrationRules::RateList(int iBase) {
-    RateTable list = kRates;
-    for (std::size_t k = 0; k < kBaseFamily.size(); ++k) {
-        list[kBaseFamily[k]] = static_cast<WORD>(static_cast<unsigned>(iBase) >> k);
+    RateTable list = kRateTable;
+    for (std::size_t k = 0; k < kRateFamilyPlaces.size(); ++k) {
+        list[kRateFamilyPlaces[k]] = static_cast<WORD>(static_cast<unsigned>(iBase) >> k);
     }
     SortRateTable(list);
     return list;
 }
 
 int CCalibrationRules::RateIndex(WORD wRate) {
-    const auto it = std::find(kRates.begin(), kRates.end(), wRate);
-    return it == kRates.end() ? -1 : static_cast<int>(it - kRates.begin());
+    const auto it = std::find(kRateTable.begin(), kRateTable.end(), wRate);
+    return it == kRateTable.end() ? -1 : static_cast<int>(it - kRateTable.begin());
 }
 
 double CCalibrationRules::NumberInEdit(const QString& strText) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NerixAppTables.h"
 #include "d2xx/WinTypes.h"
 
 #include <QChar>
@@ -15,7 +16,7 @@
 // Lmmin page and the explanations of its info codes, and which controls a state enables.
 class CCalibrationRules {
 public:
-    static constexpr std::size_t kRateCount = 33;
+    static constexpr std::size_t kRateCount = ::kRateCount;
     using RateTable = std::array<WORD, kRateCount>;
 
     struct SFloatConstant {

@@ -6,7 +6,7 @@
 #include "NerixRegisterMap.h"
 #include "SurfaceFit.h"
 
-#include "winport/StringTable.h"
+#include "CalibrationText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +21,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // the motion, so a few rounds settle both.
 constexpr int kRounds = 4;
 
-QString Text(unsigned id) {
-    return winport::StringTable::load(id);
-}
+using calibration_text::Text;
 
 // Positions in periods from the count's origin: the first sample's count, then each step between
 // neighbours taken within half a period.

@@ -5,10 +5,11 @@
 #include "CCalibrationRules.h"
 #include "CMeasLimits.h"
 #include "CNerixModell.h"
+#include "CUserLocale.h"
 #include "NerixRegisterMap.h"
 
+#include "CalibrationText.h"
 #include "platform/Clock.h"
-#include "winport/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +31,7 @@ constexpr unsigned kStrValuesFound = 463;
 constexpr unsigned kStrValuesMinimum = 464;
 constexpr unsigned kStrValuesCaption = 465;
 
-QString Text(unsigned id) {
-    return winport::StringTable::load(id);
-}
+using calibration_text::Text;
 
 // Floor division, so negative counts fall into the period below zero.
 long long PeriodIndex(int iValue, int iRate) {
@@ -185,7 +184,7 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
         }
         if (m_bRegisterSource) {
             Status(Text(kStrBlank), Text(kStrFrequency),
-                   CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CMeasLimits::DecimalSeparator()));
+                   CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
         }
         if (nUsed > 0) {
             int nLength = lengths[static_cast<std::size_t>(used.front())];

@@ -5,7 +5,7 @@
 #include "CNerixApp.h"
 #include "SurfaceFit.h"
 
-#include "winport/StringTable.h"
+#include "CalibrationText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +20,7 @@ constexpr unsigned kStrCreateSignals = 505;
 constexpr unsigned kStrHigherTermsDropped = 604;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-QString Text(unsigned id) {
-    return winport::StringTable::load(id);
-}
+using calibration_text::Text;
 
 bool DebugLogged() {
     return theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE) != 0;

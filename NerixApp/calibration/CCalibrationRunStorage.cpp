@@ -7,8 +7,8 @@
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
+#include "CalibrationText.h"
 #include "winport/SafeFile.h"
-#include "winport/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,9 +23,7 @@ constexpr unsigned kStrCoefficients = 506;
 constexpr unsigned kStrResultFileUnread = 606;
 constexpr unsigned kErrEepromRead = 235;
 
-QString Text(unsigned id) {
-    return winport::StringTable::load(id);
-}
+using calibration_text::Text;
 
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "CNerixModell.h"
 #include "NerixRegisterMap.h"
 
+#include "CalibrationText.h"
 #include "winport/SafeFile.h"
-#include "winport/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +29,7 @@ constexpr int kColourError = 0;
 constexpr int kColourSuccess = 1;
 constexpr int kColourInfo = 2;
 
-QString Text(unsigned id) {
-    return winport::StringTable::load(id);
-}
+using calibration_text::Text;
 
 // The measuring flag keeps the view's periodic device scan away from the adapter while a register
 // run reads it. The run takes back only the flag it set itself, and only while it still holds:

@@ -4,6 +4,7 @@
 #include "CEditReplace.h"
 #include "CMeasLimits.h"
 #include "CNerixApp.h"
+#include "CUserLocale.h"
 #include "CalibrationLayout.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ void CConfigPageKoeffAverageDlg::OnInitDialog() {
     m_editTolerance->SetRealRange(0.0, 5.0);
     m_editTolerance->SetLimitText(3);
     m_editTolerance->SetText(
-        CCalibrationRules::FormatSetting(s.m_dPeriodTolerance, CMeasLimits::DecimalSeparator()), false);
+        CCalibrationRules::FormatSetting(s.m_dPeriodTolerance, CUserLocale::DecimalSeparator()), false);
     m_checkAverage->setChecked(s.m_bKoeffAverage != 0);
 }
 

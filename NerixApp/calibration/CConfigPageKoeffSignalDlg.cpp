@@ -4,6 +4,7 @@
 #include "CEditReplace.h"
 #include "CMeasLimits.h"
 #include "CNerixApp.h"
+#include "CUserLocale.h"
 #include "CalibrationLayout.h"
 
 #include "winport/StringTable.h"
@@ -80,7 +81,7 @@ CConfigPageKoeffSignalDlg::~CConfigPageKoeffSignalDlg() = default;
 
 void CConfigPageKoeffSignalDlg::OnInitDialog() {
     const CCalibSettings& s = theApp.m_CalibSettings;
-    const QChar chDecimal = CMeasLimits::DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         CEditReplace* pEdit = m_edits[i];
         pEdit->SetMode(ER_MODE_REAL, true);

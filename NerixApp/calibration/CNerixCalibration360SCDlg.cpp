@@ -66,9 +66,7 @@ CNerixCalibration360SCDlg::CNerixCalibration360SCDlg(QWidget* pParent) : CDialog
     setProperty("id", int{IDD});
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont fontDialog(QStringLiteral("Tahoma"));
-    fontDialog.setPixelSize(11);
-    setFont(fontDialog);
+    UseDialogFont();
     resize(m_sizeNormal);
 }
 

@@ -6,11 +6,11 @@
 #include "CEditReplace.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
+#include "CUserLocale.h"
 #include "ui_CConfigPageCommunicationDlg.h"
 #include "winport/StringTable.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPalette>
 #include <QPointer>
 
@@ -19,11 +19,6 @@ namespace {
 constexpr int kDivisorTextLimit = 5;
 constexpr int kWaitTextLimit = 5;
 constexpr int kHardwareAddresses = 16;
-
-QChar DecimalSeparator() {
-    const QString strPoint = QLocale::system().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front();
-}
 
 } // namespace
 
@@ -137,7 +132,7 @@ void CConfigPageCommunicationDlg::UpdateControls() {
 }
 
 void CConfigPageCommunicationDlg::UpdateClockLabel() {
-    m_ui->m_lblClock->setText(CCommunicationModel::ClockLabel(DecimalSeparator()));
+    m_ui->m_lblClock->setText(CCommunicationModel::ClockLabel(CUserLocale::DecimalSeparator()));
 }
 
 void CConfigPageCommunicationDlg::OnModelChanged() {

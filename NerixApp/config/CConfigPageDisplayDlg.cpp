@@ -3,23 +3,17 @@
 #include "CDisplayPageRules.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
+#include "CUserLocale.h"
 #include "NerixHints.h"
 #include "ui_CConfigPageDisplayDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace {
 
 constexpr int kItemHeight = 15;
-
-// The user's decimal mark, as the numeric edits show it.
-QChar DecimalSeparator() {
-    const QString strPoint = QLocale().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front();
-}
 
 QString WithoutSeparators(const CEditReplace* pEdit) {
     QString strText = pEdit->text();
@@ -47,7 +41,7 @@ CConfigPageDisplayDlg::CConfigPageDisplayDlg(QWidget* pParent)
 CConfigPageDisplayDlg::~CConfigPageDisplayDlg() = default;
 
 void CConfigPageDisplayDlg::OnInitDialog() {
-    const QChar chDecimal = DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     m_ui->m_chkShowAgain->setChecked(false);
     m_ui->m_editUnit->SetMode(ER_MODE_TEXT, true);
     m_ui->m_editUnit->SetText(theApp.m_strDisplayUnit, false);

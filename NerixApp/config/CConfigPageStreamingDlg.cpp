@@ -5,6 +5,7 @@
 #include "CNerixStream.h"
 #include "CStreamImport.h"
 #include "CStreamingPageRules.h"
+#include "CUserLocale.h"
 #include "NerixHints.h"
 #include "ui_CConfigPageStreamingDlg.h"
 #include "winport/FileChooser.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTimerEvent>
 
 namespace {
@@ -20,11 +20,6 @@ namespace {
 constexpr unsigned kStringImportFilter = 296;
 constexpr unsigned kStringFolderTitle = 297;
 constexpr int kSizeDigits = 7;
-
-QChar DecimalSeparator() {
-    const QString strPoint = QLocale().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front();
-}
 
 // The wait cursor while the import blocks the window.
 class WaitCursor {
@@ -65,7 +60,7 @@ void CConfigPageStreamingDlg::OnInitDialog() {
     pSize->SetLimitText(kSizeDigits);
     pSize->SetValue(static_cast<std::uint32_t>(theApp.m_iMaxSampleCount.load()), false);
     m_ui->m_lblSizeMByte->setText(
-        CStreamingPageRules::SizeText(theApp.m_iMaxSampleCount, DecimalSeparator()));
+        CStreamingPageRules::SizeText(theApp.m_iMaxSampleCount, CUserLocale::DecimalSeparator()));
     m_ui->m_barFill->SetShowText(false);
     ResetFillBar();
     m_nTimerID = startTimer(kFillTimerMs);
@@ -94,7 +89,8 @@ void CConfigPageStreamingDlg::OnTimer() {
     if (isVisible()) {
         const int nSamples = theApp.m_Stream.GetStoredSamples();
         m_ui->m_barFill->SetPos(nSamples);
-        m_ui->m_barFill->SetWindowText(CStreamingPageRules::FillText(nSamples, DecimalSeparator()));
+        m_ui->m_barFill->SetWindowText(
+            CStreamingPageRules::FillText(nSamples, CUserLocale::DecimalSeparator()));
     }
     m_ui->m_btnImport->setEnabled(theApp.m_bMeasuring == 0);
 }
@@ -127,7 +123,7 @@ void CConfigPageStreamingDlg::OnSizeEntered() {
         m_pDoc->OpenStream(); // the stream restarts empty with the new capacity
     }
     m_ui->m_lblSizeMByte->setText(
-        CStreamingPageRules::SizeText(theApp.m_iMaxSampleCount, DecimalSeparator()));
+        CStreamingPageRules::SizeText(theApp.m_iMaxSampleCount, CUserLocale::DecimalSeparator()));
     ResetFillBar();
 }
 
@@ -173,7 +169,8 @@ void CConfigPageStreamingDlg::ShowImportProgress(long long llDone, long long llT
     CTextProgressCtrl* pBar = m_ui->m_barFill;
     pBar->SetRange32(0, static_cast<int>(llTotal));
     pBar->SetPos(static_cast<int>(llDone));
-    pBar->SetWindowText(CStreamingPageRules::FillText(static_cast<int>(llDone), DecimalSeparator()));
+    pBar->SetWindowText(
+        CStreamingPageRules::FillText(static_cast<int>(llDone), CUserLocale::DecimalSeparator()));
     pBar->repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "CEditReplaceBase.h"
 
+#include "CUserLocale.h"
 #include "winport/StringTable.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 
 namespace {
@@ -35,9 +35,7 @@ CEditReplaceModel::EKey KeyOf(int nKey) {
 
 CEditReplaceBase::CEditReplaceBase(CEditReplaceModel::EKind eKind, int* pDirection, QWidget* pParent)
     : QLineEdit(pParent), m_model(eKind, pDirection) {
-    // The default locale is the user's own unless the program chose another.
-    const QString strPoint = QLocale().decimalPoint();
-    m_model.SetDecimalSeparator(strPoint.isEmpty() ? QLatin1Char(',') : strPoint.front());
+    m_model.SetDecimalSeparator(CUserLocale::DecimalSeparator());
     setAcceptDrops(false);
     ShowSelection(false);
     // A text put in from outside (a form, setText) reaches the parent like any other change.

@@ -1,7 +1,5 @@
 #include "CMeasLimits.h"
 
-#include <QLocale>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,10 +67,4 @@ bool CMeasLimits::ParseLimit(const QString& strText, double& dValue) {
     }
     dValue = dParsed;
     return true;
-}
-
-// The default locale is the user's unless a test sets another.
-QChar CMeasLimits::DecimalSeparator() {
-    const QString strPoint = QLocale().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
 }

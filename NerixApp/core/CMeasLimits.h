@@ -50,6 +50,4 @@ public:
     // group separators) are ignored. False, and dValue untouched, when the text is no number yet
     // (empty, a lone point or sign).
     static bool ParseLimit(const QString& strText, double& dValue);
-    // The user's decimal separator (',' when the locale names none).
-    static QChar DecimalSeparator();
 };

@@ -34,7 +34,7 @@ int IRateBaseFromWords(WORD wRateLow, WORD wRateHigh) {
     return ((static_cast<int>(wRateHigh) & 0xF000) * 16 + wRateLow) / 64;
 }
 
-void SortRateTable(std::span<WORD, 33> rates) {
+void SortRateTable(std::span<WORD, kRateCount> rates) {
     std::array<WORD, 34> work{};
     std::fill(work.begin() + 1, work.end(), kNoPlace);
     for (const WORD wRate : rates) {

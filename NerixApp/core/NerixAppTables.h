@@ -21,9 +21,18 @@ inline constexpr WORD kDefaultRateHighWord = 0x2000;
 // The 14-bit base rate: the top four bits of word 0xF3 above bits 6-15 of word 0xEF.
 int IRateBaseFromWords(WORD wRateLow, WORD wRateHigh);
 
+// The fixed interpolation rates, descending, before a custom base rate puts its family in the places
+// of the nominal 2560 family.
+inline constexpr std::size_t kRateCount = 33;
+inline constexpr std::array<WORD, kRateCount> kRateTable = {
+    4096, 4000, 3200, 2560, 2048, 2000, 1600, 1280, 1024, 1000, 800, 640, 512, 500, 400, 320, 256,
+    250,  200,  160,  128,  125,  100,  80,   64,   50,   40,   32,  25,  20,  16,  8,   4};
+// Where the nominal 2560 family (2560 and its halvings) stands in kRateTable.
+inline constexpr std::array<std::size_t, 8> kRateFamilyPlaces = {3, 7, 11, 15, 19, 23, 26, 29};
+
 // Sorts 33 interpolation rates into descending order. A rate of 4097 or more has no place in the
 // table: it is dropped and 4097 stands at the front in its stead.
-void SortRateTable(std::span<WORD, 33> rates);
+void SortRateTable(std::span<WORD, kRateCount> rates);
 
 // Reads the ten coefficients of a coefficient text file ("*.cor"), one decimal number a line, each
 // between -32768 and 65535 (stored cut to 16 bits) into words 0 to 9. Fails (false, words

@@ -12,6 +12,7 @@
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
 #include "CSepComboBox.h"
+#include "CUserLocale.h"
 #include "CWaitScope.h"
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
@@ -26,7 +27,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -508,8 +508,7 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
 }
 
 void CConfigPageExpertDlg::ShowPhaseText() {
-    const QString strDecimal = QLocale().decimalPoint();
-    const QChar chDecimal = strDecimal.isEmpty() ? QLatin1Char(',') : strDecimal.at(0);
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     m_pPhaseText->setText(QStringLiteral("%1 = %2°")
                               .arg(winport::StringTable::load(kIdsPhaseCorrection),
                                    CExpertEditRules::PhaseText(m_pDoc->m_RegisterImage, chDecimal)));

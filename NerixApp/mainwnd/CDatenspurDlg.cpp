@@ -5,6 +5,8 @@
 #include "CGroupLine.h"
 #include "CNerixApp.h"
 #include "COnlineMessungDlg.h"
+#include "CUserLocale.h"
+#include "ColorRef.h"
 #include "winport/StringTable.h"
 
 #include <QCheckBox>
@@ -12,7 +14,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -46,11 +47,6 @@ constexpr COLORREF kPalette[] = {
     RGB(0, 128, 255),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(128, 64, 0),
 };
 
-QColor ColorOf(COLORREF cr) {
-    return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
-                  static_cast<int>((cr >> 16) & 0xFF));
-}
-
 QIcon Swatch(COLORREF cr, QSize size) {
     QPixmap pixmap(size);
     pixmap.fill(ColorOf(cr));
@@ -58,11 +54,6 @@ QIcon Swatch(COLORREF cr, QSize size) {
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
     return QIcon(pixmap);
-}
-
-QChar DecimalPoint() {
-    const QString strPoint = QLocale::system().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
 }
 
 QScrollBar* MakeSpin(QWidget* pParent, int nId) {
@@ -394,8 +385,8 @@ void CDatenspurDlg::OnValueSelChange(int nValue) {
 
 void CDatenspurDlg::ShowRange(int nValue, double dMin, double dMax, bool bNotify) {
     SValueControls& c = m_Values[static_cast<size_t>(nValue)];
-    c.pEditMin->SetText(CDatenspurRules::FormatNumber(dMin, DecimalPoint()), bNotify);
-    c.pEditMax->SetText(CDatenspurRules::FormatNumber(dMax, DecimalPoint()), bNotify);
+    c.pEditMin->SetText(CDatenspurRules::FormatNumber(dMin, CUserLocale::DecimalSeparator()), bNotify);
+    c.pEditMax->SetText(CDatenspurRules::FormatNumber(dMax, CUserLocale::DecimalSeparator()), bNotify);
 }
 
 void CDatenspurDlg::OnRangeChange(int nValue) {
@@ -470,13 +461,15 @@ void CDatenspurDlg::OnSpin(int nValue, bool bMaximum, int iDelta) {
     const double dMax = CDatenspurRules::ParseNumber(c.pEditMax->text())
                             .value_or(nValue == 0 ? pTrack->dMax1 : pTrack->dMax2);
     if (bMaximum) {
-        c.pEditMax->SetText(CDatenspurRules::FormatNumber(
-                                CDatenspurRules::SpinMaximum(dMin, dMax, iDelta * iStep), DecimalPoint()),
-                            false);
+        c.pEditMax->SetText(
+            CDatenspurRules::FormatNumber(CDatenspurRules::SpinMaximum(dMin, dMax, iDelta * iStep),
+                                          CUserLocale::DecimalSeparator()),
+            false);
     } else {
-        c.pEditMin->SetText(CDatenspurRules::FormatNumber(
-                                CDatenspurRules::SpinMinimum(dMin, dMax, iDelta * iStep), DecimalPoint()),
-                            false);
+        c.pEditMin->SetText(
+            CDatenspurRules::FormatNumber(CDatenspurRules::SpinMinimum(dMin, dMax, iDelta * iStep),
+                                          CUserLocale::DecimalSeparator()),
+            false);
     }
     ApplyRange(nValue);
 }
@@ -504,8 +497,8 @@ void CDatenspurDlg::OnAutoSet(int nValue) {
         return;
     }
     SValueControls& c = m_Values[static_cast<size_t>(nValue)];
-    c.pEditMin->SetText(CDatenspurRules::FormatNumber(range->dMin, DecimalPoint()), false);
-    c.pEditMax->SetText(CDatenspurRules::FormatNumber(range->dMax, DecimalPoint()), false);
+    c.pEditMin->SetText(CDatenspurRules::FormatNumber(range->dMin, CUserLocale::DecimalSeparator()), false);
+    c.pEditMax->SetText(CDatenspurRules::FormatNumber(range->dMax, CUserLocale::DecimalSeparator()), false);
     ApplyRange(nValue);
 }
 

@@ -5,12 +5,13 @@
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
 #include "CNerixStream.h"
+#include "CUserLocale.h"
+#include "ColorRef.h"
 #include "NerixAppTables.h"
 #include "platform/Clock.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -37,23 +38,13 @@ constexpr int kFpsSamples = 10;
 // Points far outside the plot are held here, so a wild value cannot overflow the rasteriser.
 constexpr double kFarAway = 1.0e5;
 
-QColor TrackColor(COLORREF crColor) {
-    return QColor(static_cast<int>(crColor & 0xFF), static_cast<int>((crColor >> 8) & 0xFF),
-                  static_cast<int>((crColor >> 16) & 0xFF));
-}
-
-QChar DecimalPoint() {
-    const QString strPoint = QLocale().decimalPoint();
-    return strPoint.isEmpty() ? QLatin1Char(',') : strPoint.at(0);
-}
-
 // A value in a descriptor's format ("%.2lf" and the like), with the user's decimal separator.
 QString FormatValue(const QString& strFormat, double dValue) {
     static const QRegularExpression rePrecision(QStringLiteral("%\\.(\\d+)l?f"));
     const QRegularExpressionMatch match = rePrecision.match(strFormat);
     const int nPrecision = match.hasMatch() ? std::clamp(match.captured(1).toInt(), 0, 17) : 2;
     QString strText = QString::number(dValue, 'f', nPrecision);
-    strText.replace(QLatin1Char('.'), DecimalPoint());
+    strText.replace(QLatin1Char('.'), CUserLocale::DecimalSeparator());
     return strText;
 }
 
@@ -540,7 +531,7 @@ void COnlineMessungGrafik::DrawTrack(QPainter& g, int iTrack) {
     if (m_Points.empty()) {
         return;
     }
-    const QColor colour = TrackColor(track.crColor);
+    const QColor colour = ColorOf(track.crColor);
     if (track.iStyle == 0) {
         g.setPen(QPen(colour, 1.0));
         g.drawPolyline(m_Points.data(), static_cast<int>(m_Points.size()));
@@ -581,7 +572,7 @@ void COnlineMessungGrafik::DrawCursor(QPainter& g) const {
         if (pDescriptor != nullptr) {
             strText += QLatin1Char(' ') + pDescriptor->strUnit;
         }
-        g.setPen(TrackColor(track.crColor));
+        g.setPen(ColorOf(track.crColor));
         g.drawText(QPointF(m_w - 100.0, 6.0 + 15.0 * k + dAscent), strText);
         ++k;
     }
@@ -625,7 +616,7 @@ void COnlineMessungGrafik::DrawLegend(QPainter& g) const {
             y += bXY ? 15.0 : 28.0;
             bFirst = false;
         }
-        const QColor colour = TrackColor(track.crColor);
+        const QColor colour = ColorOf(track.crColor);
         g.fillRect(QRectF(x, y, 9.0, 9.0), colour);
         g.setPen(colour);
         g.drawText(QPointF(x + 9.0, y - 2.0 + dAscent), strLine1);
@@ -668,7 +659,7 @@ void COnlineMessungGrafik::DrawFps(QPainter& g) {
         QString strText = QStringLiteral("--.- fps");
         if (m_dFps != kNoFps) {
             strText = QString::asprintf("%.1lf fps", m_dFps);
-            strText.replace(QLatin1Char('.'), DecimalPoint());
+            strText.replace(QLatin1Char('.'), CUserLocale::DecimalSeparator());
         }
         g.setFont(m_Font11);
         g.setPen(QColor::fromRgba(kAxes));

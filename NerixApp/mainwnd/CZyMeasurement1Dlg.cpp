@@ -75,10 +75,7 @@ CZyMeasurement1Dlg::CZyMeasurement1Dlg(QWidget* pParent)
     : CDialogEx(pParent), m_fontUnit(Tahoma(14, 900)), m_fontGroup(Tahoma(13, 700)) {
     // A panel inside its bar, not a window of its own.
     setWindowFlags(Qt::Widget);
-    // The dialog's font: 8 points of "Tahoma" (11 pixels at 96 dpi), which its layout is made for.
-    QFont fontDialog(QStringLiteral("Tahoma"));
-    fontDialog.setPixelSize(11);
-    setFont(fontDialog);
+    UseDialogFont();
     setObjectName(QStringLiteral("dlg192"));
     BuildControls();
     OnInitDialog();

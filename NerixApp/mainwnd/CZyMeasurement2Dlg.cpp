@@ -5,6 +5,7 @@
 #include "CNerixCalc.h"
 #include "CNerixDoc.h"
 #include "CStaticLEDSensorStatus.h"
+#include "CUserLocale.h"
 #include "NerixHints.h"
 #include "Zy2MeasSet.h"
 #include "platform/Clock.h"
@@ -66,10 +67,7 @@ QFont BoldTahoma13() {
 
 CZyMeasurement2Dlg::CZyMeasurement2Dlg(QWidget* pParent) : CDialogEx(pParent), m_fontGroup(BoldTahoma13()) {
     setWindowFlags(Qt::Widget);
-    // The dialog's font: 8 points of "Tahoma" (11 pixels at 96 dpi), which its layout is made for.
-    QFont fontDialog(QStringLiteral("Tahoma"));
-    fontDialog.setPixelSize(11);
-    setFont(fontDialog);
+    UseDialogFont();
     setObjectName(QStringLiteral("dlg149"));
     BuildControls();
 }
@@ -202,7 +200,7 @@ void CZyMeasurement2Dlg::Evaluate() {
             KillHoldTimer(nAdc);
         }
     }
-    const QChar chDecimal = CMeasLimits::DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     for (int nRow = 0; nRow < Model::ROW_COUNT; ++nRow) {
         QLabel* pText = m_values.at(static_cast<size_t>(nRow));
         if (pText == nullptr) {

@@ -2,11 +2,11 @@
 
 #include "CEditReplace.h"
 #include "CNerixApp.h"
+#include "CUserLocale.h"
 #include "winport/DialogUnits.h"
 #include "winport/StringTable.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QLabel>
 
 #include <limits>
@@ -59,10 +59,7 @@ int ColumnOf(const CMeasLimits::SField& field) {
 
 Zy2MeasSet::Zy2MeasSet(QWidget* pParent) : CDialogEx(pParent) {
     setObjectName(QStringLiteral("dlg102"));
-    // The dialog's font: 8 points of "Tahoma" (11 pixels at 96 dpi), which its layout is made for.
-    QFont fontDialog(QStringLiteral("Tahoma"));
-    fontDialog.setPixelSize(11);
-    setFont(fontDialog);
+    UseDialogFont();
     setWindowTitle(Text(QT_TRANSLATE_NOOP("Zy2MeasSet", "Measured values limits")));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -123,7 +120,7 @@ void Zy2MeasSet::BuildControls() {
 }
 
 bool Zy2MeasSet::OnInitDialog() {
-    const QChar chDecimal = CMeasLimits::DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     const auto fields = CMeasLimits::Fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         CEditReplace* pEdit = m_edits.at(i);

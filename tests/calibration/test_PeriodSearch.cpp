@@ -5,9 +5,8 @@
 #include "FakeHost.h"
 #include "NerixStringTable.h"
 
+#include "../core/UserLocaleChild.h"
 #include "winport/StringTable.h"
-
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -181,16 +180,23 @@ TEST_F(PeriodSearch, FewValuesPerPeriodAskWithTheMean) {
 }
 
 TEST_F(PeriodSearch, RegisterRunReportsTheFrequencyFromTheMeasuredRate) {
+    if (!InUserLocale("en_US.UTF-8")) {
+        return;
+    }
     run.m_bRegisterSource = 1;
     run.m_dSampleRate = 480.0;
     run.FindPeriods(Periods(std::vector<int>(14, 240)), 1, 1);
-    EXPECT_TRUE(host.lines.contains(" Determined frequency: 2.000000"));
-    // The frequency follows the user's decimal separator.
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    host.lines.clear();
+    EXPECT_TRUE(host.lines.contains(" Determined frequency: 2.000000")) << host.lines.join('|').toStdString();
+}
+
+// The frequency follows the user's decimal separator.
+TEST_F(PeriodSearch, GermanUserReadsTheFrequencyWithHisSeparator) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
+    run.m_bRegisterSource = 1;
+    run.m_dSampleRate = 480.0;
     run.FindPeriods(Periods(std::vector<int>(14, 240)), 1, 1);
-    QLocale::setDefault(before);
     EXPECT_TRUE(host.lines.contains(" Determined frequency: 2,000000")) << host.lines.join('|').toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The display page driven as a user would: the settings take effect as typed, the views hear of
 // them once per finished entry, the remembered answers are forgotten, and the German edition.
 #include "../controls/GuiTestMain.h"
+#include "../core/UserLocaleChild.h"
 #include "CConfigPageDisplayDlg.h"
 #include "CEditReplace.h"
 #include "ConfigSimFixture.h"
@@ -14,7 +15,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,17 +24,12 @@ class DisplayPageTest : public ConfigSimFixture {
 protected:
     void SetUp() override {
         ConfigSimFixture::SetUp();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         theApp.m_strDisplayUnit = QStringLiteral("Ink");
         theApp.m_dDisplayScale = 1.0;
         theApp.m_iDisplayResolution = 0;
         theApp.m_bSensorReadAuto = 1;
         m_doc.AddDialog(&m_shown);
         m_doc.AddDialog(&m_hidden);
-    }
-    void TearDown() override {
-        QLocale::setDefault(QLocale::c());
-        ConfigSimFixture::TearDown();
     }
 
     // The page in a dialog, as the configuration window holds it.
@@ -56,6 +51,9 @@ protected:
 };
 
 TEST_F(DisplayPageTest, GermanNotationAndBothDecimalMarks) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
     Window w;
     w.pPage->UpdateFromDocument(&m_doc);
     CEditReplace* pScale = w.pPage->ScaleEdit();
@@ -115,6 +113,9 @@ TEST_F(DisplayPageTest, ViewsHearOfAFinishedEntryOnly) {
 // On the way from 9,5 to another number the text passes "9," and "": neither is a value, and the
 // factor stays the last complete one.
 TEST_F(DisplayPageTest, IncompleteScaleLeavesTheFactor) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
     Window w;
     CEditReplace* pScale = w.pPage->ScaleEdit();
     pScale->setFocus();

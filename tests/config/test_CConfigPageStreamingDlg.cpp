@@ -2,6 +2,7 @@
 // stream (also while the simulated IC is being measured), the import fills it from a recording,
 // and the texts follow the German notation and edition.
 #include "../controls/GuiTestMain.h"
+#include "../core/UserLocaleChild.h"
 #include "CConfigPageStreamingDlg.h"
 #include "CEditReplace.h"
 #include "CFilenameEdit.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         ConfigSimFixture::SetUp();
         ASSERT_TRUE(m_streamDir.isValid());
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         theApp.BuildValueLists();
         theApp.m_strStreamDirectory = m_streamDir.path();
         theApp.m_strImportDirectory.clear();
@@ -60,7 +59,6 @@ protected:
         m_pPage.reset();
         theApp.m_bMeasuring = 0;
         theApp.m_Stream.Close();
-        QLocale::setDefault(QLocale::c());
         ConfigSimFixture::TearDown();
     }
 
@@ -96,6 +94,9 @@ protected:
 };
 
 TEST_F(StreamingPageTest, ShowsTheSettingsInGermanNotation) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
     EXPECT_EQ(m_pPage->FolderEdit()->GetPath(), m_streamDir.path());
     EXPECT_EQ(m_pPage->SizeEdit()->GetValue(), 100000u);
     EXPECT_EQ(m_pPage->SizeLabel()->text(), "Samples (= 6,87 MByte)");
@@ -108,6 +109,9 @@ TEST_F(StreamingPageTest, ShowsTheSettingsInGermanNotation) {
 
 // Typing passes through sizes the user does not mean: only the finished entry reopens the stream.
 TEST_F(StreamingPageTest, TypedSizeTakesEffectWhenFinished) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
     Append(50);
     TypeSizeDigit('2', false);
     EXPECT_EQ(m_pPage->SizeEdit()->GetValue(), 200000u);
@@ -152,6 +156,9 @@ TEST_F(StreamingPageTest, ResetEmptiesTheStreamAndTellsEveryView) {
 }
 
 TEST_F(StreamingPageTest, ImportFillsTheStreamWithWholeRecords) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
     QTemporaryDir recordings;
     const QString strFile = recordings.filePath("run.dat");
     {

@@ -1,4 +1,5 @@
 // The numeric edit as a window: what reaches the parent, and what never reaches the text.
+#include "../core/UserLocaleChild.h"
 #include "CEditReplace.h"
 #include "CEditReplaceInt.h"
 #include "GuiTestMain.h"
@@ -6,7 +7,6 @@
 #include "winport/StringTable.h"
 
 #include <QClipboard>
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,9 +129,10 @@ TEST_F(CEditReplaceTest, EnterAndEscapeGoToTheDialog) {
 }
 
 TEST(CEditReplaceLocale, RealFieldShowsTheUsersDecimalSeparator) {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
     CEditReplace edit;
-    QLocale::setDefault(QLocale::c());
     edit.SetMode(ER_MODE_REAL, false);
     edit.SetText(QStringLiteral("1.05"), false);
     EXPECT_EQ(edit.text(), QStringLiteral("1,05"));

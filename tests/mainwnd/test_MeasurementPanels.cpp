@@ -10,6 +10,7 @@
 #include "CNerixDoc.h"
 #include "CStaticLEDSensorStatus.h"
 #include "CStatusLED.h"
+#include "CUserLocale.h"
 #include "CZyMeasurement1Dlg.h"
 #include "CZyMeasurement2Dlg.h"
 #include "NerixHints.h"
@@ -283,7 +284,7 @@ TEST_F(MeasurementPanels, LimitsDialogEditsTheLimitsIncludingNegativeOnes) {
     Zy2MeasSet* pSet = m_pPanel2->MeasSet();
     ASSERT_NE(pSet, nullptr);
     EXPECT_TRUE(pSet->isVisible());
-    const QChar chDecimal = CMeasLimits::DecimalSeparator();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
     EXPECT_EQ(pSet->Edit(2811)->text(), QStringLiteral("0") + chDecimal + QStringLiteral("55"));
     EXPECT_EQ(pSet->Edit(2812)->text(), QStringLiteral("-300"));
     EXPECT_EQ(pSet->Edit(2818)->text(), QStringLiteral("-250"));

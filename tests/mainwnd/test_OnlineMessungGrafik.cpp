@@ -11,9 +11,9 @@
 #include "platform/Clock.h"
 
 #include "../controls/GuiTestMain.h"
+#include "../core/UserLocaleChild.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -299,17 +299,19 @@ TEST_F(OnlineMessungGrafik, PictureHasTheBlackBackgroundDashedGridAndLegend) {
 }
 
 // The reference circles' labels follow the user's decimal separator.
-TEST(OnlineMessungGrafikLabels, CircleLabelsUseTheUsersDecimalSeparator) {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString strPlus = COnlineMessungGrafik::CircleLabel('+', 0.56);
-    const QString strMinus = COnlineMessungGrafik::CircleLabel('-', 1.0);
-    QLocale::setDefault(QLocale::c());
-    const QString strPoint = COnlineMessungGrafik::CircleLabel('+', 0.56);
-    QLocale::setDefault(before);
-    EXPECT_EQ(strPlus, QStringLiteral("+0,56"));
-    EXPECT_EQ(strMinus, QStringLiteral("-1,00"));
-    EXPECT_EQ(strPoint, QStringLiteral("+0.56"));
+TEST(OnlineMessungGrafikLabels, CircleLabelsUseTheGermanUsersDecimalSeparator) {
+    if (!InUserLocale("de_DE.UTF-8")) {
+        return;
+    }
+    EXPECT_EQ(COnlineMessungGrafik::CircleLabel('+', 0.56), QStringLiteral("+0,56"));
+    EXPECT_EQ(COnlineMessungGrafik::CircleLabel('-', 1.0), QStringLiteral("-1,00"));
+}
+
+TEST(OnlineMessungGrafikLabels, CircleLabelsUseTheEnglishUsersDecimalSeparator) {
+    if (!InUserLocale("en_US.UTF-8")) {
+        return;
+    }
+    EXPECT_EQ(COnlineMessungGrafik::CircleLabel('+', 0.56), QStringLiteral("+0.56"));
 }
 
 TEST_F(OnlineMessungGrafik, MakerModeShowsTheMeanFrameRateOfTenPaints) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CNerixModell.h"
+#include "NerixAppTables.h"
 #include "d2xx/WinTypes.h"
 
 #include <array>
@@ -11,17 +12,15 @@
 // works on a register image, so the rules are tested as tables.
 class CSensorParams {
 public:
-    static constexpr std::size_t kRateCount = 33;
-    static constexpr std::size_t kFamilySize = 8;
+    static constexpr std::size_t kRateCount = ::kRateCount;
+    static constexpr std::size_t kFamilySize = kRateFamilyPlaces.size();
     using RateList = std::array<WORD, kRateCount>;
     using BaseRates = std::array<WORD, kFamilySize>;
 
     // The fixed rates, before the custom family takes the places of the 2560 family.
-    static constexpr RateList kRateTable = {4096, 4000, 3200, 2560, 2048, 2000, 1600, 1280, 1024, 1000, 800,
-                                            640,  512,  500,  400,  320,  256,  250,  200,  160,  128,  125,
-                                            100,  80,   64,   50,   40,   32,   25,   20,   16,   8,    4};
+    static constexpr RateList kRateTable = ::kRateTable;
     // Where the nominal 2560 family stands in kRateTable.
-    static constexpr std::array<std::size_t, kFamilySize> kFamilyPlaces = {3, 7, 11, 15, 19, 23, 26, 29};
+    static constexpr std::array<std::size_t, kFamilySize> kFamilyPlaces = kRateFamilyPlaces;
     // The nominal base of the custom family.
     static constexpr WORD kNominalBase = 2560;
 

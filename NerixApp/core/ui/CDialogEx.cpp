@@ -4,6 +4,7 @@
 #include "NerixHints.h"
 #include "winport/WinDefs.h"
 
+#include <QFont>
 #include <QVariant>
 
 namespace {
@@ -22,6 +23,12 @@ CDialogEx::~CDialogEx() {
     if (m_pDocument != nullptr) {
         m_pDocument->RemoveDialog(this);
     }
+}
+
+void CDialogEx::UseDialogFont() {
+    QFont fontDialog(QStringLiteral("Tahoma"));
+    fontDialog.setPixelSize(11);
+    setFont(fontDialog);
 }
 
 BOOL CDialogEx::ShowWindow(int nCmdShow) {

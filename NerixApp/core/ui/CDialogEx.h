@@ -36,6 +36,10 @@ public:
     DialogLayout& Layout() { return m_layout; }
 
 protected:
+    // The forms' font: 8 points of "Tahoma" (11 pixels at 96 dpi), which layouts in dialog units are
+    // made for.
+    void UseDialogFont();
+
     CDocumentEx* m_pDocument = nullptr;
 
 private:
