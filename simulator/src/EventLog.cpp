@@ -6,6 +6,15 @@
 #include <cstring>
 
 namespace sim {
+namespace {
+
+constexpr std::size_t kKeptPayload = 64;
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+} // namespace
 
 void EventLog::record(std::string_view source, std::string_view kind, std::span<const uint8_t> bytes,
                       std::string_view text) {
@@ -21,17 +30,16 @@ void EventLog::record(std::string_view source, std::string_view kind, std::span<
     slot.source = sourceIndex;
     slot.kind = kindIndex;
     slot.byteCount = static_cast<uint32_t>(bytes.size());
+    // A slot keeps the storage of a long event (a whole write) only for another long one: once the
+    // ring has turned a few times every slot would otherwise hold one.
+    std::size_t size = bytes.size() + text.size();
+    if (slot.payload.capacity() > kKeptPayload && size <= kKeptPayload) {
+        std::string().swap(slot.payload);
+    }
+    slot.payload.reserve(size);
     slot.payload.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     slot.payload.append(text);
 }
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-} // namespace
 
 uint32_t EventLog::nameIndex(std::string_view name) {
     // Asked twice per event: the few names in use hit the small cache, the search runs once per name.

@@ -264,7 +264,7 @@ TEST(EventLog, ACappedLogWrapsRoundAndKeepsOrderAndContent) {
     log.setCapacity(5);
     auto record = [&log](int i) {
         const std::string text =
-            i % 3 == 0 ? std::string(40, static_cast<char>('a' + i % 26)) : std::to_string(i);
+            i % 3 == 0 ? std::string(100, static_cast<char>('a' + i % 26)) : std::to_string(i);
         const Bytes bytes(static_cast<std::size_t>(i % 4), static_cast<uint8_t>(i));
         log.record(i % 2 == 0 ? "A" : "usb", i % 2 == 0 ? "pins" : "call", bytes, text);
     };
@@ -276,7 +276,7 @@ TEST(EventLog, ACappedLogWrapsRoundAndKeepsOrderAndContent) {
             EXPECT_EQ(events[k].kind, i % 2 == 0 ? "pins" : "call");
             EXPECT_EQ(events[k].bytes, Bytes(static_cast<std::size_t>(i % 4), static_cast<uint8_t>(i)));
             EXPECT_EQ(events[k].text,
-                      i % 3 == 0 ? std::string(40, static_cast<char>('a' + i % 26)) : std::to_string(i));
+                      i % 3 == 0 ? std::string(100, static_cast<char>('a' + i % 26)) : std::to_string(i));
         }
     };
     for (int i = 0; i <= 17; ++i) {
