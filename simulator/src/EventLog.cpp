@@ -22,13 +22,28 @@ void EventLog::record(std::string_view source, std::string_view kind, std::span<
         return;
     }
     std::lock_guard lock(m_mutex);
-    uint32_t sourceIndex = nameIndex(source);
-    uint32_t kindIndex = nameIndex(kind);
+    append(nameIndex(source), nameIndex(kind), bytes, text);
+}
+
+void EventLog::record(Name source, Name kind, std::span<const uint8_t> bytes, std::string_view text) {
+    if (!enabled()) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    append(source.index, kind.index, bytes, text);
+}
+
+EventLog::Name EventLog::name(std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    return Name{nameIndex(text)};
+}
+
+void EventLog::append(uint32_t source, uint32_t kind, std::span<const uint8_t> bytes, std::string_view text) {
     Slot& slot = nextSlot();
     // Stamped under the lock, so time stamps never run backwards between threads.
     slot.timeUs = platform::Clock::nowUs();
-    slot.source = sourceIndex;
-    slot.kind = kindIndex;
+    slot.source = source;
+    slot.kind = kind;
     slot.byteCount = static_cast<uint32_t>(bytes.size());
     // A slot keeps the storage of a long event (a whole write) only for another long one: once the
     // ring has turned a few times every slot would otherwise hold one.

@@ -43,6 +43,11 @@ void MpsseEngine::attach(std::shared_ptr<SpiDevice> device) {
 void MpsseEngine::setLog(std::shared_ptr<EventLog> log, std::string source) {
     m_log = std::move(log);
     m_source = std::move(source);
+    if (m_log) {
+        m_sourceName = m_log->name(m_source);
+        m_pinsName = m_log->name("pins");
+        m_frameName = m_log->name("frame");
+    }
 }
 
 void MpsseEngine::setBitMode(uint8_t /*mask*/, uint8_t mode) {
@@ -286,13 +291,13 @@ void MpsseEngine::recordPins(std::string_view which, uint8_t value, uint8_t dire
     *out++ = kHex[direction >> 4];
     *out++ = kHex[direction & 0x0F];
     const std::array<uint8_t, 2> bytes{value, direction};
-    m_log->record(m_source, "pins", bytes,
+    m_log->record(m_sourceName, m_pinsName, bytes,
                   std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
 }
 
 void MpsseEngine::endFrame() {
     if (m_logging && !m_frame.empty()) {
-        m_log->record(m_source, "frame", m_frame);
+        m_log->record(m_sourceName, m_frameName, m_frame);
     }
     m_frame.clear();
 }

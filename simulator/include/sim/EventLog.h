@@ -34,6 +34,13 @@ public:
                 std::string_view text = {}) {
         record(source, kind, std::span<const uint8_t>(bytes.begin(), bytes.size()), text);
     }
+    // A source or kind looked up once, for callers that record under the same names on every
+    // transfer (the engine's pins and frames).
+    struct Name {
+        uint32_t index = 0;
+    };
+    Name name(std::string_view text);
+    void record(Name source, Name kind, std::span<const uint8_t> bytes, std::string_view text = {});
     std::vector<Event> snapshot() const;
     std::vector<Event> ofKind(std::string_view kind) const;
     // Events of one kind from one source ("A", a serial number, ...).
@@ -59,6 +66,7 @@ private:
         std::string payload; // the bytes, then the text
     };
 
+    void append(uint32_t source, uint32_t kind, std::span<const uint8_t> bytes, std::string_view text);
     uint32_t nameIndex(std::string_view name);
     bool findName(std::string_view name, uint32_t& index) const;
     Slot& nextSlot();

@@ -113,6 +113,10 @@ private:
     std::shared_ptr<SpiDevice> m_device;
     std::shared_ptr<EventLog> m_log;
     std::string m_source;
+    // Source and kind of the events recorded on every transfer, looked up once.
+    EventLog::Name m_sourceName;
+    EventLog::Name m_pinsName;
+    EventLog::Name m_frameName;
     bool m_logging = false;
 
     uint8_t m_bitMode = 0;
