@@ -36,9 +36,8 @@ std::size_t BoardLogic::exchangeReplies(uint8_t mosi, std::span<uint8_t, 2> repl
         break;
     }
     if (m_log != nullptr && m_log->enabled()) {
-        std::vector<uint8_t> bytes{mosi};
-        bytes.insert(bytes.end(), replies.begin(), replies.begin() + static_cast<std::ptrdiff_t>(count));
-        m_log->record(m_source, "B", std::move(bytes), meaning);
+        const std::array<uint8_t, 3> bytes{mosi, replies[0], replies[1]};
+        m_log->record(m_source, "B", std::span(bytes).first(1 + count), meaning);
     }
     return count;
 }

@@ -3,7 +3,7 @@
 #include "d2xx/d2xx.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 
 namespace sim {
 namespace {
@@ -43,6 +43,11 @@ void MpsseEngine::attach(std::shared_ptr<SpiDevice> device) {
 void MpsseEngine::setLog(std::shared_ptr<EventLog> log, std::string source) {
     m_log = std::move(log);
     m_source = std::move(source);
+    if (m_log) {
+        m_sourceName = m_log->name(m_source);
+        m_pinsName = m_log->name("pins");
+        m_frameName = m_log->name("frame");
+    }
 }
 
 void MpsseEngine::setBitMode(uint8_t /*mask*/, uint8_t mode) {
@@ -273,15 +278,26 @@ bool MpsseEngine::knowsClockCommands() const {
     return m_chipType != FT_DEVICE_2232C;
 }
 
-void MpsseEngine::recordPins(const char* which, uint8_t value, uint8_t direction) {
-    std::array<char, 24> text{};
-    std::snprintf(text.data(), text.size(), "%s %02X/%02X", which, value, direction);
-    m_log->record(m_source, "pins", {value, direction}, text.data());
+void MpsseEngine::recordPins(std::string_view which, uint8_t value, uint8_t direction) {
+    // Every transfer changes the pins some forty times: the text is put together by hand, since
+    // formatting it through printf cost more than the rest of the simulated transfer.
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::array<char, 16> text{};
+    auto* out = std::copy(which.begin(), which.end(), text.begin());
+    *out++ = ' ';
+    *out++ = kHex[value >> 4];
+    *out++ = kHex[value & 0x0F];
+    *out++ = '/';
+    *out++ = kHex[direction >> 4];
+    *out++ = kHex[direction & 0x0F];
+    const std::array<uint8_t, 2> bytes{value, direction};
+    m_log->record(m_sourceName, m_pinsName, bytes,
+                  std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
 }
 
 void MpsseEngine::endFrame() {
     if (m_logging && !m_frame.empty()) {
-        m_log->record(m_source, "frame", m_frame);
+        m_log->record(m_sourceName, m_frameName, m_frame);
     }
     m_frame.clear();
 }

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 
 namespace sim {
@@ -21,8 +23,15 @@ void SimBackend::recordCall(const AdapterChannel* channel, const char* call, FT_
     if (!log.enabled()) {
         return;
     }
-    log.record(channel != nullptr ? channel->logSource() : std::string("usb"), "call", {},
-               std::string(call) + " " + std::to_string(status));
+    // Two calls a transfer: the text is put together without allocating.
+    std::array<char, 64> text{};
+    std::string_view name(call);
+    name = name.substr(0, text.size() - 24);
+    auto* out = std::copy(name.begin(), name.end(), text.begin());
+    *out++ = ' ';
+    out = std::to_chars(out, text.data() + text.size(), status).ptr;
+    log.record(channel != nullptr ? std::string_view(channel->logSource()) : std::string_view("usb"), "call",
+               {}, std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
 }
 
 AdapterChannel* SimBackend::lookup(FT_HANDLE handle, FT_STATUS& status) const {
@@ -201,7 +210,7 @@ FT_STATUS SimBackend::write(FT_HANDLE handle, std::span<const uint8_t> data, DWO
     platform::Clock::advanceUs(m_world->writeCostUsLocked() + verdict.delayUs);
     EventLog& log = m_world->log();
     if (log.enabled()) {
-        log.record(channel->logSource(), "write", std::vector<uint8_t>(data.begin(), data.end()));
+        log.record(channel->logSource(), "write", data);
     }
     MpsseEngine& engine = channel->engine();
     std::size_t before = engine.available();

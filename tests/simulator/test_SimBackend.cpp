@@ -256,6 +256,58 @@ TEST(EventLog, CapacityKeepsTheNewestEvents) {
     EXPECT_EQ(events.back().bytes, Bytes{10});
 }
 
+// A capped log reuses the slots of the events it drops: after wrapping round several times it
+// still gives the newest events oldest first, each with its own source, kind, bytes and text (a
+// long one next to short ones), and a capacity changed in mid-ring keeps that order.
+TEST(EventLog, ACappedLogWrapsRoundAndKeepsOrderAndContent) {
+    sim::EventLog log;
+    log.setCapacity(5);
+    auto record = [&log](int i) {
+        const std::string text =
+            i % 3 == 0 ? std::string(100, static_cast<char>('a' + i % 26)) : std::to_string(i);
+        const Bytes bytes(static_cast<std::size_t>(i % 4), static_cast<uint8_t>(i));
+        log.record(i % 2 == 0 ? "A" : "usb", i % 2 == 0 ? "pins" : "call", bytes, text);
+    };
+    auto expectNewest = [&log](const std::vector<sim::Event>& events, int last) {
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            const int i = last - static_cast<int>(events.size() - 1 - k);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(events[k].source, i % 2 == 0 ? "A" : "usb");
+            EXPECT_EQ(events[k].kind, i % 2 == 0 ? "pins" : "call");
+            EXPECT_EQ(events[k].bytes, Bytes(static_cast<std::size_t>(i % 4), static_cast<uint8_t>(i)));
+            EXPECT_EQ(events[k].text,
+                      i % 3 == 0 ? std::string(100, static_cast<char>('a' + i % 26)) : std::to_string(i));
+        }
+    };
+    for (int i = 0; i <= 17; ++i) {
+        record(i);
+    }
+    std::vector<sim::Event> events = log.snapshot();
+    ASSERT_EQ(events.size(), 5u);
+    expectNewest(events, 17);
+    ASSERT_EQ(log.ofKind("pins").size(), 2u);
+    EXPECT_EQ(log.ofKind("pins").front().bytes, Bytes(2, 14));
+    EXPECT_EQ(log.of("call", "usb").back().text, "17");
+    EXPECT_TRUE(log.of("call", "A").empty());
+    EXPECT_TRUE(log.ofKind("frame").empty());
+
+    log.setCapacity(8);
+    record(18);
+    record(19);
+    events = log.snapshot();
+    ASSERT_EQ(events.size(), 7u);
+    expectNewest(events, 19);
+
+    log.setCapacity(3);
+    events = log.snapshot();
+    ASSERT_EQ(events.size(), 3u);
+    expectNewest(events, 19);
+    record(20);
+    events = log.snapshot();
+    ASSERT_EQ(events.size(), 3u);
+    expectNewest(events, 20);
+}
+
 TEST(DefaultBackend, OneTwoChannelPortletWithTheIcAndTheBoardLogic) {
     auto backend = sim::createDefaultBackend();
     ASSERT_NE(backend, nullptr);

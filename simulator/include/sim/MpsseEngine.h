@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -104,7 +105,7 @@ private:
     uint8_t readLowPins() const;
     bool knowsClockCommands() const;
     void push(uint8_t byte) { m_rx.push_back(byte); }
-    void recordPins(const char* which, uint8_t value, uint8_t direction);
+    void recordPins(std::string_view which, uint8_t value, uint8_t direction);
     void endFrame();
 
     uint32_t m_chipType;
@@ -112,6 +113,10 @@ private:
     std::shared_ptr<SpiDevice> m_device;
     std::shared_ptr<EventLog> m_log;
     std::string m_source;
+    // Source and kind of the events recorded on every transfer, looked up once.
+    EventLog::Name m_sourceName;
+    EventLog::Name m_pinsName;
+    EventLog::Name m_frameName;
     bool m_logging = false;
 
     uint8_t m_bitMode = 0;

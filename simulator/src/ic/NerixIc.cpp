@@ -542,7 +542,7 @@ bool NerixIc::testMode() {
 
 void NerixIc::record(const char* kind, std::vector<uint8_t> bytes, std::string text) {
     if (m_log && m_log->enabled()) {
-        m_log->record(m_config.name, kind, std::move(bytes), std::move(text));
+        m_log->record(m_config.name, kind, bytes, text);
     }
 }
 
