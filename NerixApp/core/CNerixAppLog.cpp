@@ -146,7 +146,8 @@ void CNerixApp::OnDebugLevel(int iLevel) {
 }
 
 BOOL CNerixApp::OnUpdateDebugLevel() const {
-    return g_Modell.IsOnline() && g_Modell.m_pSpiChannelA->IsDeviceOpen();
+    return !g_Modell.m_bOffline && g_Modell.m_pSpiChannelA != nullptr &&
+           g_Modell.m_pSpiChannelA->IsDeviceOpen();
 }
 
 int CNerixApp::SetICDetection(BOOL bOn) {
