@@ -264,7 +264,7 @@ void CConfigPageSensorDlg::OnBnClickedWriteReg() {
 }
 
 DWORD CConfigPageSensorDlg::ReadRegisterWord(BYTE byAddress, int iWord) {
-    if (g_Modell.m_bOffline != 0 || g_Modell.m_pSpiChannelA == nullptr) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     DWORD dwValue = 0;
