@@ -1,4 +1,5 @@
 // NerixApp: both editions start here. The edition is whatever translation its resources carry.
+#include "CConfigDlg.h"
 #include "CDebugWinDlg.h"
 #include "CGdiPlusBitmapResource.h"
 #include "CMainFrame.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
     int iResult = 1;
     {
         CNerixFrameUi ui;
+        ui.SetConfigDlgFactory([] { return std::make_unique<CConfigDlg>(); });
         if (qEnvironmentVariableIsSet("NERIX_QUIT_AFTER_START")) {
             QuitAfterFirstPaint(ui, qEnvironmentVariableIntValue("NERIX_QUIT_AFTER_START") != 0);
         }

@@ -4,6 +4,7 @@
 #include "CConfigPageKoeffAverageDlg.h"
 #include "CConfigPageKoeffLmminDlg.h"
 #include "CConfigPageKoeffSignalDlg.h"
+#include "CConnectionState.h"
 #include "CEditReplace.h"
 #include "CGroupLine.h"
 #include "CNerixApp.h"
@@ -50,10 +51,6 @@ constexpr auto kAnswerPoll = std::chrono::milliseconds(20);
 
 // The IDs of the controls only maker and adjust mode show.
 constexpr std::array<int, 9> kExpertControls = {2131, 2132, 2149, 2133, 2134, 2148, 2151, 2152, 2127};
-
-bool ConnectionGuard() {
-    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
-}
 
 QString Tr(const char* pszText) {
     return QCoreApplication::translate("CNerixCalibration360SCDlg", pszText);
@@ -215,7 +212,7 @@ void CNerixCalibration360SCDlg::UpdateControls() {
     const bool bMaker = theApp.m_bHovikMode != 0;
     const bool bAdjust = theApp.m_bAdjustMode != 0;
     const CCalibrationRules::SEnabling e = CCalibrationRules::Enabling(
-        m_bCheck360 != 0, m_bCheckSC != 0, ConnectionGuard(), bMaker, bAdjust, IsRunning());
+        m_bCheck360 != 0, m_bCheckSC != 0, CConnectionState::IsConnected(), bMaker, bAdjust, IsRunning());
     for (const int nId : kExpertControls) {
         GetDlgItem(nId)->setVisible(e.bExpert);
     }
@@ -349,7 +346,7 @@ CCalibrationInputs CNerixCalibration360SCDlg::RunInputs() const {
 }
 
 void CNerixCalibration360SCDlg::OnOK() {
-    if (!IsBuilt() || IsRunning() || !ConnectionGuard()) {
+    if (!IsBuilt() || IsRunning() || !CConnectionState::IsConnected()) {
         return;
     }
     m_bRegisterRun = true;

@@ -1,6 +1,7 @@
 #include "CConfigPageEEPROMDlg.h"
 
 #include "CConfigProgrammer.h"
+#include "CConnectionState.h"
 #include "CEEPROMProgressDlg.h"
 #include "CEditReplace.h"
 #include "CEepromImageFile.h"
@@ -72,10 +73,6 @@ constexpr std::array<GroupIds, 2> kGroupIds = {{
      CConfigPageEEPROMDlg::IDC_ACTIVATE_360, CConfigPageEEPROMDlg::ID_360_READ_EEPROM,
      CConfigPageEEPROMDlg::ID_360_READ_REGISTER, CConfigPageEEPROMDlg::ID_360_WRITE_EEPROM},
 }};
-
-bool ConnectionGuard() {
-    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
-}
 
 bool IsChannelBOpen() {
     return g_Modell.m_pSpiChannelB != nullptr && g_Modell.m_pSpiChannelB->m_ftHandle != nullptr;
@@ -231,7 +228,7 @@ QString CConfigPageEEPROMDlg::ActivationText(int nGroup, bool bActivate) const {
 }
 
 CEepromPageRules::SState CConfigPageEEPROMDlg::RuleState() const {
-    return {ConnectionGuard(), m_nImageLength > 0, IsBusy(), m_bZyComputed};
+    return {CConnectionState::IsConnected(), m_nImageLength > 0, IsBusy(), m_bZyComputed};
 }
 
 void CConfigPageEEPROMDlg::EnableControls() {

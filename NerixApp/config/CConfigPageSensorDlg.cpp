@@ -1,6 +1,7 @@
 #include "CConfigPageSensorDlg.h"
 
 #include "CConfigProgrammer.h"
+#include "CConnectionState.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -29,10 +30,6 @@ constexpr unsigned kStringHysteresisOff = 336;
 constexpr int kHysteresisSteps = 7;
 // The same text in every edition.
 constexpr const char* kWaitText = "  EEPROM-Operation in Bearbeitung, bitte warten...  ";
-
-bool ConnectionGuard() {
-    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
-}
 
 void Select(QComboBox* pCombo, int iIndex) {
     pCombo->setCurrentIndex(iIndex >= 0 && iIndex < pCombo->count() ? iIndex : -1);
@@ -100,7 +97,7 @@ void CConfigPageSensorDlg::UpdateFromDocument(CNerixDoc* pDoc) {
     const bool bMaker = theApp.m_bHovikMode != 0;
     m_ui->m_btnWriteReg->setVisible(bMaker);
     m_ui->m_btnReadReg->setVisible(bMaker);
-    const bool bGuard = ConnectionGuard();
+    const bool bGuard = CConnectionState::IsConnected();
     for (QPushButton* pButton :
          {m_ui->m_btnProgram, m_ui->m_btnVerify, m_ui->m_btnRead, m_ui->m_btnWriteReg, m_ui->m_btnReadReg}) {
         pButton->setEnabled(bGuard);
@@ -267,7 +264,7 @@ void CConfigPageSensorDlg::OnBnClickedWriteReg() {
 }
 
 DWORD CConfigPageSensorDlg::ReadRegisterWord(BYTE byAddress, int iWord) {
-    if (g_Modell.m_bOffline != 0 || g_Modell.m_pSpiChannelA == nullptr) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     DWORD dwValue = 0;

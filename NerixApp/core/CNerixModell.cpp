@@ -103,7 +103,7 @@ constexpr std::array<EepBlock, 3> kEepExtendedRead = {{
 }};
 
 bool IsOffline() {
-    return g_Modell.m_bOffline != 0 || g_Modell.m_pSpiChannelA == nullptr;
+    return !g_Modell.IsOnline();
 }
 
 // A question on its way to the user-interface thread inside Qt's queued call; the answer goes back
@@ -386,6 +386,10 @@ void CNerixModell::SetSerial(const char* pszSerial) {
     if (pszSerial != nullptr) {
         std::memcpy(m_szSerial.data(), pszSerial, strnlen(pszSerial, m_szSerial.size() - 1));
     }
+}
+
+bool CNerixModell::IsOnline() const {
+    return m_bOffline == 0 && m_pSpiChannelA != nullptr;
 }
 
 bool CNerixModell::IsChannelAOpen() const {

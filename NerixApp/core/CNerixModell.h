@@ -54,6 +54,8 @@ public:
 
     // Channel A exists, is open and the model is online.
     bool IsChannelAOpen() const;
+    // Not offline and holding an SPI channel A: reads and writes can be tried.
+    bool IsOnline() const;
     // The slave bytes of the access rules.
     BYTE WriteSlave() const { return m_bBroadcast ? BYTE{0xFF} : m_bySlaveAddress.load(); }
     BYTE ReadSlave() const { return m_bySlaveAddress; }

@@ -2,6 +2,7 @@
 
 #include "CBitViewLayout.h"
 #include "CConfigProgrammer.h"
+#include "CConnectionState.h"
 #include "CDisp_H_Bits.h"
 #include "CDisp_L_Bits.h"
 #include "CEditReplace.h"
@@ -67,10 +68,6 @@ constexpr const char* kGroupGreen =
 
 std::size_t Slot(Map::ESlot eSlot) {
     return eSlot == Map::ESlot::High ? 0 : 1;
-}
-
-bool ConnectionGuard() {
-    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
 }
 
 CExpertEditRules::SContext Context() {
@@ -541,14 +538,14 @@ void CConfigPageExpertDlg::PublishAppValues() {
 }
 
 void CConfigPageExpertDlg::EnableDeviceButtons() {
-    const bool bGuard = ConnectionGuard();
+    const bool bGuard = CConnectionState::IsConnected();
     for (std::size_t i = 0; i < 5; ++i) {
         m_buttons.at(i)->setEnabled(bGuard);
     }
 }
 
 void CConfigPageExpertDlg::ShowEepromState() {
-    const bool bGuard = ConnectionGuard();
+    const bool bGuard = CConnectionState::IsConnected();
     const bool bValid = bGuard && CExpertOperations::IsEepromValid();
     m_pValidity->setVisible(bGuard);
     m_pValidity->setText(winport::StringTable::load(bValid ? kIdsEepromValid : kIdsEepromInvalid));

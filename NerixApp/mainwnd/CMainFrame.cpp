@@ -2,7 +2,6 @@
 
 #include "MainWndPictures.h"
 
-#include "CConfigDlg.h"
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CDocumentEx.h"
@@ -720,12 +719,15 @@ void CMainFrame::OnDestroy() {
 void CMainFrame::CreateDialogViews(CDocumentEx* pDocument) {
     const QString strVersion = theApp.m_pVersionInfo ? theApp.m_pVersionInfo->m_strProductVersion : QString();
     const QString strDialogs = QStringLiteral("Dialogs");
-    m_pConfigDlg = std::make_unique<CConfigDlg>();
+    m_pDialogDocument = pDocument;
+    m_pConfigDlg = m_configDlgFactory ? m_configDlgFactory() : nullptr;
+    if (!m_pConfigDlg) {
+        return;
+    }
     m_pConfigDlg->Layout().enableSaveRestore(
         strDialogs,
         (theApp.m_bAdjustMode ? QStringLiteral("ConfigDlg_PM_v%1") : QStringLiteral("ConfigDlg_v%1"))
             .arg(strVersion));
-    m_pDialogDocument = pDocument;
     if (pDocument != nullptr) {
         pDocument->AddDialog(m_pConfigDlg.get());
     }

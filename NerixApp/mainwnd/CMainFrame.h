@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 
-class CConfigDlg;
 class CFrameCommandHandler;
 class CDeviceSelectDlg;
 class CDialogEx;
@@ -89,7 +88,11 @@ public:
     // The adapter selection once a scan or the command has needed it (nullptr before).
     CDeviceSelectDlg* DeviceSelectDlg() const { return m_pDeviceSelectDlg.get(); }
     CDeviceSelectDlg* EnsureDeviceSelectDlg();
-    CConfigDlg* ConfigDlg() const { return m_pConfigDlg.get(); }
+    // Makes the configuration window. It hosts the pages and stands above the frame's folder, so
+    // whoever makes the frame hands it in before OnCreateClient; without it the frame has none.
+    using DialogViewFactory = std::function<std::unique_ptr<CDialogEx>()>;
+    void SetConfigDlgFactory(DialogViewFactory factory) { m_configDlgFactory = std::move(factory); }
+    CDialogEx* ConfigDlg() const { return m_pConfigDlg.get(); }
     // The calibration dialog once it has been shown (nullptr before).
     CNerixCalibration360SCDlg* CalibrationDlg() const { return m_pCalibrationDlg.get(); }
     // The oscilloscope; it is built the first time it is shown (nullptr until then).
@@ -182,7 +185,8 @@ private:
     DebugWindowProvider m_debugWin;
     QWidget* m_pAboutDlg = nullptr;
     std::unique_ptr<CDeviceSelectDlg> m_pDeviceSelectDlg;
-    std::unique_ptr<CConfigDlg> m_pConfigDlg;
+    DialogViewFactory m_configDlgFactory;
+    std::unique_ptr<CDialogEx> m_pConfigDlg;
     std::unique_ptr<CNerixCalibration360SCDlg> m_pCalibrationDlg;
     std::unique_ptr<COnlineMessungDlg> m_pOnlineMessungDlg;
     std::unique_ptr<CFrameCommandHandler> m_pCommandHandler;

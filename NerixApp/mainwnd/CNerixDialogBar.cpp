@@ -173,8 +173,7 @@ bool CNerixDialogBar::OnInitDialog() {
 }
 
 bool CNerixDialogBar::IsReady() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr &&
-           g_Modell.m_pSpiChannelA->m_ftHandle != nullptr && theApp.m_iICState != 0;
+    return g_Modell.IsOnline() && g_Modell.m_pSpiChannelA->m_ftHandle != nullptr && theApp.m_iICState != 0;
 }
 
 void CNerixDialogBar::UpdateControls() {
@@ -190,7 +189,7 @@ void CNerixDialogBar::UpdateControls() {
 
 void CNerixDialogBar::SendCommand(unsigned char byCode, const char* pszLogLine) {
     // The model may have lost its channel object along with the adapter library: send nothing then.
-    if (g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr) {
+    if (g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(kRegisterCmd, byCode, g_Modell.WriteSlave());
     }
     if (theApp.IsDebugLogged(DEBUG_KIND_NOTE)) {

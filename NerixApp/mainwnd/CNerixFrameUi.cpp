@@ -42,6 +42,7 @@ bool CNerixFrameUi::CreateMainWindow(const QString& strDocumentPath) {
         return false;
     }
     pFrame->SetDebugWindow([this](bool bToShow) { return DebugWindowFor(bToShow); });
+    pFrame->SetConfigDlgFactory(m_configDlgFactory);
     pFrame->OnCreateClient(pDoc);
     pFrame->installEventFilter(this);
     m_pFrame = std::move(pFrame);

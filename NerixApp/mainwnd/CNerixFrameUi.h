@@ -2,8 +2,10 @@
 
 #include "CNerixAppUi.h"
 
+#include <functional>
 #include <memory>
 
+class CDialogEx;
 class CMainFrame;
 
 // The program's windows with the full main frame in place of the plain main window: start-up
@@ -25,11 +27,16 @@ public:
     bool OpenDocumentFile(const QString& strPath) override;
 
     CMainFrame* Frame() const { return m_pFrame.get(); }
+    // Makes the configuration window for each frame this makes (see CMainFrame::SetConfigDlgFactory).
+    void SetConfigDlgFactory(std::function<std::unique_ptr<CDialogEx>()> factory) {
+        m_configDlgFactory = std::move(factory);
+    }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    std::function<std::unique_ptr<CDialogEx>()> m_configDlgFactory;
     std::unique_ptr<CMainFrame> m_pFrame;
     bool m_bPainted = false;
 };

@@ -28,8 +28,7 @@ constexpr unsigned kStringUnknown = 204;
 const QString kDashes = QString(58, QLatin1Char('-'));
 
 bool IsChannelAUsable() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr &&
-           g_Modell.m_pSpiChannelA->m_ftHandle != nullptr;
+    return g_Modell.IsOnline() && g_Modell.m_pSpiChannelA->m_ftHandle != nullptr;
 }
 
 // The activity icon for each step of the cycle: 1, 2, 3, 2 on even steps, nothing on odd ones.
@@ -165,7 +164,7 @@ void CNerixView::StepIndicator() {
 // One register read; a failed read leaves 0, which counts as no IC.
 DWORD CNerixView::ReadIdentity() {
     DWORD dwValue = 0;
-    if (g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr) {
+    if (g_Modell.IsOnline()) {
         DWORD dwRead = 0;
         if (g_Modell.m_pSpiChannelA->ReadRegister32(kRegisterStat, &dwRead, g_Modell.ReadSlave(),
                                                     g_Modell.m_byReadDelay) == 0) {
@@ -196,7 +195,7 @@ void CNerixView::OnDetectionChanged(bool bPresent, int iVariant) {
                                   .arg(QString::fromLatin1(theApp.m_SelectedDevice.Description), strIc);
     const QByteArray status = strStatus.toUtf8();
     CMessageTargets::Send(WM_USER_SHOW_STATUS, reinterpret_cast<winport::WPARAM>(status.constData()), 0);
-    if (theApp.m_bSpiMultiSlave && g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr) {
+    if (theApp.m_bSpiMultiSlave && g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(kRegisterCmd, kCmdSetHwa, 0xFF);
         g_Modell.m_bySlaveAddress = theApp.m_bySpiHWA;
         g_Modell.m_bBroadcast = theApp.m_bSpiBroadcast;

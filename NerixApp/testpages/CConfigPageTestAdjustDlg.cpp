@@ -1,6 +1,7 @@
 #include "CConfigPageTestAdjustDlg.h"
 
 #include "CConfigProgrammer.h"
+#include "CConnectionState.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -82,7 +83,7 @@ void CConfigPageTestAdjustDlg::UpdateFromDocument(CNerixDoc* pDoc) {
 }
 
 void CConfigPageTestAdjustDlg::UpdateControls() {
-    const bool bGuard = g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
+    const bool bGuard = CConnectionState::IsConnected();
     m_pReadEeprom->setEnabled(bGuard && m_pDoc != nullptr);
     m_pWriteEeprom->setEnabled(bGuard && m_pDoc != nullptr);
 }

@@ -8,6 +8,7 @@
 #include "CNerixModell.h"
 #include "CNerixView.h"
 #include "CSingleDocTemplateEx.h"
+#include "ConfigWindow.h"
 #include "NerixStringTable.h"
 
 #include "platform/Clock.h"
@@ -65,6 +66,7 @@ protected:
     // A frame as start-up makes it: created, with its view on the document, after the initial update.
     CMainFrame& MakeFrame() {
         m_pFrame = std::make_unique<CMainFrame>();
+        m_pFrame->SetConfigDlgFactory(MakeConfigDlg);
         EXPECT_EQ(m_pFrame->OnCreate(), 0);
         m_pFrame->OnCreateClient(Document());
         theApp.GetDocTemplate()->InitialUpdateFrame(Document());

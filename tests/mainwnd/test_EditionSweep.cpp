@@ -5,7 +5,6 @@
 #include "MainWndFixture.h"
 
 #include "CAboutDlg.h"
-#include "CConfigDlg.h"
 #include "CConfigPageExpertDlg.h"
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
@@ -16,6 +15,7 @@
 #include "COutputWin.h"
 #include "CSerialNoDlg.h"
 #include "CZyMeasurement2Dlg.h"
+#include "ConfigWindow.h"
 #include "Zy2MeasSet.h"
 
 #include "winport/ScriptedPrompter.h"
@@ -314,17 +314,18 @@ protected:
 
         frame.CommandAction(32865)->trigger();
         Settle();
-        CollectPages(strMode + QStringLiteral("/config"), frame.ConfigDlg(), view);
+        CollectPages(strMode + QStringLiteral("/config"), ConfigDlgOf(frame), view);
         // The expert page's bit lamps take the captions of the register chosen by its radios.
-        EXPECT_TRUE(frame.ConfigDlg()->SelectTab(CConfigDlg::PAGE_EXPERT));
-        auto* pExpert = dynamic_cast<CConfigPageExpertDlg*>(frame.ConfigDlg()->Page(CConfigDlg::PAGE_EXPERT));
+        EXPECT_TRUE(ConfigDlgOf(frame)->SelectTab(CConfigDlg::PAGE_EXPERT));
+        auto* pExpert =
+            dynamic_cast<CConfigPageExpertDlg*>(ConfigDlgOf(frame)->Page(CConfigDlg::PAGE_EXPERT));
         EXPECT_NE(pExpert, nullptr);
         for (int r = 0; pExpert != nullptr && r < CExpertFieldMap::REGISTER_COUNT; ++r) {
             pExpert->OnRegisterRadio(static_cast<CExpertFieldMap::ERegister>(r));
             Settle();
-            Collect(strMode + QStringLiteral("/expert") + QString::number(r), frame.ConfigDlg(), view);
+            Collect(strMode + QStringLiteral("/expert") + QString::number(r), ConfigDlgOf(frame), view);
         }
-        frame.ConfigDlg()->hide();
+        ConfigDlgOf(frame)->hide();
 
         frame.CommandAction(32923)->trigger();
         Settle();

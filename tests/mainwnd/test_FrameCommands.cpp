@@ -3,13 +3,13 @@
 #include "MainWndFixture.h"
 
 #include "CAboutDlg.h"
-#include "CConfigDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CEditReplace.h"
 #include "CExportDlg.h"
 #include "CExtToolControlBarEx.h"
 #include "CSerialNoDlg.h"
 #include "CTextProgressCtrl.h"
+#include "ConfigWindow.h"
 #include "NerixRegisterMap.h"
 
 #include "sim/Faults.h"
@@ -87,7 +87,7 @@ TEST_F(FrameCommandsTest, UpdateRulesFollowTheDeviceAndTheWindows) {
     frame.UpdateCommandUi();
     EXPECT_TRUE(pConfigButton->isChecked()) << "the toolbar button shows the open configuration window";
     EXPECT_TRUE(frame.CommandAction(32865)->isChecked());
-    frame.ConfigDlg()->hide();
+    ConfigDlgOf(frame)->hide();
     frame.UpdateCommandUi();
     EXPECT_FALSE(pConfigButton->isChecked());
 
@@ -125,8 +125,8 @@ TEST_F(FrameCommandsTest, ProgramEndLeavesTheMakersTestMode) {
     frame.ToggleHovikMode();
     winport::ScriptedPrompter prompter;
     frame.CommandAction(32865)->trigger();
-    ASSERT_TRUE(frame.ConfigDlg()->SelectTab(CConfigDlg::PAGE_HOVIK));
-    QWidget* pPage = frame.ConfigDlg()->Page(CConfigDlg::PAGE_HOVIK);
+    ASSERT_TRUE(ConfigDlgOf(frame)->SelectTab(CConfigDlg::PAGE_HOVIK));
+    QWidget* pPage = ConfigDlgOf(frame)->Page(CConfigDlg::PAGE_HOVIK);
     ASSERT_NE(pPage, nullptr);
     QPushButton* pActivate = nullptr;
     for (QPushButton* pButton : pPage->findChildren<QPushButton*>()) {

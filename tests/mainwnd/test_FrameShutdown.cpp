@@ -1,7 +1,6 @@
 // What a user meets first: the save-changes question at every way a document is replaced or the
 // program ends, files dropped on the frame, closing with the modeless windows open, the interval
 // Start runs at, and the menu pictures.
-#include "CConfigDlg.h"
 #include "CDebugWinDlg.h"
 #include "CEditDebug.h"
 #include "CEditReplace.h"
@@ -13,6 +12,7 @@
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
 #include "CSingleDocTemplateEx.h"
+#include "ConfigWindow.h"
 #include "winport/ScriptedFileChooser.h"
 #include "winport/ScriptedPrompter.h"
 #include "winport/SettingsStore.h"
@@ -38,6 +38,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_store.useFolder(m_dir.path());
+        m_ui.SetConfigDlgFactory(MakeConfigDlg);
         ASSERT_TRUE(theApp.InitInstance(&m_ui, {"NerixApp"}));
         ASSERT_NE(m_ui.Frame(), nullptr);
         m_strSaved = Path("saved.Nerix");
@@ -191,7 +192,7 @@ TEST_F(FrameShutdown, ClosingTheFrameEndsTheProgramWithBothModelessWindowsOpen) 
     Frame().show();
     Frame().CommandAction(32865)->trigger();
     Frame().CommandAction(32923)->trigger();
-    ASSERT_TRUE(Frame().ConfigDlg()->isVisible());
+    ASSERT_TRUE(ConfigDlgOf(Frame())->isVisible());
     ASSERT_TRUE(Frame().CalibrationDlg()->isVisible());
     winport::ScriptedPrompter prompter;
     bool bTimedOut = false;
@@ -203,7 +204,7 @@ TEST_F(FrameShutdown, ClosingTheFrameEndsTheProgramWithBothModelessWindowsOpen) 
     QCoreApplication::exec();
     EXPECT_FALSE(bTimedOut) << "the program did not end";
     // The configuration window goes before the adapter is released, so its pages can still reach the IC.
-    EXPECT_EQ(Frame().ConfigDlg(), nullptr);
+    EXPECT_EQ(ConfigDlgOf(Frame()), nullptr);
     EXPECT_FALSE(Frame().CalibrationDlg()->isVisible());
     EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWNORMAL) << "the next start shows it again";
     const QString strSection = theApp.ThemeSection();

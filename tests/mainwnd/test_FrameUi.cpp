@@ -9,6 +9,7 @@
 #include "CNerixModell.h"
 #include "CNerixView.h"
 #include "CSingleDocTemplateEx.h"
+#include "ConfigWindow.h"
 #include "NerixMessages.h"
 #include "winport/SettingsStore.h"
 
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_store.useFolder(m_dir.path());
+        m_ui.SetConfigDlgFactory(MakeConfigDlg);
         ASSERT_TRUE(theApp.InitInstance(&m_ui, {"NerixApp"}));
         ASSERT_NE(m_ui.Frame(), nullptr);
     }

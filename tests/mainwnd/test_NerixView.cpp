@@ -1,12 +1,12 @@
 // The view's detection cycle and the dialog bar against the simulated adapter and IC.
 #include "MainWndFixture.h"
 
-#include "CConfigDlg.h"
 #include "CDNAAMessageBox.h"
 #include "CDocumentEx.h"
 #include "CEditReplace.h"
 #include "CNerixCalibration360SCDlg.h"
 #include "CNerixDialogBar.h"
+#include "ConfigWindow.h"
 #include "IDialogView.h"
 #include "NerixHints.h"
 #include "NerixMessages.h"
@@ -276,7 +276,7 @@ TEST_F(NerixViewTest, ConfigWindowOffersToReadOncePerDetection) {
         ++nAsked;
         return winport::IDYES;
     });
-    QObject::connect(frame.ConfigDlg(), &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
+    QObject::connect(ConfigDlgOf(frame), &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
     Connect(m_ic);
     DeviceStatusChanged();
     Tick();
@@ -297,14 +297,14 @@ TEST_F(NerixViewTest, ExtrasCommandsShowTheirWindows) {
     CMainFrame& frame = MakeFrame();
     frame.show();
     frame.CommandAction(32838)->trigger(); // the large toolbar's Configuration button
-    EXPECT_TRUE(frame.ConfigDlg()->isVisible());
+    EXPECT_TRUE(ConfigDlgOf(frame)->isVisible());
     theApp.m_bMeasuring = 1;
     frame.CommandAction(32923)->trigger();
     EXPECT_TRUE(frame.CalibrationDlg()->isVisible());
     EXPECT_EQ(theApp.m_bMeasuring, 0) << "the calibration stops a running measurement";
     frame.OnClose();
     EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWNORMAL);
-    frame.ConfigDlg()->hide();
+    ConfigDlgOf(frame)->hide();
     frame.OnClose();
     EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_HIDE);
 }

@@ -2,12 +2,12 @@
 // for the next start, its settings and the track pane's in the document and its file.
 #include "MainWndFixture.h"
 
-#include "CConfigDlg.h"
 #include "CDatenspurDlg.h"
 #include "CEditReplace.h"
 #include "CNerixDoc.h"
 #include "COnlineMessungDlg.h"
 #include "CStaticPlus.h"
+#include "ConfigWindow.h"
 #include "NerixHints.h"
 #include "winport/TranslationSet.h"
 #include "winport/WinDefs.h"
@@ -84,7 +84,7 @@ TEST_F(OnlineMessungDlgTest, OscilloscopeAndConfigurationShowTheOneStripPicture)
         return nullptr;
     };
     const QImage* pScope = strip(frame.OnlineMessungDlg());
-    const QImage* pConfig = strip(frame.ConfigDlg());
+    const QImage* pConfig = strip(ConfigDlgOf(frame));
     ASSERT_NE(pScope, nullptr);
     ASSERT_NE(pConfig, nullptr);
     EXPECT_EQ(pScope->size(), QSize(63, 1123));
@@ -100,7 +100,7 @@ TEST_F(OnlineMessungDlgTest, MaximisedWindowsStayMaximisedAtTheNextStart) {
         frame.CommandAction(32838)->trigger();
         ASSERT_NE(frame.OnlineMessungDlg(), nullptr);
         frame.OnlineMessungDlg()->showMaximized();
-        frame.ConfigDlg()->showMaximized();
+        ConfigDlgOf(frame)->showMaximized();
         frame.OnClose();
         EXPECT_EQ(theApp.m_iOnlineMessungDlgShowCmd, winport::SW_SHOWMAXIMIZED);
         EXPECT_EQ(theApp.m_iConfigDlgShowCmd, winport::SW_SHOWMAXIMIZED);
@@ -110,7 +110,7 @@ TEST_F(OnlineMessungDlgTest, MaximisedWindowsStayMaximisedAtTheNextStart) {
     frame.ActivateFrame(winport::SW_SHOW);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.OnlineMessungDlg() != nullptr; }));
     EXPECT_TRUE(frame.OnlineMessungDlg()->isMaximized());
-    EXPECT_TRUE(frame.ConfigDlg()->isMaximized());
+    EXPECT_TRUE(ConfigDlgOf(frame)->isMaximized());
 }
 
 TEST_F(OnlineMessungDlgTest, BuiltOnItsFirstShowAndItsShowCommandKeptForTheNextStart) {

@@ -1,7 +1,6 @@
 // The read offer at every start with a connected IC: whole starts of the program, one after the other,
 // with fresh and with kept settings, the configuration window hidden or kept open, on the simulated
 // adapter in virtual time. The view's timers are stepped by hand, as the event loop would run them.
-#include "CConfigDlg.h"
 #include "CDNAAMessageBox.h"
 #include "CDeviceSelectDlg.h"
 #include "CMainFrame.h"
@@ -9,6 +8,7 @@
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
 #include "CNerixView.h"
+#include "ConfigWindow.h"
 #include "platform/Clock.h"
 #include "sim/Catalogue.h"
 #include "sim/SimBackend.h"
@@ -57,6 +57,7 @@ protected:
         });
         {
             CNerixFrameUi ui;
+            ui.SetConfigDlgFactory(MakeConfigDlg);
             EXPECT_TRUE(theApp.InitInstance(&ui, {"NerixApp"}));
             CMainFrame* pFrame = ui.Frame();
             for (int nCycle = 0; pFrame != nullptr && nCycle < 4 && nAsked == 0; ++nCycle) {

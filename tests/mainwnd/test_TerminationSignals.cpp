@@ -3,11 +3,11 @@
 // from the application's loop, as main() wires it.
 #include "MainWndFixture.h"
 
-#include "CConfigDlg.h"
 #include "CConfigPageEEPROMDlg.h"
 #include "CDocumentEx.h"
 #include "CNerixDoc.h"
 #include "CTerminationSignals.h"
+#include "ConfigWindow.h"
 #include "NerixHints.h"
 #include "winport/FileChooser.h"
 #include "winport/Prompter.h"
@@ -119,7 +119,7 @@ TEST_F(TerminationSignals, EndAfterEachKindOfModalLoopReturned) {
 // under the box's own loop deleted the box twice.
 TEST_F(TerminationSignals, EndWhileTheReadOfferIsAsked) {
     int nRead = 0;
-    QObject::connect(m_pFrame->ConfigDlg(), &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
+    QObject::connect(ConfigDlgOf(*m_pFrame), &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
     Connect(m_ic);
     RunAndSignal([this] { Document()->UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0); });
     EXPECT_EQ(m_log, (Log{"returned", "end"}));
@@ -136,7 +136,7 @@ TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksAndRuns) {
     ASSERT_NE(pDoc, nullptr);
     theApp.m_iICState = 1;
     pDoc->m_EEPROMImage[0x35] = 0xFFFF;
-    CConfigDlg* pConfig = m_pFrame->ConfigDlg();
+    CConfigDlg* pConfig = ConfigDlgOf(*m_pFrame);
     pConfig->show();
     ASSERT_TRUE(pConfig->SelectTab(CConfigDlg::PAGE_EEPROM));
     auto* pPage = qobject_cast<CConfigPageEEPROMDlg*>(pConfig->Page(CConfigDlg::PAGE_EEPROM));

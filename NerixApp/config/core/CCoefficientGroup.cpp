@@ -23,12 +23,8 @@ constexpr std::array<int, CCoefficientGroup::kValues> kWordOf = {0, 1, 2, 3, 4, 
 constexpr DWORD kBankPauseMs = 10;
 constexpr BYTE kCfg2MirrorWord = 0x08;
 
-bool IsOnline() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
-}
-
 void SelectBank(BYTE byBank) {
-    if (IsOnline()) {
+    if (g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_BANK, byBank, g_Modell.WriteSlave());
     }
     platform::Clock::sleepMs(kBankPauseMs);
@@ -116,7 +112,7 @@ void CCoefficientGroup::ReadFromRegisters(int nGroup, std::array<WORD, kValues>&
     }
     SelectBank(1);
     for (std::size_t i = 0; i < scratch.size(); ++i) {
-        if (!IsOnline()) {
+        if (!g_Modell.IsOnline()) {
             continue;
         }
         DWORD dwValue = 0;
@@ -141,7 +137,7 @@ DWORD CCoefficientGroup::WriteValidWord(CEepromWriteSession& session, int nGroup
 }
 
 void CCoefficientGroup::RestartIc() {
-    if (IsOnline()) {
+    if (g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());
     }
 }
@@ -169,7 +165,7 @@ DWORD CCoefficientGroup::ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2) {
     // the IC on the old switch while the page shows the new one.
     DWORD dwStatus = session.Write(kCfg2MirrorWord, mirror);
     if (dwStatus == 0) {
-        dwStatus = IsOnline()
+        dwStatus = g_Modell.IsOnline()
                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())
                        : DWORD{NERIX_ERR_NO_ADAPTER};
     }

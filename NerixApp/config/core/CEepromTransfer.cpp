@@ -8,13 +8,7 @@
 #include <optional>
 #include <span>
 
-namespace {
-
-bool IsOnline() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 CEepromTransfer::~CEepromTransfer() {
     Cancel();
@@ -87,7 +81,7 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
     if (job.eKind == EKind::Write && job.bReadBack && result.dwStatus == 0 && !result.bCancelled) {
         ReadBack(job, result);
     }
-    if (job.bRestartAfter && result.dwStatus == 0 && !result.bCancelled && IsOnline()) {
+    if (job.bRestartAfter && result.dwStatus == 0 && !result.bCancelled && g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());
     }
     session.reset();

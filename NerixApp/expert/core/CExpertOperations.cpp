@@ -1,6 +1,7 @@
 #include "CExpertOperations.h"
 
 #include "CConfigProgrammer.h"
+#include "CConnectionState.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -59,10 +60,6 @@ constexpr std::array<int, 6> kNotReadByReadReg = {4, 5, 6, 7, 33, 34};
 
 DWORD ReadWord(BYTE byWord, WORD& wValue) {
     return ReadEEPWords(byWord, std::span<WORD>(&wValue, 1));
-}
-
-bool ConnectionGuard() {
-    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
 }
 
 std::size_t Index(int iWord) {
@@ -212,7 +209,7 @@ DWORD CExpertOperations::Invalidate() {
 }
 
 bool CExpertOperations::IsEepromValid() {
-    if (!ConnectionGuard()) {
+    if (!CConnectionState::IsConnected()) {
         return false;
     }
     WORD wMarker = 0;

@@ -18,10 +18,6 @@ constexpr std::array<BYTE, 4> kCfgAddresses = {0x0C, 0x10, 0x14, 0x18};
 // The level the channel-B Toggle drove last; high after start, so the first press lowers it.
 std::atomic<bool> g_bChipSelectBHigh{true};
 
-bool Online() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
-}
-
 } // namespace
 
 void CHovikOperations::LogError(const char* pszText, int iNumber) {
@@ -37,7 +33,7 @@ void CHovikOperations::LogNote(const char* pszText) {
 }
 
 DWORD CHovikOperations::ReadRegister(const RegisterDescriptor& row, DWORD& dwValue) {
-    if (!Online()) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     DWORD dwRead = 0;
@@ -50,7 +46,7 @@ DWORD CHovikOperations::ReadRegister(const RegisterDescriptor& row, DWORD& dwVal
 }
 
 DWORD CHovikOperations::WriteRegister(const RegisterDescriptor& row, DWORD dwValue) {
-    if (!Online()) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     CVelcor& channel = *g_Modell.m_pSpiChannelA;
@@ -66,7 +62,7 @@ DWORD CHovikOperations::WriteRegister(const RegisterDescriptor& row, DWORD dwVal
 }
 
 DWORD CHovikOperations::SpiReadWrite16(DWORD dwOut, DWORD& dwIn) {
-    if (!Online()) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     WORD wHigh = 0;
@@ -122,7 +118,7 @@ bool CHovikOperations::ChipSelectBHigh() {
 }
 
 void CHovikOperations::Command(BYTE byCommand, const char* pszName) {
-    if (Online()) {
+    if (g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, byCommand, g_Modell.WriteSlave());
     }
     LogNote(QString::asprintf("CMD %s execute\r\n", pszName).toLatin1().constData());
@@ -132,7 +128,7 @@ DWORD CHovikOperations::WriteColumn(const CNerixDoc& doc, int iColumn) {
     const auto& column = doc.m_CfgPresets.at(static_cast<std::size_t>(iColumn));
     for (std::size_t i = 0; i < kCfgAddresses.size(); ++i) {
         const DWORD dwStatus =
-            Online()
+            g_Modell.IsOnline()
                 ? g_Modell.m_pSpiChannelA->WriteRegister32(kCfgAddresses[i], column[i], g_Modell.WriteSlave())
                 : DWORD{NERIX_ERR_NO_ADAPTER};
         if (dwStatus != 0) {

@@ -38,7 +38,7 @@ DWORD CEepromWriteSession::WriteCfgtm(WORD wValue, WORD* pDocCfgtm) {
     if (pDocCfgtm != nullptr) {
         *pDocCfgtm = wValue;
     }
-    if (g_Modell.m_bOffline != 0 || g_Modell.m_pSpiChannelA == nullptr) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     return g_Modell.m_pSpiChannelA->WriteRegister16(REG_CFGTM, wValue, g_Modell.WriteSlave());

@@ -10,6 +10,7 @@
 #include "CConfigPageStreamingDlg.h"
 #include "CConfigPageTestAdjustDlg.h"
 #include "CConfigProgrammer.h"
+#include "CConnectionState.h"
 #include "CDNAAMessageBox.h"
 #include "CExpertOperations.h"
 #include "CGdiPlusBitmapResource.h"
@@ -75,10 +76,6 @@ constexpr std::array<PageRow, CConfigDlg::PAGE_COUNT> kDisplayOrder = {{
     {CConfigDlg::PAGE_TEST_ADJUST, 221, Presence::Adjust},
     {CConfigDlg::PAGE_HOVIK, 276, Presence::Maker},
 }};
-
-bool IsIcReachable() {
-    return g_Modell.m_bOffline == 0 && g_Modell.IsChannelAOpen() && theApp.m_iICState != 0;
-}
 
 std::size_t Slot(int nId) {
     return static_cast<std::size_t>(nId);
@@ -389,7 +386,7 @@ void CConfigDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*
         break;
     case HINT_DEVICE_STATUS:
         HandOver();
-        if (!IsIcReachable()) {
+        if (!CConnectionState::IsConnected()) {
             m_readOffer.OnDeviceStatus(false);
         } else if (m_readOffer.IsOpen() && !m_bOfferPosted) {
             // Asked from the event loop: a question inside the hint would let the modal box's loop
@@ -410,7 +407,7 @@ void CConfigDlg::OfferToReadConfig() {
     m_bOfferPosted = false;
     // The offer of this connection is taken only now that it is made: an IC out of reach for the
     // moment (an adapter being opened again) leaves it to the next report that finds the IC.
-    if (!IsIcReachable() || !m_readOffer.OnDeviceStatus(true)) {
+    if (!CConnectionState::IsConnected() || !m_readOffer.OnDeviceStatus(true)) {
         return;
     }
     CDNAAMessageBox box(this);

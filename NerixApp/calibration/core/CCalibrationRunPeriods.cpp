@@ -215,7 +215,7 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
 }
 
 bool CCalibrationRun::Online() {
-    return !g_Modell.m_bOffline && g_Modell.m_pSpiChannelA != nullptr;
+    return g_Modell.IsOnline();
 }
 
 // Reads the probe from the IC unless the model is offline, then the words in m_adwCntRaw count.

@@ -23,10 +23,6 @@ namespace {
 constexpr DWORD kNothingDone = static_cast<DWORD>(-1);
 constexpr BYTE kCfg2MirrorWord = 0x08;
 
-bool IsOnline() {
-    return g_Modell.m_bOffline == 0 && g_Modell.m_pSpiChannelA != nullptr;
-}
-
 DWORD ReadWord(BYTE byWord, WORD& wValue) {
     return ReadEEPWords(byWord, std::span<WORD>(&wValue, 1));
 }
@@ -89,7 +85,7 @@ void CFrameEepromCommands::Wait(bool bOn) const {
 }
 
 DWORD CFrameEepromCommands::SendIcCommand(BYTE byCommand) {
-    if (!IsOnline()) {
+    if (!g_Modell.IsOnline()) {
         return NERIX_ERR_NO_ADAPTER;
     }
     return g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, byCommand, g_Modell.WriteSlave());
@@ -139,7 +135,7 @@ DWORD CFrameEepromCommands::ResetEeprom() {
 
 std::optional<WORD> CFrameEepromCommands::ReadProductionWord() {
     WORD wWord = 0;
-    if (!IsOnline() || ReadWord(EEP_WORD_PRODUCTION, wWord) != 0) {
+    if (!g_Modell.IsOnline() || ReadWord(EEP_WORD_PRODUCTION, wWord) != 0) {
         return std::nullopt;
     }
     return wWord;
@@ -202,9 +198,9 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
             // RESIC reloads CFG2 from these words: the document follows only words that hold.
             dwEep = session.Write(kCfg2MirrorWord, mirror);
             if (dwEep == 0) {
-                dwReg = IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
-                                                                              g_Modell.WriteSlave())
-                                   : NERIX_ERR_NO_ADAPTER;
+                dwReg = g_Modell.IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
+                                                                                       g_Modell.WriteSlave())
+                                            : NERIX_ERR_NO_ADAPTER;
             }
         }
         if (dwEep != 0 || dwReg != 0) {
@@ -220,7 +216,7 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
             LogImport(area, values);
         }
     }
-    if (IsOnline()) {
+    if (g_Modell.IsOnline()) {
         SendIcCommand(CMD_RESIC);
     }
     m_doc.SetModifiedFlag(1);
