@@ -104,6 +104,40 @@ void CEditReplaceBase::SetLimitText(int nLimit) {
     m_model.SetLimitText(nLimit);
 }
 
+namespace {
+
+// Ctrl with a letter that no edit box of the platform the program came from uses for editing. Qt's
+// line edit claims several of them on X11 as Emacs keys (Ctrl+E is "end of line"), which would keep
+// the window's accelerators (Ctrl+E opens the configuration) from ever firing while a numeric edit
+// holds the focus - and the dialog bar's interval edit holds it from the start.
+bool IsWindowAccelerator(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (!(mods & Qt::ControlModifier) || event.key() < Qt::Key_A || event.key() > Qt::Key_Z) {
+        return false;
+    }
+    switch (event.key()) {
+    case Qt::Key_A: // select all
+    case Qt::Key_C: // the clipboard and undo stay the edit's own
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+bool CEditReplaceBase::event(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::ShortcutOverride && IsWindowAccelerator(*static_cast<QKeyEvent*>(pEvent))) {
+        pEvent->ignore();
+        return false;
+    }
+    return QLineEdit::event(pEvent);
+}
+
 void CEditReplaceBase::keyPressEvent(QKeyEvent* pEvent) {
     const int nKey = pEvent->key();
     // Enter and Escape belong to the dialog, as the dialog manager takes them before an edit.

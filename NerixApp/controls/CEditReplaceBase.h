@@ -53,6 +53,7 @@ protected:
     // of it unless bNotify asks for the notification.
     void ShowModel(bool bNotify);
 
+    bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void inputMethodEvent(QInputMethodEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;

@@ -6,6 +6,7 @@
 
 #include "winport/StringTable.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,6 +127,32 @@ TEST_F(CEditReplaceTest, EnterAndEscapeGoToTheDialog) {
         EXPECT_FALSE(press.isAccepted()) << nKey;
     }
     EXPECT_EQ(m_edit.text(), QStringLiteral("12 34 AB CD"));
+}
+
+// The dialog bar's interval edit has the focus from the start; the frame's accelerators must still
+// reach the frame, while the edit keeps the keys it edits with.
+TEST(CEditReplaceWindow, WindowAcceleratorsPassAFocusedEdit) {
+    QWidget window;
+    auto* pEdit = new CEditReplace(&window);
+    pEdit->SetMode(ER_MODE_DEC, false);
+    int nTriggered = 0;
+    const auto addShortcut = [&window, &nTriggered](QKeyCombination key) {
+        auto* pAction = new QAction(&window);
+        pAction->setShortcut(QKeySequence(key));
+        QObject::connect(pAction, &QAction::triggered, [&nTriggered] { ++nTriggered; });
+        window.addAction(pAction);
+    };
+    addShortcut(Qt::CTRL | Qt::Key_E);
+    addShortcut(Qt::CTRL | Qt::Key_C);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pEdit->setFocus();
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(nTriggered, 1);
+    QTest::keyClick(window.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(nTriggered, 1); // copy stays the edit's
 }
 
 TEST(CEditReplaceLocale, RealFieldShowsTheUsersDecimalSeparator) {
