@@ -1,5 +1,34 @@
 find_package(GTest REQUIRED)
 
+# Every test is its own executable, and nearly all of its compile time went into the same GoogleTest
+# and Qt headers. They are precompiled once per build: one header for the headless tests (Qt Core
+# only) and one with the widgets for the GUI tests, each on a small carrier target the tests reuse it
+# from. Qt Test stays out: its QT_TESTCASE_BUILDDIR/SOURCEDIR differ per folder, which would make the
+# header unusable for all folders but one. CMake adds -Winvalid-pch, so with -Werror a header the
+# compiler would silently drop (different flags or macros) fails the build instead of slowing it.
+set(NERIX_TEST_PCH_HEADLESS
+    <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <functional> <memory>
+    <optional> <string> <thread> <vector>
+    <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList>
+    <QTemporaryDir> <QThread> <QTimer>)
+set(NERIX_TEST_PCH_GUI
+    ${NERIX_TEST_PCH_HEADLESS}
+    <QAction> <QColor> <QFont> <QImage> <QPainter> <QPixmap>
+    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit> <QMainWindow>
+    <QMenu> <QMenuBar> <QPushButton> <QRadioButton> <QTabWidget> <QWidget>)
+
+# The carrier is an executable like the tests, so the header is built with their flags (-fPIE).
+function(nerix_test_pch_carrier name qt_lib headers)
+    if(TARGET ${name})
+        return()
+    endif()
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/cmake/NerixTestPch.cpp)
+    nerix_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${qt_lib} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_precompile_headers(${name} PRIVATE ${${headers}})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)
+endfunction()
+
 # One executable per test source file, registered with CTest under "<folder>.<file>".
 # Usage: nerix_add_tests(FOLDER name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
 function(nerix_add_tests)
@@ -9,6 +38,13 @@ function(nerix_add_tests)
         set(exe ${ARG_FOLDER}_${stem})
         add_executable(${exe} ${src} ${ARG_EXTRA})
         nerix_warnings(${exe})
+        if(ARG_GUI)
+            nerix_test_pch_carrier(nerix_test_pch_gui Qt6::Widgets NERIX_TEST_PCH_GUI)
+            set_target_properties(${exe} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_gui)
+        else()
+            nerix_test_pch_carrier(nerix_test_pch_headless Qt6::Core NERIX_TEST_PCH_HEADLESS)
+            set_target_properties(${exe} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_headless)
+        endif()
         target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         add_test(NAME ${ARG_FOLDER}.${stem} COMMAND ${exe})
