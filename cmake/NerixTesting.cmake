@@ -17,6 +17,15 @@ set(NERIX_TEST_PCH_GUI
     <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit> <QMainWindow>
     <QMenu> <QMenuBar> <QPushButton> <QRadioButton> <QTabWidget> <QWidget>)
 
+# ccache cannot cache a compile that uses a precompiled header (not without sloppiness settings), and
+# its hits beat the header; so by default the header is for builds without a compiler cache, like CI's.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set(NERIX_TEST_PCH_DEFAULT OFF)
+else()
+    set(NERIX_TEST_PCH_DEFAULT ON)
+endif()
+option(NERIX_TEST_PCH "Precompile the headers the tests share" ${NERIX_TEST_PCH_DEFAULT})
+
 # The carrier is an executable like the tests, so the header is built with their flags (-fPIE).
 function(nerix_test_pch_carrier name qt_lib headers)
     if(TARGET ${name})
@@ -29,6 +38,16 @@ function(nerix_test_pch_carrier name qt_lib headers)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)
 endfunction()
 
+function(nerix_test_use_pch target gui)
+    if(gui)
+        nerix_test_pch_carrier(nerix_test_pch_gui Qt6::Widgets NERIX_TEST_PCH_GUI)
+        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_gui)
+    else()
+        nerix_test_pch_carrier(nerix_test_pch_headless Qt6::Core NERIX_TEST_PCH_HEADLESS)
+        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_headless)
+    endif()
+endfunction()
+
 # One executable per test source file, registered with CTest under "<folder>.<file>".
 # Usage: nerix_add_tests(FOLDER name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
 function(nerix_add_tests)
@@ -38,12 +57,8 @@ function(nerix_add_tests)
         set(exe ${ARG_FOLDER}_${stem})
         add_executable(${exe} ${src} ${ARG_EXTRA})
         nerix_warnings(${exe})
-        if(ARG_GUI)
-            nerix_test_pch_carrier(nerix_test_pch_gui Qt6::Widgets NERIX_TEST_PCH_GUI)
-            set_target_properties(${exe} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_gui)
-        else()
-            nerix_test_pch_carrier(nerix_test_pch_headless Qt6::Core NERIX_TEST_PCH_HEADLESS)
-            set_target_properties(${exe} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_headless)
+        if(NERIX_TEST_PCH)
+            nerix_test_use_pch(${exe} ${ARG_GUI})
         endif()
         target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
