@@ -39,6 +39,9 @@ function(nerix_test_pch_carrier name qt_lib headers)
 endfunction()
 
 function(nerix_test_use_pch target gui)
+    # Qt makes its users compile with -fPIC, and the header is valid only for compiles with the same
+    # setting, so the tests that use no Qt get it too.
+    target_compile_options(${target} PRIVATE -fPIC)
     if(gui)
         nerix_test_pch_carrier(nerix_test_pch_gui Qt6::Widgets NERIX_TEST_PCH_GUI)
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_gui)
