@@ -1,19 +1,20 @@
 find_package(GTest REQUIRED)
 
 # Every test is its own executable, and nearly all of its compile time went into the same GoogleTest
-# and Qt headers. They are precompiled once per build: one header for the headless tests (Qt Core
-# only) and one with the widgets for the GUI tests, each on a small carrier target the tests reuse it
-# from. Qt Test stays out: its QT_TESTCASE_BUILDDIR/SOURCEDIR differ per folder, which would make the
-# header unusable for all folders but one. CMake adds -Winvalid-pch, so with -Werror a header the
-# compiler would silently drop (different flags or macros) fails the build instead of slowing it.
+# and Qt headers. They are precompiled once per build: one header for the headless tests (GoogleTest
+# and the standard library: some of them use no Qt, and Qt's macros such as QT_NO_DEBUG would make a
+# header with Qt invalid for them) and one with Qt and the widgets for the GUI tests, each on a small
+# carrier target the tests reuse it from. Qt Test stays out: its QT_TESTCASE_BUILDDIR/SOURCEDIR differ
+# per folder, which would make the header unusable for all folders but one. CMake adds -Winvalid-pch,
+# so with -Werror a header the compiler would silently drop (other flags or macros) fails the build
+# instead of slowing it.
 set(NERIX_TEST_PCH_HEADLESS
     <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <functional> <memory>
-    <optional> <string> <thread> <vector>
-    <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList>
-    <QTemporaryDir> <QThread> <QTimer>)
+    <optional> <string> <thread> <vector>)
 set(NERIX_TEST_PCH_GUI
     ${NERIX_TEST_PCH_HEADLESS}
-    <QAction> <QColor> <QFont> <QImage> <QPainter> <QPixmap>
+    <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList>
+    <QTemporaryDir> <QThread> <QTimer> <QAction> <QColor> <QFont> <QImage> <QPainter> <QPixmap>
     <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit> <QMainWindow>
     <QMenu> <QMenuBar> <QPushButton> <QRadioButton> <QTabWidget> <QWidget>)
 
@@ -34,19 +35,20 @@ function(nerix_test_pch_carrier name qt_lib headers)
     add_executable(${name} ${CMAKE_SOURCE_DIR}/cmake/NerixTestPch.cpp)
     nerix_warnings(${name})
     target_link_libraries(${name} PRIVATE ${qt_lib} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_compile_options(${name} PRIVATE -fPIC)
     target_precompile_headers(${name} PRIVATE ${${headers}})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)
 endfunction()
 
 function(nerix_test_use_pch target gui)
-    # Qt makes its users compile with -fPIC, and the header is valid only for compiles with the same
-    # setting, so the tests that use no Qt get it too.
+    # Qt makes its users compile with -fPIC, and a header is valid only for compiles with the same
+    # setting, so the carriers and the tests that use no Qt get it too.
     target_compile_options(${target} PRIVATE -fPIC)
     if(gui)
         nerix_test_pch_carrier(nerix_test_pch_gui Qt6::Widgets NERIX_TEST_PCH_GUI)
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_gui)
     else()
-        nerix_test_pch_carrier(nerix_test_pch_headless Qt6::Core NERIX_TEST_PCH_HEADLESS)
+        nerix_test_pch_carrier(nerix_test_pch_headless "" NERIX_TEST_PCH_HEADLESS)
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_headless)
     endif()
 endfunction()
