@@ -44,6 +44,11 @@ function(nerix_test_use_pch target gui)
     # Qt makes its users compile with -fPIC, and a header is valid only for compiles with the same
     # setting, so the carriers and the tests that use no Qt get it too.
     target_compile_options(${target} PRIVATE -fPIC)
+    # GCC 12 at -O2 takes std::string's inlined copies for overflows when the standard headers come from
+    # a precompiled header (false positives; the tests' real bounds are checked under ASan).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+    endif()
     if(gui)
         nerix_test_pch_carrier(nerix_test_pch_gui Qt6::Widgets NERIX_TEST_PCH_GUI)
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nerix_test_pch_gui)
