@@ -14,8 +14,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-status=0
-for target in "$bin"/fuzz_*; do
+# One target per core at a time: each fuzzer runs single-threaded for its fixed time, so running them
+# side by side keeps the coverage per target and divides the stage's wall time by the cores.
+fuzz_target() {
+    local target=$1 name
     name="$(basename "$target")"
     mkdir -p "$work/$name"
     # The seeds first replay as they are (every input that once broke a reader stays mended), then
@@ -23,8 +25,7 @@ for target in "$bin"/fuzz_*; do
     if ! "$target" -runs=0 "fuzz/corpus/$name" >"$work/$name.replay.log" 2>&1; then
         tail -n 40 "$work/$name.replay.log"
         echo "FAIL: $name on its seed corpus"
-        status=1
-        continue
+        return 1
     fi
     if ! "$target" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -max_len=8192 \
         -artifact_prefix="$work/$name-" "$work/$name" "fuzz/corpus/$name" >"$work/$name.log" 2>&1; then
@@ -33,9 +34,22 @@ for target in "$bin"/fuzz_*; do
             [ -e "$artifact" ] && { echo "input ($artifact):"; od -A d -t x1 "$artifact" | head -n 20; }
         done
         echo "FAIL: $name"
-        status=1
-        continue
+        return 1
     fi
     echo "ok: $name ($(grep -o 'Done [0-9]* runs' "$work/$name.log" || echo 'no run count'))"
+}
+status=0
+running=0
+for target in "$bin"/fuzz_*; do
+    if [ "$running" -ge "$(nproc)" ]; then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
+    fuzz_target "$target" &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
 done
 exit "$status"

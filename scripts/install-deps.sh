@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libftdi1-dev libusb-1.0-0-dev
     libcminpack-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev lld
 )
 
 missing=()
