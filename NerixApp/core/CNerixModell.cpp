@@ -504,11 +504,6 @@ DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values) {
     return 0;
 }
 
-DWORD WriteAndVerifyEEPWords(BYTE byFirst, std::span<const WORD> values) {
-    const DWORD dwStatus = WriteEEPWords(byFirst, values);
-    return dwStatus != 0 ? dwStatus : VerifyEEPWords(byFirst, values);
-}
-
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended) {
     if (IsOffline()) {
         return NERIX_ERR_NO_ADAPTER;

@@ -96,8 +96,6 @@ DWORD WriteEEPWords(BYTE byFirst, std::span<const WORD> values);
 // Reads back what WriteEEPWords wrote: NERIX_ERR_EEPROM_MISMATCH at the first word that differs.
 // An EEPROM still busy drops a write without a word of reply; only a read-back shows it.
 DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values);
-// WriteEEPWords, then VerifyEEPWords of the same words: the status of the first that fails.
-DWORD WriteAndVerifyEEPWords(BYTE byFirst, std::span<const WORD> values);
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended);
 DWORD ReadConfigRegisters(RegisterImage image, BOOL bExtended);
 DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly);
