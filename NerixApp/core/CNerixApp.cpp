@@ -289,12 +289,14 @@ int CNerixApp::ExitInstance(bool bUnattended) {
 
 QString CNerixApp::StreamFolder(const QString& strChosen) {
     const QString strShared = QDir(QDir::tempPath()).canonicalPath();
-    if (!strChosen.isEmpty() && QFileInfo(strChosen).isDir() &&
-        QDir(strChosen).canonicalPath() != strShared) {
-        return strChosen;
-    }
     const QString strCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString strOwn = strCache + QStringLiteral("/stream");
+    // The private folder comes back from the settings as the folder last used: it is never taken
+    // as a chosen one, so whatever stands at its place is looked at each time.
+    if (!strChosen.isEmpty() && QDir::cleanPath(strChosen) != QDir::cleanPath(strOwn) &&
+        QFileInfo(strChosen).isDir() && QDir(strChosen).canonicalPath() != strShared) {
+        return strChosen;
+    }
     QDir().mkpath(strCache);
     MakePrivateFolder(QFile::encodeName(strOwn));
     return strOwn;

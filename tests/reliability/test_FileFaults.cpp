@@ -413,7 +413,8 @@ TEST(StreamFolder, ALinkAtThePrivateFolderIsNotFollowed) {
     ASSERT_EQ(0, ::chmod(QFile::encodeName(strTarget).constData(), 0755));
     ASSERT_TRUE(QFile::link(strTarget, strOwn));
 
-    EXPECT_EQ(strOwn, CNerixApp::StreamFolder({}));
+    // As the program finds it: in its settings, as the folder last used.
+    EXPECT_EQ(strOwn, CNerixApp::StreamFolder(strOwn));
     const QFileInfo own(strOwn);
     EXPECT_FALSE(own.isSymLink());
     EXPECT_TRUE(own.isDir());
