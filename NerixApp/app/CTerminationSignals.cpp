@@ -8,14 +8,43 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <csignal>
+#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// Written by the handler, read by the notifier; -1 while no instance listens.
-std::array<int, 2> g_sockets{-1, -1};
+// The socket pair the handler writes to. It is made once per process and never closed: a signal
+// that comes late, on another thread while an instance goes, writes to a descriptor that no other
+// file can have taken over. Lock-free atomics are async-signal-safe to read.
+struct SignalPipe {
+    std::atomic<int> writeEnd{-1};
+    std::atomic<int> readEnd{-1};
+};
+SignalPipe g_pipe;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The read end, made on first use; -1 when no pair could be made.
+int ReadEnd() {
+    static std::once_flag made;
+    std::call_once(made, [] {
+        std::array<int, 2> fds{-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds.data()) == 0) {
+            g_pipe.readEnd = fds[1];
+            g_pipe.writeEnd = fds[0];
+        }
+    });
+    return g_pipe.readEnd;
+}
+
+// Bytes of signals that came while no instance listened are no request to the next one.
+void Drain(int fd) {
+    std::array<char, 64> bytes{};
+    while (::read(fd, bytes.data(), bytes.size()) > 0) {
+    }
+}
 
 constexpr std::array<int, 2> kSignals = {SIGTERM, SIGINT};
 
@@ -30,14 +59,15 @@ constexpr int kMainLoopLevel = 1;
 } // namespace
 
 CTerminationSignals::CTerminationSignals(QObject* pParent) : QObject(pParent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sockets.data()) != 0) {
-        g_sockets = {-1, -1};
+    const int fdRead = ReadEnd();
+    if (fdRead < 0) {
         return;
     }
+    Drain(fdRead);
     m_pEnding = new QTimer(this);
     m_pEnding->setInterval(kEndingTickMs);
     connect(m_pEnding, &QTimer::timeout, this, &CTerminationSignals::OnEndingTick);
-    m_pNotifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
+    m_pNotifier = new QSocketNotifier(fdRead, QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &CTerminationSignals::OnReadable);
     struct sigaction action {};
     action.sa_handler = &CTerminationSignals::OnSignal;
@@ -53,27 +83,21 @@ CTerminationSignals::~CTerminationSignals() {
         std::signal(iSignal, SIG_DFL);
     }
     delete m_pNotifier;
-    for (int& fd : g_sockets) {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
 }
 
 // Async-signal-safe: one write, errno kept.
 void CTerminationSignals::OnSignal(int /*iSignal*/) {
     const int iSavedErrno = errno;
     const char cByte = 1;
-    if (g_sockets[0] >= 0) {
-        [[maybe_unused]] const ssize_t nWritten = ::write(g_sockets[0], &cByte, 1);
+    const int fd = g_pipe.writeEnd.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t nWritten = ::write(fd, &cByte, 1);
     }
     errno = iSavedErrno;
 }
 
 void CTerminationSignals::OnReadable() {
-    char cByte = 0;
-    [[maybe_unused]] const ssize_t nRead = ::read(g_sockets[1], &cByte, 1);
+    Drain(ReadEnd());
     if (m_pEnding->isActive()) {
         return; // already on the way out
     }

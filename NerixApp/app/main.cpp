@@ -95,7 +95,9 @@ int main(int argc, char* argv[]) {
         }
         // A termination signal ends the program the way closing the frame does.
         CTerminationSignals termination;
-        QObject::connect(&termination, &CTerminationSignals::terminationRequested, &ui, [&ui] {
+        bool bSignalled = false;
+        QObject::connect(&termination, &CTerminationSignals::terminationRequested, &ui, [&ui, &bSignalled] {
+            bSignalled = true;
             if (CMainFrame* pFrame = ui.Frame()) {
                 pFrame->EndProgram();
             } else {
@@ -105,7 +107,11 @@ int main(int argc, char* argv[]) {
         if (theApp.InitInstance(&ui, QApplication::arguments())) {
             iResult = QApplication::exec();
         }
-        theApp.ExitInstance();
+        if (bSignalled) {
+            // Whatever still asks on the way out is answered safely and written to stderr.
+            winport::Prompter::install(nullptr);
+        }
+        theApp.ExitInstance(bSignalled);
     }
     // The channels go while the driver back-end they talk to still exists.
     g_Modell.Teardown();

@@ -9,9 +9,12 @@
 #include "NerixHints.h"
 #include "ui_CConfigPageStreamingDlg.h"
 #include "winport/FileChooser.h"
+#include "winport/Prompter.h"
 #include "winport/StringTable.h"
+#include "winport/WinDefs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimerEvent>
 
@@ -19,6 +22,8 @@ namespace {
 
 constexpr unsigned kStringImportFilter = 296;
 constexpr unsigned kStringFolderTitle = 297;
+constexpr unsigned kStringImportNotWritten = 17046;
+constexpr unsigned kStringAppTitle = 57344;
 constexpr int kSizeDigits = 7;
 
 // The wait cursor while the import blocks the window.
@@ -148,14 +153,22 @@ void CConfigPageStreamingDlg::OnBnClickedImport() {
         return;
     }
     std::optional<int> imported;
+    bool bNotWritten = false;
+    const QString strStreamPath = CStreamingPageRules::StreamFilePath(theApp.m_strStreamDirectory);
     {
         const WaitCursor wait;
         imported = CStreamImport::Import(
-            *file, theApp.m_Stream, CStreamingPageRules::StreamFilePath(theApp.m_strStreamDirectory),
-            [this](std::int64_t llDone, std::int64_t llTotal) { ShowImportProgress(llDone, llTotal); });
+            *file, theApp.m_Stream, strStreamPath,
+            [this](std::int64_t llDone, std::int64_t llTotal) { ShowImportProgress(llDone, llTotal); },
+            &bNotWritten);
     }
     ResetFillBar();
     OnTimer();
+    if (bNotWritten) {
+        winport::Prompter::current().messageBox(
+            winport::StringTable::load(kStringImportNotWritten).arg(QDir::toNativeSeparators(strStreamPath)),
+            winport::StringTable::load(kStringAppTitle), winport::MB_OK | winport::MB_ICONERROR);
+    }
     if (imported && m_pDoc != nullptr) {
         m_pDoc->m_nStreamCount = theApp.m_Stream.GetStoredSamples();
         m_pDoc->m_nStreamPos = theApp.m_Stream.GetSampleCount();

@@ -17,6 +17,9 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CNerixApp theApp;
 std::atomic<int> g_iDebugLevel{6};
@@ -33,6 +36,27 @@ constexpr unsigned kStringSettingsNotSaved = 17045;
 
 void Complain(const QString& strText) {
     std::fprintf(stderr, "NerixApp: %s\n", qPrintable(strText));
+}
+
+// A link at the folder's place is never followed (its target would become this user's private
+// folder and receive the stream file): it is removed and a real folder made. A folder that already
+// stood there gets its mode set on the folder itself.
+void MakePrivateFolder(const QByteArray& path) {
+    struct stat named {};
+    if (::lstat(path.constData(), &named) == 0 && S_ISLNK(named.st_mode)) {
+        Complain(QStringLiteral("removed the link at the stream folder %1").arg(QFile::decodeName(path)));
+        ::unlink(path.constData());
+    }
+    ::mkdir(path.constData(), S_IRWXU);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid()) {
+        ::fchmod(fd, S_IRWXU);
+    }
+    ::close(fd);
 }
 
 using CreateInstanceFn = CVelcor* (*)();
@@ -231,7 +255,7 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
     return 1;
 }
 
-int CNerixApp::ExitInstance() {
+int CNerixApp::ExitInstance(bool bUnattended) {
     if (m_pUi != nullptr && m_bSettingsRead) {
         m_pUi->SaveTheme(ThemeSection());
     }
@@ -252,8 +276,10 @@ int CNerixApp::ExitInstance() {
             const QString strText = winport::StringTable::load(kStringSettingsNotSaved)
                                         .arg(QDir::toNativeSeparators(store.filePath()));
             Complain(strText);
-            winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
-                                                    winport::MB_OK | winport::MB_ICONERROR);
+            if (!bUnattended) {
+                winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                                        winport::MB_OK | winport::MB_ICONERROR);
+            }
         }
         m_bSettingsRead = false;
     }
@@ -263,15 +289,16 @@ int CNerixApp::ExitInstance() {
 
 QString CNerixApp::StreamFolder(const QString& strChosen) {
     const QString strShared = QDir(QDir::tempPath()).canonicalPath();
-    if (!strChosen.isEmpty() && QFileInfo(strChosen).isDir() &&
-        QDir(strChosen).canonicalPath() != strShared) {
+    const QString strCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString strOwn = strCache + QStringLiteral("/stream");
+    // The private folder comes back from the settings as the folder last used: it is never taken
+    // as a chosen one, so whatever stands at its place is looked at each time.
+    if (!strChosen.isEmpty() && QDir::cleanPath(strChosen) != QDir::cleanPath(strOwn) &&
+        QFileInfo(strChosen).isDir() && QDir(strChosen).canonicalPath() != strShared) {
         return strChosen;
     }
-    const QString strOwn =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/stream");
-    QDir().mkpath(strOwn);
-    // Made with the umask; a folder that already stood there gets its mode set as well.
-    QFile::setPermissions(strOwn, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(strCache);
+    MakePrivateFolder(QFile::encodeName(strOwn));
     return strOwn;
 }
 

@@ -52,8 +52,10 @@ public:
 
     // Start-up; false ends the program without a main window (the reason is on stderr).
     BOOL InitInstance(INerixAppUi* pUi, const QStringList& arguments);
-    // Shutdown; runs after a failed start-up too.
-    int ExitInstance();
+    // Shutdown; runs after a failed start-up too. With bUnattended (a termination signal ended the
+    // run: nobody may be there to answer, and the session waits for the end) its failures go to
+    // stderr, never into a box.
+    int ExitInstance(bool bUnattended = false);
 
     // Ctrl+Alt+A: maker mode on or off, never in adjust mode, only with a main window.
     void OnMakerModeKey();

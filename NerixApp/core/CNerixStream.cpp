@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -32,25 +33,66 @@ bool FullTransfer(bool bWrite, int fd, void* pData, size_t nBytes, off_t llOffse
     return true;
 }
 
-// The file at pszPath, never through a link and without waiting on a FIFO, locked for this stream
-// alone: another stream (this program's second instance) holding it leaves it untouched and the
-// open fails with EWOULDBLOCK. -1 with errno set on failure.
-int OpenLocked(const char* pszPath) {
-    const int fd = ::open(pszPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+// The path still names the file open on fd (nobody replaced it since).
+bool NamesOpenFile(const std::string& strPath, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::lstat(strPath.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+// A stream file this user made and nobody else reaches: one a folder shared with others could
+// have planted (another owner, a second name for someone's file) is never written.
+bool IsOwnSingleFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+}
+
+// Makes room at the path for a new stream file. What stands there is removed only when it is a
+// stale stream file of this user that no other instance holds; a file another instance holds fails
+// with EWOULDBLOCK, anything else (another owner's file, a file with more names, a link, a FIFO, a
+// folder) with EEXIST. True when the path is free.
+bool RemoveStale(const std::string& strPath) {
+    struct stat named {};
+    if (::lstat(strPath.c_str(), &named) != 0) {
+        return errno == ENOENT;
+    }
+    if (!IsOwnSingleFile(named)) {
+        errno = EEXIST;
+        return false;
+    }
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat open {};
+    int nError = 0;
+    if (::fstat(fd, &open) != 0 || !IsOwnSingleFile(open) || open.st_ino != named.st_ino) {
+        nError = EEXIST;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        nError = errno == EINTR ? EWOULDBLOCK : errno;
+    } else if (!NamesOpenFile(strPath, fd) || ::unlink(strPath.c_str()) != 0) {
+        nError = EEXIST;
+    }
+    ::close(fd);
+    errno = nError;
+    return nError == 0;
+}
+
+// A new file at the path, made by this call (never an existing one, never through a link), mode
+// 0600 whatever the umask, locked for this stream alone. -1 with errno set on failure.
+int CreateLocked(const std::string& strPath) {
+    const int fd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return -1;
     }
     struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
     int nError = 0;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        nError = EINVAL;
-    } else if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
         nError = errno;
+    } else if (::fstat(fd, &info) != 0 || !IsOwnSingleFile(info)) {
+        nError = EEXIST;
     } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         nError = errno == EINTR ? EWOULDBLOCK : errno;
-    } else if (::ftruncate(fd, 0) != 0) {
-        nError = errno;
     }
     if (nError != 0) {
         ::close(fd);
@@ -60,12 +102,32 @@ int OpenLocked(const char* pszPath) {
     return fd;
 }
 
-// The path still names the file open on fd (nobody replaced it since).
-bool NamesOpenFile(const std::string& strPath, int fd) {
-    struct stat named {};
-    struct stat open {};
-    return ::lstat(strPath.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-           named.st_ino == open.st_ino;
+// The one way a stream file comes to be, for measuring and for an import alike.
+int CreateStreamFile(const std::string& strPath) {
+    return RemoveStale(strPath) ? CreateLocked(strPath) : -1;
+}
+
+// A fresh file beside strPath for content that replaces the stream file only once it is complete.
+int CreateBeside(const std::string& strPath, std::string& strMade) {
+    static std::atomic<unsigned> s_nNext{0};
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        strMade = strPath + ".new" + std::to_string(::getpid()) + "-" + std::to_string(s_nNext++);
+        const int fd = CreateLocked(strMade);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Removes a file this stream made and still holds, keeping errno.
+void Discard(const std::string& strPath, int fd) {
+    const int nError = errno;
+    if (NamesOpenFile(strPath, fd)) {
+        ::unlink(strPath.c_str());
+    }
+    ::close(fd);
+    errno = nError;
 }
 
 } // namespace
@@ -82,7 +144,7 @@ BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
     if (pszPath == nullptr || nCapacity <= 0) {
         return 0;
     }
-    const int fd = OpenLocked(pszPath);
+    const int fd = CreateStreamFile(pszPath);
     if (fd < 0) {
         return 0;
     }
@@ -91,6 +153,40 @@ BOOL CNerixStream::Open(const char* pszPath, int nCapacity) {
     m_nCapacity = nCapacity;
     m_nStoredSamples = 0;
     m_llWritePos = 0;
+    return 1;
+}
+
+BOOL CNerixStream::Load(const char* pszPath, std::span<const _STRUCT_FPGAVALUES> records) {
+    std::scoped_lock lock(m_csRead, m_csWrite);
+    if (pszPath == nullptr || records.empty() || records.size() > static_cast<size_t>(INT_MAX)) {
+        errno = EINVAL;
+        return 0;
+    }
+    const std::string strPath = pszPath;
+    std::string strNew;
+    const int fd = CreateBeside(strPath, strNew);
+    if (fd < 0) {
+        return 0;
+    }
+    if (!FullTransfer(true, fd, const_cast<_STRUCT_FPGAVALUES*>(records.data()), records.size_bytes(), 0)) {
+        if (errno == 0) {
+            errno = ENOSPC;
+        }
+        Discard(strNew, fd);
+        return 0;
+    }
+    // The stream's own file is replaced; any other file at the path only when it is stale.
+    const bool bOwn = m_fd >= 0 && m_strPath == strPath && NamesOpenFile(m_strPath, m_fd);
+    if ((!bOwn && !RemoveStale(strPath)) || ::rename(strNew.c_str(), strPath.c_str()) != 0) {
+        Discard(strNew, fd);
+        return 0;
+    }
+    CloseLocked();
+    m_fd = fd;
+    m_strPath = strPath;
+    m_nCapacity = static_cast<int>(records.size());
+    m_nStoredSamples = static_cast<int>(records.size());
+    m_llWritePos = static_cast<int64_t>(records.size());
     return 1;
 }
 

@@ -24,11 +24,17 @@ public:
     // Closes and deletes the file.
     ~CNerixStream();
 
-    // Creates or empties the file at pszPath for `capacity` samples and locks it. The previous
+    // Creates the file at pszPath anew for `capacity` samples (mode 0600) and locks it. The previous
     // stream's file is deleted first; a failure leaves the stream closed with no path, capacity or
-    // samples. A link at the path, a file that is no regular one, and a file another stream holds
-    // (errno EWOULDBLOCK) are refused, the last without touching its content.
+    // samples. A file already at the path is removed only when it is a stale stream file of this
+    // user (regular, one name, held by no other stream); a file another stream holds is refused with
+    // errno EWOULDBLOCK, anything else (a link, another owner's file, a second name of a file) with
+    // EEXIST, each without touching its content.
     BOOL Open(const char* pszPath, int nCapacity);
+    // Makes the stream hold exactly `records`, its capacity their count, in a new file at pszPath
+    // that replaces the stream's file only once every record is written. On failure (errno set) the
+    // stream and its file are as they were. What stands at the path is treated as Open does.
+    BOOL Load(const char* pszPath, std::span<const _STRUCT_FPGAVALUES> records);
     // Closes and deletes the file: once its lock is given up it may be another instance's.
     void Close();
     bool IsOpen() const;

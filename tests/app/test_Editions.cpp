@@ -1,5 +1,6 @@
 // Both editions start offscreen on the simulated adapter and show their language; a missing adapter
 // library ends start-up without a window.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,6 +92,38 @@ TEST(Editions, TerminationSignalsEndThroughTheFramesShutdown) {
         EXPECT_TRUE(text.contains("BarState=")) << text.toStdString();
         EXPECT_TRUE(text.contains("DeviceSerialNo=")) << text.toStdString();
     }
+}
+
+// A signal with the settings unsaveable (a folder stands at the settings file's place): the failure
+// goes to stderr instead of a box nobody answers, and the program ends.
+TEST(Editions, TerminationSignalWithUnsaveableSettingsStillEnds) {
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("NERIX_ADAPTER", "sim");
+    env.insert("NERIX_QUIT_AFTER_START", "0");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_DATA_HOME", config.path());
+    env.insert("XDG_CACHE_HOME", config.path());
+    process.setProcessEnvironment(env);
+    process.start(NERIX_APP_EN, {});
+    QByteArray out;
+    while (!out.contains("debug window:") && process.waitForReadyRead(60000)) {
+        out += process.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("started:")) << out.toStdString();
+    ASSERT_TRUE(QDir().mkpath(config.filePath("Nerix-Monitor/Nerix.ini")));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const bool bEnded = process.waitForFinished(60000);
+    if (!bEnded) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(bEnded) << "the program waited on a box after the signal";
+    EXPECT_EQ(QProcess::NormalExit, process.exitStatus());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("The settings could not be saved to")) << err.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and the texts follow the German notation and edition.
 #include "../controls/GuiTestMain.h"
 #include "../core/UserLocaleChild.h"
+#include "../reliability/FileFaults.h"
 #include "CConfigPageStreamingDlg.h"
 #include "CEditReplace.h"
 #include "CFilenameEdit.h"
@@ -15,6 +16,7 @@
 
 #include "winport/RegisteredMessageEvent.h"
 #include "winport/ScriptedFileChooser.h"
+#include "winport/ScriptedPrompter.h"
 #include "winport/TranslationSet.h"
 
 #include <QDir>
@@ -203,6 +205,33 @@ TEST_F(StreamingPageTest, ImportOfTooShortAFileKeepsTheStream) {
     EXPECT_EQ(theApp.m_Stream.GetStoredSamples(), 9);
     EXPECT_EQ(m_hidden.Count(HINT_STREAM_RESET), 0);
     EXPECT_EQ(theApp.m_strImportDirectory, recordings.path());
+}
+
+// A disk that fills up during the import: a box says that nothing was imported, and the stream
+// keeps the recording it held.
+TEST_F(StreamingPageTest, ImportOnAFullDiskSaysSoAndKeepsTheRecording) {
+    QTemporaryDir recordings;
+    const QString strFile = recordings.filePath("run.dat");
+    {
+        QFile file(strFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(500 * sizeof(_STRUCT_FPGAVALUES), '\x01'));
+    }
+    Append(9);
+    winport::ScriptedFileChooser chooser({strFile});
+    winport::ScriptedPrompter prompter;
+    {
+        const FileSizeLimit diskFull(100 * sizeof(_STRUCT_FPGAVALUES));
+        Click(1789);
+    }
+    EXPECT_EQ(theApp.m_Stream.GetStoredSamples(), 9);
+    EXPECT_EQ(theApp.m_Stream.GetCapacity(), 100000);
+    EXPECT_EQ(m_hidden.Count(HINT_STREAM_RESET), 0);
+    ASSERT_EQ(prompter.questions().size(), 1u);
+    EXPECT_TRUE(
+        prompter.questions()[0].text.startsWith("The stream file " + QDir::toNativeSeparators(StreamFile())))
+        << prompter.questions()[0].text.toStdString();
+    EXPECT_TRUE(prompter.questions()[0].text.contains("the stream keeps its recording"));
 }
 
 TEST_F(StreamingPageTest, ImportIsOfferedOnlyWhileNotMeasuring) {

@@ -8,6 +8,7 @@
 
 #include "winport/StringTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -235,16 +236,25 @@ TEST_F(ExportFileTest, EmptyStreamGivesTheHeaderAndUnwritableFolderFails) {
               CExportWriter::EResult::CreateFailed);
 }
 
-TEST_F(ExportFileTest, UnreadableSamplesGetNoLineButCount) {
+// An export with a row missing is no export: it fails and the file that was there stays.
+TEST_F(ExportFileTest, UnreadableSamplesFailTheExportAndKeepTheOldFile) {
     ASSERT_TRUE(m_stream.Write(std::vector<_STRUCT_FPGAVALUES>{Sample(0), Sample(1)}));
+    const QString strPath = m_dir.filePath("x.dat2");
+    {
+        QFile old(strPath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old export\r\n");
+    }
     CExportWriter writer = Writer(CExportWriter::TYPE_RAW, CExportWriter::FORMAT_DAT2);
-    ASSERT_EQ(writer.Open(m_dir.filePath("x.dat2")), CExportWriter::EResult::Ok);
+    ASSERT_EQ(writer.Open(strPath), CExportWriter::EResult::Ok);
     int nDone = 0;
     // The caller believes in four samples; the last two cannot be read.
-    writer.Step(m_stream, 4, m_stream.GetSampleCount(), 100, nDone);
-    writer.Close();
+    EXPECT_EQ(writer.Step(m_stream, 4, m_stream.GetSampleCount(), 100, nDone),
+              CExportWriter::EResult::WriteFailed);
     EXPECT_EQ(nDone, 4);
-    EXPECT_EQ(ReadAll(m_dir.filePath("x.dat2")).count("\r\n"), 3);
+    EXPECT_NE(writer.Close(), CExportWriter::EResult::Ok);
+    EXPECT_EQ(ReadAll(strPath), QByteArray("old export\r\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
 }
 
 } // namespace

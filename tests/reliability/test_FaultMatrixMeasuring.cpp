@@ -1,8 +1,8 @@
 // Measuring and the export of what was measured, under faults: the adapter's faults strike the
 // acquisition thread's reads, the file faults strike the stream file and the export's target.
 // Whatever strikes, every tick ends, the stream file holds only whole samples that were really
-// read, the document is unchanged, and an export either succeeds with one whole line per readable
-// sample or says that it failed.
+// read, the document is unchanged, and an export either succeeds with one whole line per sample
+// or says that it failed (a sample it cannot read fails it).
 #include "CExportWriter.h"
 #include "ConfigSimFixture.h"
 #include "FaultInjection.h"
@@ -278,11 +278,17 @@ TEST_P(ExportMatrixTest, EndsWithAWholeFileOrAFailure) {
         EXPECT_FALSE(QFileInfo::exists(strTarget)) << "a failed export leaves what it wrote behind";
         break;
     default:
+        if (uReadable < static_cast<std::size_t>(nStored)) {
+            // Rows it could not read: no completion over them, and no file with holes.
+            EXPECT_EQ(result, CExportWriter::EResult::WriteFailed);
+            EXPECT_NE(closed, CExportWriter::EResult::Ok);
+            EXPECT_FALSE(QFileInfo::exists(strTarget)) << "an export with missing rows was put in place";
+            break;
+        }
         ASSERT_EQ(result, CExportWriter::EResult::Ok);
         ASSERT_EQ(closed, CExportWriter::EResult::Ok);
         EXPECT_EQ(nDone, nStored);
-        EXPECT_EQ(Lines(strTarget).size(), 1 + uReadable)
-            << "one header line and one line per readable sample";
+        EXPECT_EQ(Lines(strTarget).size(), 1 + uReadable) << "one header line and one line per sample";
         break;
     }
     EXPECT_EQ(theApp.m_Stream.GetStoredSamples(), nStored) << "the export changed the stream";

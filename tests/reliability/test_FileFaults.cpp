@@ -25,8 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -393,6 +398,201 @@ TEST(StreamFolder, IsPrivateUnlessChosen) {
     EXPECT_EQ(strOwn, CNerixApp::StreamFolder(home.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(home.path(), CNerixApp::StreamFolder(home.path()));
     qunsetenv("XDG_CACHE_HOME");
+}
+
+// The private folder's place taken by a link to a folder of someone else: the link is not
+// followed, the folder it points to keeps its mode, and the stream file goes to a real folder.
+TEST(StreamFolder, ALinkAtThePrivateFolderIsNotFollowed) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    const QString strOwn = CNerixApp::StreamFolder({});
+    ASSERT_TRUE(QDir(strOwn).removeRecursively());
+    const QString strTarget = home.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(strTarget));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strTarget).constData(), 0755));
+    ASSERT_TRUE(QFile::link(strTarget, strOwn));
+
+    // As the program finds it: in its settings, as the folder last used.
+    EXPECT_EQ(strOwn, CNerixApp::StreamFolder(strOwn));
+    const QFileInfo own(strOwn);
+    EXPECT_FALSE(own.isSymLink());
+    EXPECT_TRUE(own.isDir());
+    struct stat target {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(strTarget).constData(), &target));
+    EXPECT_EQ(0755u, target.st_mode & 07777) << "the link's target was made private";
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+enum class EPlanted { None, StaleOwn0666, Foreign0666, HardLink, SymLink, HeldByOtherInstance };
+
+// Whatever stands at the stream file's place in a chosen folder before measuring or an import:
+// only a stale stream file of this user is replaced; the stream file is always one this program
+// made, 0600, with one name. Every other file keeps its content, owner and mode.
+TEST(StreamFileInChosenFolder, IsNeverAFileTheProgramDidNotMake) {
+    const struct {
+        const char* pszName;
+        EPlanted ePlanted;
+        bool bTaken;
+        int nErrno;
+    } rows[] = {
+        {"nothing there", EPlanted::None, true, 0},
+        {"own stale file 0666", EPlanted::StaleOwn0666, true, 0},
+        {"another owner's file 0666", EPlanted::Foreign0666, false, EEXIST},
+        {"hard link to a user's file", EPlanted::HardLink, false, EEXIST},
+        {"symbolic link", EPlanted::SymLink, false, EEXIST},
+        {"held by another instance", EPlanted::HeldByOtherInstance, false, EWOULDBLOCK},
+    };
+    const QByteArray planted = "somebody's data, not a recording";
+    for (const auto& row : rows) {
+        for (const bool bImport : {false, true}) {
+            SCOPED_TRACE(std::string(row.pszName) + (bImport ? " (import)" : " (measuring)"));
+            if (row.ePlanted == EPlanted::Foreign0666 && ::geteuid() != 0) {
+                continue; // only root can give a file away
+            }
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString strPath = dir.filePath(QLatin1String(CNerixStream::kFileName));
+            const QByteArray path = QFile::encodeName(strPath);
+            const QString strOther = dir.filePath(QStringLiteral("users-file"));
+            CNerixStream other;
+            switch (row.ePlanted) {
+            case EPlanted::None:
+                break;
+            case EPlanted::StaleOwn0666:
+            case EPlanted::Foreign0666:
+                ASSERT_TRUE(winport::SafeFile::writeAtomically(strPath, planted));
+                ASSERT_EQ(0, ::chmod(path.constData(), 0666));
+                if (row.ePlanted == EPlanted::Foreign0666) {
+                    ASSERT_EQ(0, ::chown(path.constData(), 65534, 65534));
+                }
+                break;
+            case EPlanted::HardLink:
+            case EPlanted::SymLink:
+                ASSERT_TRUE(winport::SafeFile::writeAtomically(strOther, planted));
+                ASSERT_EQ(0, row.ePlanted == EPlanted::HardLink
+                                 ? ::link(QFile::encodeName(strOther).constData(), path.constData())
+                                 : ::symlink(QFile::encodeName(strOther).constData(), path.constData()));
+                break;
+            case EPlanted::HeldByOtherInstance:
+                ASSERT_TRUE(other.Open(path.constData(), 10));
+                ASSERT_TRUE(other.Write(std::vector<_STRUCT_FPGAVALUES>(3, Sample(7))));
+                break;
+            }
+            struct stat before {};
+            ::lstat(path.constData(), &before);
+
+            CNerixStream stream;
+            errno = 0;
+            bool bTaken = false;
+            if (bImport) {
+                const QString strRecording = dir.filePath(QStringLiteral("recording.dat"));
+                const _STRUCT_FPGAVALUES sample = Sample(1);
+                ASSERT_TRUE(winport::SafeFile::writeAtomically(
+                    strRecording, QByteArray(reinterpret_cast<const char*>(&sample), sizeof(sample))));
+                bool bNotWritten = false;
+                bTaken = CStreamImport::Import(strRecording, stream, strPath, {}, &bNotWritten).has_value();
+                EXPECT_EQ(!row.bTaken, bNotWritten);
+            } else {
+                bTaken = stream.Open(path.constData(), 10) != 0;
+                ASSERT_EQ(row.nErrno, bTaken ? 0 : errno);
+                if (bTaken) {
+                    ASSERT_TRUE(stream.Write(std::vector<_STRUCT_FPGAVALUES>(2, Sample(1))));
+                }
+            }
+            EXPECT_EQ(row.bTaken, bTaken);
+            struct stat after {};
+            ASSERT_EQ(0, ::lstat(path.constData(), &after));
+            if (bTaken) {
+                EXPECT_TRUE(S_ISREG(after.st_mode));
+                EXPECT_EQ(0600u, after.st_mode & 07777);
+                EXPECT_EQ(1u, after.st_nlink);
+                EXPECT_EQ(::geteuid(), after.st_uid);
+                EXPECT_EQ((bImport ? 1 : 2) * CNerixStream::kRecordSize, after.st_size) << "old content kept";
+            } else {
+                EXPECT_EQ(before.st_ino, after.st_ino);
+                EXPECT_EQ(before.st_mode, after.st_mode);
+                EXPECT_EQ(before.st_uid, after.st_uid);
+                if (row.ePlanted != EPlanted::HeldByOtherInstance) {
+                    EXPECT_EQ(planted, FileBytes(row.ePlanted == EPlanted::Foreign0666 ? strPath : strOther));
+                } else {
+                    EXPECT_EQ(3, other.GetStoredSamples());
+                    EXPECT_EQ(3 * CNerixStream::kRecordSize, QFileInfo(strPath).size());
+                }
+            }
+            stream.Close();
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+            for (const QString& strName : left) {
+                EXPECT_FALSE(strName.contains(QStringLiteral(".new"))) << "left: " << strName.toStdString();
+            }
+        }
+    }
+}
+
+// An import that cannot write its records (a full disk) says so and keeps the recording there was.
+TEST(StreamImportOnAFullDisk, KeepsTheRecordingAndSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString strPath = dir.filePath(QLatin1String(CNerixStream::kFileName));
+    CNerixStream stream;
+    ASSERT_TRUE(stream.Open(QFile::encodeName(strPath).constData(), 100));
+    std::vector<_STRUCT_FPGAVALUES> recording;
+    for (uint32_t u = 0; u < 50; ++u) {
+        recording.push_back(Sample(u));
+    }
+    ASSERT_TRUE(stream.Write(recording));
+    std::vector<_STRUCT_FPGAVALUES> imported(200, Sample(999));
+    const QString strFile = dir.filePath(QStringLiteral("big.dat"));
+    ASSERT_TRUE(winport::SafeFile::writeAtomically(
+        strFile, QByteArray(reinterpret_cast<const char*>(imported.data()),
+                            static_cast<qsizetype>(imported.size() * sizeof(_STRUCT_FPGAVALUES)))));
+
+    bool bNotWritten = false;
+    std::optional<int> result;
+    {
+        const FileSizeLimit diskFull(10 * sizeof(_STRUCT_FPGAVALUES));
+        result = CStreamImport::Import(strFile, stream, strPath, {}, &bNotWritten);
+    }
+    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(bNotWritten);
+    EXPECT_EQ(50, stream.GetStoredSamples());
+    EXPECT_EQ(100, stream.GetCapacity());
+    std::vector<_STRUCT_FPGAVALUES> back(50);
+    ASSERT_TRUE(stream.ReadFromStartSample1(0, back, stream.GetSampleCount(), 0));
+    EXPECT_EQ(0, std::memcmp(back.data(), recording.data(), back.size() * sizeof(_STRUCT_FPGAVALUES)));
+    EXPECT_EQ(2, QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size())
+        << "the unfinished file was left";
+}
+
+// The settings file turned, while the program ran, into one that must not be read whole (a huge
+// sparse file, a FIFO): the save at the end refuses it at once and leaves it as it is.
+TEST(SettingsReplacedDuringTheRun, IsNotReadAgainWhole) {
+    for (const EOddFile eOdd : {EOddFile::Sparse2G, EOddFile::Fifo}) {
+        SCOPED_TRACE(Name(eOdd));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        winport::SettingsStore& store = winport::SettingsStore::instance();
+        store.useFolder(dir.path());
+        store.setInt(QStringLiteral("Options"), QStringLiteral("Interface"), 2);
+        ASSERT_TRUE(store.sync());
+        const QString strFile = store.filePath();
+        ASSERT_TRUE(QFile::remove(strFile));
+        if (eOdd == EOddFile::Fifo) {
+            ASSERT_TRUE(MakeFifo(strFile));
+        } else {
+            ASSERT_TRUE(MakeSparse(strFile, qint64{2} * 1024 * 1024 * 1024));
+        }
+        store.setInt(QStringLiteral("Options"), QStringLiteral("Interface"), 3);
+        EXPECT_FALSE(store.sync());
+        EXPECT_FALSE(store.refusal().isEmpty());
+        EXPECT_EQ(3, store.getInt(QStringLiteral("Options"), QStringLiteral("Interface"), 7));
+        store.useDefaultLocation();
+        const QFileInfo after(strFile);
+        EXPECT_EQ(eOdd == EOddFile::Sparse2G, after.isFile());
+        if (eOdd == EOddFile::Sparse2G) {
+            EXPECT_EQ(qint64{2} * 1024 * 1024 * 1024, after.size());
+        }
+    }
 }
 
 } // namespace

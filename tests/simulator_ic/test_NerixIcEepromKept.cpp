@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace sim_test;
@@ -40,6 +42,27 @@ public:
 
 private:
     fs::path m_path;
+};
+
+// While it lives, a write that takes a file past nBytes fails as on a full disk (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t nBytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        EXPECT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
 };
 
 std::string Contents(const fs::path& path) {
@@ -103,17 +126,20 @@ TEST(IcEepromFile, SaveReplacesTheWholeFileOrLeavesItAsItWas) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "sub"), fs::directory_iterator()), 1)
         << "no temporary file is left";
 
-    // A folder that cannot take the temporary file: the save fails with a reason, the file stays.
+    // A disk that fills up while the file is written: the save fails with a reason, the file stays.
+    // A file-size limit holds for root as well, unlike a folder's permissions.
     const std::string before = Contents(file.path());
-    fs::permissions(folder.path() / "sub", fs::perms::owner_read | fs::perms::owner_exec);
     image[3] = 0x5678;
-    const bool saved = file.save(image, error);
-    fs::permissions(folder.path() / "sub", fs::perms::owner_all);
-    if (::geteuid() != 0) { // root writes anyway
-        EXPECT_FALSE(saved);
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(Contents(file.path()), before);
+    bool saved = true;
+    {
+        const FileSizeLimit diskFull(16);
+        saved = file.save(image, error);
     }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Contents(file.path()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "sub"), fs::directory_iterator()), 1)
+        << "the temporary file of the failed save is left";
 }
 
 // Programming, then a new start of the program's simulator: the IC powers up from what was written.

@@ -4,11 +4,6 @@
 #include "winport/SafeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <span>
@@ -40,25 +35,6 @@ std::int64_t ReadRecords(QFile& file, std::span<_STRUCT_FPGAVALUES> records,
     return llBytes / kRecordSize;
 }
 
-// Reopening a stream that cannot be opened would close it and lose its samples: the stream file
-// is first tried without truncating it, the way the stream opens it (no link followed, no wait on
-// a FIFO).
-bool CanOpenForWriting(const QString& strPath) {
-    const QByteArray name = QFile::encodeName(strPath);
-    const bool bExisted = QFileInfo(strPath).exists() || QFileInfo(strPath).isSymLink();
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    const bool bRegular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    if (!bExisted) {
-        ::unlink(name.constData());
-    }
-    return bRegular;
-}
-
 } // namespace
 
 std::int64_t CStreamImport::RecordCount(std::int64_t llFileSize) {
@@ -66,7 +42,11 @@ std::int64_t CStreamImport::RecordCount(std::int64_t llFileSize) {
 }
 
 std::optional<int> CStreamImport::Import(const QString& strFile, CNerixStream& stream,
-                                         const QString& strStreamPath, const Progress& progress) {
+                                         const QString& strStreamPath, const Progress& progress,
+                                         bool* pbNotWritten) {
+    if (pbNotWritten != nullptr) {
+        *pbNotWritten = false;
+    }
     // Only a regular file: a FIFO would block the open and a device would never end.
     QFile file;
     if (!winport::SafeFile::openRegular(file, strFile)) {
@@ -83,10 +63,11 @@ std::optional<int> CStreamImport::Import(const QString& strFile, CNerixStream& s
         return std::nullopt;
     }
     records.resize(static_cast<std::size_t>(llRead));
-    if (!CanOpenForWriting(strStreamPath) ||
-        !stream.Open(QFile::encodeName(strStreamPath).constData(), static_cast<int>(llRead))) {
+    if (!stream.Load(QFile::encodeName(strStreamPath).constData(), records)) {
+        if (pbNotWritten != nullptr) {
+            *pbNotWritten = true;
+        }
         return std::nullopt;
     }
-    stream.Write(records);
     return stream.GetStoredSamples();
 }

@@ -28,8 +28,10 @@ public:
     static std::int64_t RecordCount(std::int64_t llFileSize);
 
     // Reads strFile into stream, reopened at strStreamPath, and returns the samples the stream
-    // then holds (0 when writing them failed). Nothing, and the stream untouched, when the file
-    // cannot be opened or read, holds no whole record, or the stream cannot be reopened.
+    // then holds. Nothing, and the stream with its recording untouched, when the file cannot be
+    // opened or read, holds no whole record, or the records cannot all be written to a new stream
+    // file (a full disk; *pbNotWritten then tells this last case apart).
     static std::optional<int> Import(const QString& strFile, CNerixStream& stream,
-                                     const QString& strStreamPath, const Progress& progress = {});
+                                     const QString& strStreamPath, const Progress& progress = {},
+                                     bool* pbNotWritten = nullptr);
 };

@@ -245,6 +245,7 @@ CExportWriter::EResult CExportWriter::Write(const std::string& text) {
 CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, int nWritePos, int nMax,
                                            int& nDone) {
     std::string lines;
+    bool bSkipped = false;
     std::array<_STRUCT_FPGAVALUES, kBatch> samples{};
     while (nMax > 0 && m_nRow < nStored) {
         const int nCount = std::min({nMax, nStored - m_nRow, kBatch});
@@ -260,6 +261,8 @@ CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, in
                 if (stream.ReadFromStartSample1(m_nRow + i, std::span<_STRUCT_FPGAVALUES>(&sample, 1),
                                                 nWritePos, 0)) {
                     AppendRow(sample, lines);
+                } else {
+                    bSkipped = true;
                 }
             }
         }
@@ -267,7 +270,15 @@ CExportWriter::EResult CExportWriter::Step(CNerixStream& stream, int nStored, in
         nDone += nCount;
         nMax -= nCount;
     }
-    return IsOpen() ? Write(lines) : EResult::Ok;
+    if (!IsOpen()) {
+        return EResult::Ok;
+    }
+    if (bSkipped) {
+        // A file with holes is no export: it never takes the place of the old file.
+        m_file.cancelWriting();
+        return EResult::WriteFailed;
+    }
+    return Write(lines);
 }
 
 CExportWriter::EResult CExportWriter::Close() {

@@ -47,8 +47,9 @@ public:
     // Starts the file anew and writes the header. An existing file is replaced only when the
     // export is closed: until then, and after a discard, it stays as it was.
     EResult Open(const QString& strPath);
-    // Exports up to nMax samples from row m_nRow on; a sample that cannot be read gets no line but
-    // is counted. The rows done so far (read or not) are added to nDone.
+    // Exports up to nMax samples from row m_nRow on. The rows done so far (read or not) are added
+    // to nDone. A sample that cannot be read fails the export (WriteFailed): the file is then never
+    // put in place.
     EResult Step(CNerixStream& stream, int nStored, int nWritePos, int nMax, int& nDone);
     // Puts the rows written so far in place of the file.
     EResult Close();

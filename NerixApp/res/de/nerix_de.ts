@@ -26,6 +26,12 @@ Das Programm startet mit Standardeinstellungen und lässt diese Datei unverände
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
     </message>
     <message>
+        <source>The stream file %1 could not be written.
+Nothing was imported; the stream keeps its recording.</source>
+        <translation>Die Stream-Datei %1 konnte nicht geschrieben werden.
+Es wurde nichts importiert; der Stream behält seine Aufzeichnung.</translation>
+    </message>
+    <message>
         <source>Nerix Monitor
 
 Nerix

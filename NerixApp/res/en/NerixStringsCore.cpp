@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 50> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 51> kTable = {{
     {128, QT_TRANSLATE_NOOP(
               "StringTable",
               "Nerix Monitor\n\nNerix\nFiletyp Nerix (*.Nerix)\n.Nerix\nNerix.Document\nNerix.Document")},
@@ -71,6 +71,9 @@ constexpr std::array<winport::StringTable::Entry, 50> kTable = {{
                        "The settings file %1 was not read: it is no regular file or it is too large.\nThe "
                        "program starts with default settings and leaves that file as it is.")},
     {17045, QT_TRANSLATE_NOOP("StringTable", "The settings could not be saved to %1.")},
+    {17046,
+     QT_TRANSLATE_NOOP("StringTable", "The stream file %1 could not be written.\nNothing was imported; "
+                                      "the stream keeps its recording.")},
 }};
 
 } // namespace

@@ -2,10 +2,15 @@
 
 #include "winport/SafeFile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <optional>
 
 namespace winport {
 
@@ -47,18 +52,37 @@ void SettingsStore::useDefaultLocation() {
                kOrganisation + QLatin1Char('/') + kApplication + QStringLiteral(".ini"));
 }
 
-// A FIFO, device or huge file at the path is refused here, before the settings read from it: the
+// QSettings reads its file whole, without a bound, whenever it changed; it is therefore given only a
+// private copy. The settings file itself is read by readRegular alone (a regular file of a bounded
+// size, never a FIFO or device) and written whole and atomically.
+//
+// A FIFO, device or huge file at the path is refused here, before the settings are read from it: the
 // run then keeps its settings in memory only and leaves that file alone.
 void SettingsStore::openLocked(const QString& path) {
     m_settings.reset();
     m_path = path;
     m_refusal.clear();
-    if (QFileInfo::exists(path) && !SafeFile::readRegular(path, kMaxFileBytes, &m_refusal)) {
-        if (m_refusal.isEmpty()) {
-            m_refusal = QStringLiteral("unreadable");
+    m_known.clear();
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        std::optional<QByteArray> bytes = SafeFile::readRegular(path, kMaxFileBytes, &m_refusal);
+        if (!bytes) {
+            if (m_refusal.isEmpty()) {
+                m_refusal = QStringLiteral("unreadable");
+            }
+        } else {
+            m_known = std::move(*bytes);
         }
     }
-    m_settings = std::make_unique<QSettings>(m_refusal.isEmpty() ? path : QString(), QSettings::IniFormat);
+    QString copy;
+    if (m_refusal.isEmpty() && m_work.isValid()) {
+        // A new name each time: QSettings keeps what it read of a file name for the whole process.
+        copy = m_work.filePath(QStringLiteral("settings%1.ini").arg(++m_copies));
+        if (!SafeFile::writeAtomically(copy, m_known)) {
+            copy.clear();
+        }
+    }
+    m_copyPath = copy;
+    m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
 }
 
 QString SettingsStore::filePath() const {
@@ -131,17 +155,59 @@ bool SettingsStore::sync() {
     return syncLocked();
 }
 
-// QSettings writes through a save file and reports a failed write (a full disk) as an access error,
-// the file keeping its old content.
+// Changes made meanwhile by another instance are handed to QSettings through the copy, so that its
+// own changes are merged over them as QSettings does; the merged whole then replaces the file, which
+// keeps its old content when that fails (a full disk). A file that turned into something that must
+// not be read (a FIFO, a huge file) is from then on refused like one found at the start.
 bool SettingsStore::syncLocked() {
-    // The sync reads the file again when it changed: one turned into a FIFO meanwhile would block.
-    const QFileInfo file(m_path);
-    if (!m_refusal.isEmpty() || (file.exists() && !file.isFile())) {
+    if (!m_refusal.isEmpty() || m_copyPath.isEmpty()) {
         return false;
     }
+    QByteArray current;
+    const bool exists = QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink();
+    if (exists) {
+        std::optional<QByteArray> bytes = SafeFile::readRegular(m_path, kMaxFileBytes, &m_refusal);
+        if (!bytes) {
+            if (m_refusal.isEmpty()) {
+                m_refusal = QStringLiteral("unreadable");
+            }
+            return false;
+        }
+        current = std::move(*bytes);
+    }
+    if (current != m_known && !replaceCopyLocked(current)) {
+        return false;
+    }
+    m_known = current;
     m_settings->sync();
     // A format error only says that lines of the file read were not understood.
-    return m_settings->status() != QSettings::AccessError;
+    if (m_settings->status() == QSettings::AccessError) {
+        return false;
+    }
+    const std::optional<QByteArray> merged = SafeFile::readRegular(m_copyPath, kMaxFileBytes);
+    if (!merged) {
+        return false;
+    }
+    if (*merged == current && (exists || merged->isEmpty())) {
+        return true;
+    }
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !SafeFile::writeAtomically(m_path, *merged)) {
+        return false;
+    }
+    m_known = *merged;
+    return true;
+}
+
+// QSettings reads its file again only when its size or time changed: the time is moved on, so even
+// content of the same size written within the same tick is seen.
+bool SettingsStore::replaceCopyLocked(const QByteArray& bytes) {
+    const QDateTime before = QFileInfo(m_copyPath).lastModified();
+    QFile copy(m_copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(bytes) != bytes.size()) {
+        return false;
+    }
+    return copy.setFileTime(std::max(before.addSecs(2), QDateTime::currentDateTimeUtc()),
+                            QFileDevice::FileModificationTime);
 }
 
 } // namespace winport

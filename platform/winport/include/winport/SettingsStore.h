@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <mutex>
@@ -50,8 +51,15 @@ private:
     static QString key(const QString& section, const QString& name);
     void openLocked(const QString& path);
     bool syncLocked();
+    bool replaceCopyLocked(const QByteArray& bytes);
 
     mutable std::mutex m_mutex;
+    // The private folder of the copies QSettings works on (it outlives the settings, which write
+    // their copy as they go), the current copy, and the file's content as last read or written.
+    QTemporaryDir m_work;
+    QString m_copyPath;
+    int m_copies = 0;
+    QByteArray m_known;
     std::unique_ptr<QSettings> m_settings;
     QString m_path;
     QString m_refusal;
