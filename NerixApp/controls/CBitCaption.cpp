@@ -7,8 +7,9 @@
 
 namespace {
 
-// The blank pixels kept between the ink of two lines.
-constexpr int kInkGap = 1;
+// The blank pixels kept between the ink of two lines: fewer leave an underscore as near to the
+// next line as to its own.
+constexpr int kInkGap = 3;
 
 // The width a line takes: its advance, its text box or its ink, whichever is widest.
 int Advance(const QFontMetrics& fm, const QString& strLine, const QRect& ink) {
