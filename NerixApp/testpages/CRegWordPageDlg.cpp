@@ -80,7 +80,7 @@ void CRegWordPageDlg::BuildWord(int iWord) {
         pCaption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         pCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         pGrid->addWidget(pCaption, 0, 15 - run.iHighBit, 1, run.iWidth);
-        controls.captions.push_back({pCaption, run.iWidth});
+        controls.captions.push_back({pCaption, run.iHighBit, run.iWidth});
     }
     for (int i = 15; i >= 0; --i) {
         pGrid->setColumnStretch(15 - i, 1);
@@ -155,13 +155,7 @@ void CRegWordPageDlg::changeEvent(QEvent* pEvent) {
 
 CBitCaption* CRegWordPageDlg::BitCaption(int iWord, int iBit) const {
     for (const SCaption& caption : m_words.at(static_cast<std::size_t>(iWord)).captions) {
-        int nColumn = 0;
-        int nRow = 0;
-        int nRows = 0;
-        int nColumns = 0;
-        const QGridLayout* pGrid = m_words.at(static_cast<std::size_t>(iWord)).pGrid;
-        pGrid->getItemPosition(pGrid->indexOf(caption.pLabel), &nRow, &nColumn, &nRows, &nColumns);
-        if (15 - iBit >= nColumn && 15 - iBit < nColumn + nColumns) {
+        if (iBit <= caption.iHighBit && iBit > caption.iHighBit - caption.iBits) {
             return caption.pLabel;
         }
     }

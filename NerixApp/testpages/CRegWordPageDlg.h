@@ -46,6 +46,7 @@ protected:
 private:
     struct SCaption {
         CBitCaption* pLabel;
+        int iHighBit;
         int iBits;
     };
     struct SWordControls {
