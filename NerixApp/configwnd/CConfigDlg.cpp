@@ -273,6 +273,11 @@ void CConfigDlg::RebuildTabs(int nReselect) {
             m_ctrlTab->tabBar()->setTabData(nIndex, nId);
         }
     }
+    // Every page of the tabs is built now, so the window takes the size of the largest at once
+    // and keeps it whichever page is chosen first; a page takes the document on its first showing.
+    for (const int nId : ids) {
+        BuildPage(nId);
+    }
     const auto it = std::find(ids.begin(), ids.end(), nReselect);
     SelectTabIndex(it == ids.end() ? 0 : static_cast<int>(it - ids.begin()));
     GrowToContents();
@@ -290,18 +295,27 @@ void CConfigDlg::SelectTabIndex(int nIndex) {
 }
 
 QWidget* CConfigDlg::EnsurePage(int nId) {
+    const bool bBuilt = m_pages.at(Slot(nId)).pPage != nullptr;
+    QWidget* pPage = BuildPage(nId);
+    if (!bBuilt && pPage != nullptr) {
+        GrowToContents();
+    }
+    return pPage;
+}
+
+QWidget* CConfigDlg::BuildPage(int nId) {
     SPageSlot& slot = m_pages.at(Slot(nId));
     if (slot.pPage == nullptr && slot.factory) {
         slot.pPage = slot.factory(slot.pHolder);
         slot.pHolder->layout()->addWidget(slot.pPage);
         slot.pPage->show(); // a child added to a shown holder stays hidden otherwise
-        GrowToContents();
     }
     return slot.pPage;
 }
 
 void CConfigDlg::UpdatePage(int nId) {
-    if (IConfigPage* pPage = PageInterface(nId)) {
+    IConfigPage* pPage = m_pages.at(Slot(nId)).bShown ? PageInterface(nId) : nullptr;
+    if (pPage != nullptr) {
         pPage->UpdateFromDocument(Doc());
     } else if (nId == PAGE_COMMUNICATION) {
         // Without its page as well: the divisor search and the adapter's pins follow the updates.
@@ -318,11 +332,12 @@ void CConfigDlg::OnSelchangeTab() {
     if (pPage == nullptr) {
         return;
     }
+    m_pages.at(Slot(nId)).bShown = true;
     pPage->setFocus();
     UpdatePage(nId);
 }
 
-// Every page built so far; the others take the document when they are first shown.
+// Every page shown so far; the others take the document when they are first shown.
 void CConfigDlg::HandOver() {
     for (int nId = 0; nId < PAGE_COUNT; ++nId) {
         UpdatePage(nId);

@@ -88,6 +88,7 @@ private:
         PageReader reader;
         QWidget* pHolder = nullptr;
         QWidget* pPage = nullptr;
+        bool bShown = false; // the page has been selected once and takes the document since
     };
 
     void OnInitDialog();
@@ -99,6 +100,7 @@ private:
     void RebuildTabs(int nReselect);
     void SelectTabIndex(int nIndex);
     QWidget* EnsurePage(int nId);
+    QWidget* BuildPage(int nId);
     IConfigPage* PageInterface(int nId) const;
     void UpdatePage(int nId);
     void OfferToReadConfig();

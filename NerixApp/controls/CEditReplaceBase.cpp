@@ -184,7 +184,10 @@ void CEditReplaceBase::focusOutEvent(QFocusEvent* pEvent) {
 
 // One cell is always selected, but like the platform's own edit fields the selection shows only
 // while the edit has the focus: a page full of edits would otherwise show a marked cell in each.
+// The hidden selection takes the edit's colours of the moment, so it follows a text colour the
+// owner sets later (changeEvent).
 void CEditReplaceBase::ShowSelection(bool bShow) {
+    m_bSelectionShown = bShow;
     QPalette pal = palette();
     const QPalette standard = QApplication::palette(this);
     for (const QPalette::ColorGroup eGroup : {QPalette::Active, QPalette::Inactive}) {
@@ -194,7 +197,17 @@ void CEditReplaceBase::ShowSelection(bool bShow) {
                      bShow ? standard.color(eGroup, QPalette::HighlightedText)
                            : pal.color(eGroup, QPalette::Text));
     }
-    setPalette(pal);
+    if (pal != palette()) {
+        setPalette(pal);
+    }
+}
+
+void CEditReplaceBase::changeEvent(QEvent* pEvent) {
+    QLineEdit::changeEvent(pEvent);
+    // Only the colours differ from the last ones set, so the palette set here ends the round.
+    if (pEvent->type() == QEvent::PaletteChange && !m_bSelectionShown) {
+        ShowSelection(false);
+    }
 }
 
 void CEditReplaceBase::mouseReleaseEvent(QMouseEvent* pEvent) {

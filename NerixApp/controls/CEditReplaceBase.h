@@ -58,6 +58,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
@@ -67,4 +68,6 @@ protected:
 private:
     void TypeCharacters(const QString& strText);
     void ShowSelection(bool bShow);
+
+    bool m_bSelectionShown = false;
 };

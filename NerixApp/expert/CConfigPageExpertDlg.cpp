@@ -29,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -187,9 +186,13 @@ void CConfigPageExpertDlg::OnInitDialog() {
     pTop->addLayout(pLeft, 1);
     auto* pRadios = new QVBoxLayout;
     for (const Map::ERegister eRegister : kRadioOrder) {
-        auto* pRadio = new QRadioButton(
+        // Push-like radios: the pressed button names the register shown.
+        auto* pRadio = new QPushButton(
             QString::fromLatin1(Map::kRegisters.at(static_cast<std::size_t>(eRegister)).pszRadio), this);
-        connect(pRadio, &QRadioButton::clicked, this, [this, eRegister] { OnRegisterRadio(eRegister); });
+        pRadio->setCheckable(true);
+        pRadio->setAutoExclusive(true);
+        pRadio->setAutoDefault(false);
+        connect(pRadio, &QPushButton::clicked, this, [this, eRegister] { OnRegisterRadio(eRegister); });
         m_radios.at(static_cast<std::size_t>(eRegister)) = pRadio;
         pRadios->addWidget(pRadio);
     }
@@ -788,7 +791,7 @@ CEditReplace* CConfigPageExpertDlg::HexEdit(ERegister eRegister, ESlot eSlot) co
     return m_registers.at(static_cast<std::size_t>(eRegister)).hex.at(Slot(eSlot));
 }
 
-QRadioButton* CConfigPageExpertDlg::Radio(ERegister eRegister) const {
+QPushButton* CConfigPageExpertDlg::Radio(ERegister eRegister) const {
     return m_radios.at(static_cast<std::size_t>(eRegister));
 }
 

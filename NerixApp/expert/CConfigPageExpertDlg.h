@@ -20,7 +20,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
 
 // The page "Sensor - Expert": every configuration register bit field by bit field. Ten radios
@@ -54,7 +53,7 @@ public:
     // For the tests: the controls by field, register half or id.
     QWidget* FieldControl(ERegister eRegister, const char* pszName) const;
     CEditReplace* HexEdit(ERegister eRegister, ESlot eSlot) const;
-    QRadioButton* Radio(ERegister eRegister) const;
+    QPushButton* Radio(ERegister eRegister) const;
     QPushButton* Button(int nId) const;
     QLabel* ValidityLabel() const { return m_pValidity; }
     QLabel* PhaseLabel() const { return m_pPhaseText; }
@@ -106,7 +105,7 @@ private:
     CDisp_L_Bits* m_pDispLBits = nullptr;
     QStackedWidget* m_pUpperStack = nullptr;
     QStackedWidget* m_pLowerStack = nullptr;
-    std::array<QRadioButton*, CExpertFieldMap::REGISTER_COUNT> m_radios{};
+    std::array<QPushButton*, CExpertFieldMap::REGISTER_COUNT> m_radios{};
     std::array<SRegisterWidgets, CExpertFieldMap::REGISTER_COUNT> m_registers{};
     std::vector<SField> m_fields;
     std::array<QPushButton*, 6> m_buttons{};

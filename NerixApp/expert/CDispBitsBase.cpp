@@ -1,5 +1,6 @@
 #include "CDispBitsBase.h"
 
+#include "CBitCaption.h"
 #include "CStatusLED.h"
 
 #include <QFont>
@@ -45,7 +46,7 @@ CDispBitsBase::CDispBitsBase(int iFirstBit, QWidget* pParent) : QWidget(pParent)
         pLed->SetState(LED_STATE_OFF);
         pLed->setToolTip(QStringLiteral("BIT%1").arg(m_iFirstBit + k));
         m_ledBit.at(static_cast<std::size_t>(k)) = pLed;
-        auto* pCaption = new QLabel(this);
+        auto* pCaption = new CBitCaption(this);
         pCaption->setFont(captionFont);
         pCaption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         pCaption->setGeometry(ColumnX(k), kCaptionY, kCaptionWidth, kCaptionHeight);
@@ -73,7 +74,7 @@ void CDispBitsBase::ShowValue(WORD wValue) {
 void CDispBitsBase::SetCaptions(const CBitViewLayout::CaptionTable& captions) {
     for (int k = 0; k < kBits; ++k) {
         const CBitViewLayout::SCaption& caption = captions.at(static_cast<std::size_t>(m_iFirstBit + k));
-        QLabel* pLabel = m_lblCaption.at(static_cast<std::size_t>(k));
+        CBitCaption* pLabel = m_lblCaption.at(static_cast<std::size_t>(k));
         pLabel->setText(QString::fromLatin1(caption.pszText));
         // A caption wider than its place in the font at hand grows about its middle; the captions
         // have no background, so it may reach over the empty ones beside it.
@@ -99,6 +100,10 @@ int CDispBitsBase::LampState(int iOffset) const {
 
 QString CDispBitsBase::Caption(int iOffset) const {
     return m_lblCaption.at(static_cast<std::size_t>(iOffset))->text();
+}
+
+const CBitCaption* CDispBitsBase::CaptionLabel(int iOffset) const {
+    return m_lblCaption.at(static_cast<std::size_t>(iOffset));
 }
 
 bool CDispBitsBase::IsSeparatorShown(int iOffset) const {

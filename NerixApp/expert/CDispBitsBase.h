@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class CBitCaption;
 class CStatusLED;
 class QLabel;
 
@@ -30,11 +31,12 @@ public:
 
     int LampState(int iOffset) const;
     QString Caption(int iOffset) const;
+    const CBitCaption* CaptionLabel(int iOffset) const;
     bool IsSeparatorShown(int iOffset) const;
 
 private:
     int m_iFirstBit;
     std::array<CStatusLED*, kBits> m_ledBit{};
-    std::array<QLabel*, kBits> m_lblCaption{};
+    std::array<CBitCaption*, kBits> m_lblCaption{};
     std::array<QLabel*, kBits - 1> m_lblSeparator{};
 };

@@ -1,5 +1,6 @@
 #include "CRegWordPageDlg.h"
 
+#include "CBitCaption.h"
 #include "CEditReplace.h"
 #include "CNerixApp.h"
 #include "CStatusLED.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,25 +67,26 @@ void CRegWordPageDlg::BuildWord(int iWord) {
     pGroup->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 128, 0); }"));
     auto* pGrid = new QGridLayout(pGroup);
 
-    // Bit captions over the lamps: a field's name over its bits, "-" over bits no field owns.
-    int iBit = 15;
-    while (iBit >= 0) {
-        const char* pszName = "-";
-        int iRun = 1;
-        for (const auto& field : m_model.Page().fields) {
-            if (field.iWord == iWord && iBit >= field.iLsb && iBit < field.iLsb + field.iWidth) {
-                pszName = field.pszName;
-                iRun = iBit - field.iLsb + 1;
-            }
-        }
-        pGrid->addWidget(WhiteLabel(ItemText(pszName), pGroup), 0, 15 - iBit, 1, iRun);
-        iBit -= iRun;
+    // The word's bit captions over the lamps; the lamp columns share one width, so a wide caption
+    // widens every column alike and each lamp stays under its bit (SizeLampColumns).
+    controls.pGrid = pGrid;
+    for (const CRegWordPageMap::SCaptionRun& run : CRegWordPageMap::CaptionRuns(m_model.Page(), iWord)) {
+        auto* pCaption = new CBitCaption(pGroup);
+        pCaption->setText(ItemText(std::string(run.text).c_str()));
+        pCaption->setAutoFillBackground(true);
+        QPalette pal = pCaption->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pCaption->setPalette(pal);
+        pCaption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        pCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        pGrid->addWidget(pCaption, 0, 15 - run.iHighBit, 1, run.iWidth);
+        controls.captions.push_back({pCaption, run.iHighBit, run.iWidth});
     }
     for (int i = 15; i >= 0; --i) {
-        pGrid->setColumnStretch(15 - i, 1); // one lamp pitch, whatever the field row below needs
+        pGrid->setColumnStretch(15 - i, 1);
         auto* pLamp = new CStatusLED(kLampImageSet, pGroup);
         pLamp->SetState(kLampOff);
-        pGrid->addWidget(pLamp, 1, 15 - i);
+        pGrid->addWidget(pLamp, 1, 15 - i, Qt::AlignHCenter);
         controls.lamps.push_back(pLamp);
     }
     std::reverse(controls.lamps.begin(), controls.lamps.end());
@@ -121,6 +124,42 @@ void CRegWordPageDlg::BuildWord(int iWord) {
     pRow->addStretch(1);
     pGrid->addWidget(controls.pFieldRow, 2, 0, 2, 16);
     static_cast<QVBoxLayout*>(layout())->addWidget(pGroup);
+    SizeLampColumns(controls);
+}
+
+void CRegWordPageDlg::SizeLampColumns(const SWordControls& controls) {
+    const int nSpacing = std::max(0, controls.pGrid->horizontalSpacing());
+    int nColumn = 0;
+    for (const CStatusLED* pLamp : controls.lamps) {
+        nColumn = std::max(nColumn, pLamp->sizeHint().width());
+    }
+    for (const SCaption& caption : controls.captions) {
+        const int nNeed = caption.pLabel->sizeHint().width() - (caption.iBits - 1) * nSpacing;
+        nColumn = std::max(nColumn, (nNeed + caption.iBits - 1) / caption.iBits);
+    }
+    for (int i = 0; i < 16; ++i) {
+        controls.pGrid->setColumnMinimumWidth(i, nColumn);
+    }
+}
+
+void CRegWordPageDlg::changeEvent(QEvent* pEvent) {
+    QWidget::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange) {
+        for (const SWordControls& controls : m_words) {
+            if (controls.pGrid != nullptr) {
+                SizeLampColumns(controls);
+            }
+        }
+    }
+}
+
+CBitCaption* CRegWordPageDlg::BitCaption(int iWord, int iBit) const {
+    for (const SCaption& caption : m_words.at(static_cast<std::size_t>(iWord)).captions) {
+        if (iBit <= caption.iHighBit && iBit > caption.iHighBit - caption.iBits) {
+            return caption.pLabel;
+        }
+    }
+    return nullptr;
 }
 
 QWidget* CRegWordPageDlg::BuildField(int iField) {

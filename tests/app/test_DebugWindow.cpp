@@ -129,11 +129,15 @@ TEST_F(DebugWindow, ShowHideClearAndEscape) {
     EXPECT_TRUE(log.PaneText(COutputWin::PANE1).isEmpty());
 }
 
+// The frame, borders included, fills the work area's width and stands on its bottom edge.
 TEST_F(DebugWindow, StandsOnTheBottomEdgeAcrossTheWholeWorkArea) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(area.left(), dialog->geometry().left());
-    EXPECT_EQ(area.width(), dialog->geometry().width());
-    EXPECT_EQ(area.bottom(), dialog->geometry().bottom());
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area.left(), dialog->frameGeometry().left());
+    EXPECT_EQ(area.width(), dialog->frameGeometry().width());
+    EXPECT_EQ(area.bottom(), dialog->frameGeometry().bottom());
+    EXPECT_TRUE(area.contains(dialog->frameGeometry()));
     EXPECT_GT(dialog->geometry().height(), 100);
 }
 

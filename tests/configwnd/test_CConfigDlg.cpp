@@ -1,4 +1,4 @@
-// The configuration window: tab sets per mode found by identifier, pages built on first show, the
+// The configuration window: tab sets per mode found by identifier, every page built on first show, the
 // hand-over of the document, and the read offer per connection.
 #include "../controls/GuiTestMain.h"
 #include "CConfigDlg.h"
@@ -69,7 +69,7 @@ protected:
 
 using Ids = std::vector<int>;
 
-TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndEachPageOnItsFirstSelection) {
+TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndHandsEachPageTheDocumentOnItsFirstSelection) {
     StubAllPages();
     EXPECT_TRUE(m_dlg.TabIds().empty()) << "nothing is built before the window is shown";
     Hint(HINT_MODE_CHANGED);
@@ -77,9 +77,15 @@ TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndEachPageOnItsFirstSelection) {
     m_dlg.show();
     EXPECT_EQ(m_dlg.TabIds(), (Ids{0, 1, 3, 4, 5}));
     EXPECT_EQ(m_dlg.CurrentTabId(), 0);
-    EXPECT_EQ(m_stubs.size(), 1u) << "only the shown page";
+    // Every page of the tabs is built, so the window is sized for all of them; only the shown one
+    // has the document.
+    EXPECT_EQ(m_stubs.size(), 5u);
+    for (const auto& [nId, pStub] : m_stubs) {
+        EXPECT_EQ(pStub->nUpdates, nId == 0 ? 1 : 0) << nId;
+    }
+    Hint(HINT_DOCUMENT_CHANGED);
+    EXPECT_EQ(m_stubs[4]->nUpdates, 0) << "a page never shown waits for its showing";
     ASSERT_TRUE(m_dlg.SelectTab(4));
-    EXPECT_EQ(m_stubs.size(), 2u);
     EXPECT_EQ(m_stubs[4]->nUpdates, 1);
     EXPECT_EQ(m_stubs[4]->pLastDoc, &m_doc);
     EXPECT_TRUE(m_stubs[4]->isVisible());
@@ -153,7 +159,24 @@ TEST_F(ConfigDlgTest, AdjustModeStartSelectsTheProductionTabAtTheFirstShowing) {
     EXPECT_GE(m_dlg.height(), CConfigDlg::kAdjustMinHeight);
 }
 
-TEST_F(ConfigDlgTest, HintsRefreshTheBuiltPages) {
+// The window is sized once for every page of its tabs: choosing a larger page never makes it grow.
+TEST_F(ConfigDlgTest, FirstShowingSizesTheWindowForEveryPage) {
+    StubAllPages();
+    m_dlg.SetPageFactory(CConfigDlg::PAGE_EXPERT, [](QWidget* pParent) {
+        auto* pPage = new StubPage(pParent);
+        pPage->setMinimumSize(1500, 700);
+        return pPage;
+    });
+    m_dlg.show();
+    ASSERT_EQ(m_dlg.CurrentTabId(), CConfigDlg::PAGE_SENSOR);
+    const QSize shown = m_dlg.size();
+    EXPECT_GE(shown.width(), 1500);
+    EXPECT_GE(shown.height(), 700);
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_EXPERT));
+    EXPECT_EQ(m_dlg.size(), shown);
+}
+
+TEST_F(ConfigDlgTest, HintsRefreshTheShownPages) {
     StubAllPages();
     m_dlg.show();
     ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_COMMUNICATION));
@@ -164,7 +187,7 @@ TEST_F(ConfigDlgTest, HintsRefreshTheBuiltPages) {
     Hint(HINT_NEW_VALUES);
     EXPECT_EQ(m_stubs[0]->nUpdates, nSensor + 2);
     EXPECT_EQ(m_stubs[3]->nUpdates, nComm + 2);
-    EXPECT_EQ(m_stubs.count(1), 0u) << "a page never shown is not built by a hint";
+    EXPECT_EQ(m_stubs[1]->nUpdates, 0) << "a page never shown takes no hint";
 }
 
 // The question comes from the event loop after the hint, at most once per connection; Yes reads

@@ -120,6 +120,33 @@ TEST_F(CEditReplaceTest, SelectionShowsOnlyWithTheFocus) {
     EXPECT_FALSE(marked());
 }
 
+// An owner that colours the value after the edit lost the focus colours every cell, the selected
+// one included.
+TEST_F(CEditReplaceTest, TextColourSetAfterTheFocusLeftReachesTheSelectedCell) {
+    m_edit.SetValue(0x0008, false);
+    ASSERT_FALSE(m_edit.selectedText().isEmpty());
+    QPalette pal = m_edit.palette();
+    pal.setColor(QPalette::Text, Qt::red);
+    m_edit.setPalette(pal);
+    // No ink of another colour than red: dark pixels without red inside the frame.
+    const QImage image = m_edit.grab().toImage();
+    int nDark = 0;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            nDark += colour.red() < 128 && colour.value() < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(nDark, 0);
+    EXPECT_EQ(m_edit.palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::red));
+    EXPECT_EQ(m_edit.palette().color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::red));
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&m_edit, &focusIn);
+    EXPECT_EQ(m_edit.palette().color(QPalette::Active, QPalette::HighlightedText),
+              QApplication::palette().color(QPalette::Active, QPalette::HighlightedText))
+        << "with the focus the selection shows again";
+}
+
 TEST_F(CEditReplaceTest, EnterAndEscapeGoToTheDialog) {
     for (const int nKey : std::array{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);

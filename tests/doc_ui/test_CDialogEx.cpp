@@ -10,6 +10,7 @@
 #include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <vector>
 
@@ -64,6 +65,26 @@ TEST(DialogView, HiddenPanelGetsBroadcastsButNeverNewValues) {
     doc.UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 0);
     EXPECT_EQ((std::vector<int>{3, 0, 0}), shown.hints);
     EXPECT_EQ((std::vector<int>{0}), hidden.hints);
+}
+
+// The window system's close only hides the dialog: its window stays, and it opens again where it
+// was closed.
+TEST(DialogView, ClosedByTheWindowSystemReopensInItsOwnWindowAtItsPlace) {
+    RecordingDialog dialog;
+    dialog.ShowWindow(winport::SW_SHOW);
+    dialog.setGeometry(130, 90, 300, 200);
+    QCoreApplication::processEvents();
+    const WId window = dialog.winId();
+    const QRect placed = dialog.geometry();
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    dialog.windowHandle()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_NE(dialog.windowHandle()->handle(), nullptr) << "the window was destroyed";
+    dialog.ShowWindow(winport::SW_SHOW);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.winId(), window);
+    EXPECT_EQ(dialog.geometry(), placed);
 }
 
 TEST(DialogView, DestroyedDialogLeavesTheList) {

@@ -93,6 +93,11 @@ TEST_F(ExpertPageTest, RegisterSelectionShowsItsGroupsAndLamps) {
     }
     QTest::mouseClick(m_page.Radio(Map::CFGIUW), Qt::LeftButton);
     EXPECT_EQ(m_page.Selected(), Map::CFGIUW);
+    // The selectors are push-like radios: exactly the button of the register shown stays pressed.
+    for (int r = 0; r < Map::REGISTER_COUNT; ++r) {
+        EXPECT_TRUE(m_page.Radio(static_cast<Map::ERegister>(r))->isCheckable());
+        EXPECT_EQ(m_page.Radio(static_cast<Map::ERegister>(r))->isChecked(), r == Map::CFGIUW) << r;
+    }
     EXPECT_FALSE(m_page.HighBits()->isVisible());
     EXPECT_FALSE(m_page.GroupOf(Map::CFG1, Map::ESlot::High)->isVisible());
     EXPECT_TRUE(m_page.GroupOf(Map::CFGIUW, Map::ESlot::Low)->isVisible());

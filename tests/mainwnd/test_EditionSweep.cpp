@@ -1,14 +1,17 @@
 // Every window and page in both editions and every mode: the German edition shows no English word
-// (other than names, abbreviations and the few English literals the German edition keeps), and no
-// text is wider or taller than its control. Both checks measure with the control's own font, so they
-// hold whatever fonts the machine has.
+// (other than names, abbreviations and the few English literals the German edition keeps), no text
+// is wider or taller than its control, no bit caption is drawn over another or cut, and an edit
+// shows its whole value in its text colour while another control has the focus. The checks measure
+// with the control's own font, so they hold whatever fonts the machine has.
 #include "MainWndFixture.h"
 
 #include "CAboutDlg.h"
+#include "CBitCaption.h"
 #include "CConfigPageExpertDlg.h"
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CEEPROMProgressDlg.h"
+#include "CEditReplaceBase.h"
 #include "CExportDlg.h"
 #include "CNerixCalibration360SCDlg.h"
 #include "COnlineMessungDlg.h"
@@ -54,7 +57,7 @@ namespace {
 // names, German words that are English ones too.
 const QSet<QString> kSameInBothLanguages = [] {
     const QStringList words =
-        QStringLiteral("Nerix Hovik Calvo Drumsel Portlet Lmmin Windows Fusion OK "
+        QStringLiteral("Nerix Hovik Calvo Drumsel Portlet Lmmin Windows Fusion OK Clk "
                        "ms ns Vss Bit Div hex dez csv dat Res Ini Mix "
                        "ftol xtol gtol fnorm nfev Epsilon "
                        "aus halb Sensor Register Parameter Software Streaming Adapter Export "
@@ -77,10 +80,12 @@ const char* ModeName(EMode mode) {
     return mode == EMode::Normal ? "normal" : mode == EMode::Maker ? "maker" : "adjust";
 }
 
-// What a user reads of one state of the program, by place; and every control whose text it cuts.
+// What a user reads of one state of the program, by place; every control whose text it cuts; and
+// every text drawn over another one or in another colour than its own.
 struct SView {
     std::map<QString, QString> texts;
     QStringList clipped;
+    QStringList misdrawn;
 };
 
 QString Where(const QWidget* pWidget) {
@@ -160,6 +165,66 @@ bool TabBarHidesTabs(const QTabBar* pBar) {
     return pBar->count() > 0 && pBar->sizeHint().width() > pBar->width();
 }
 
+// A bit caption's lines each inside the caption and inside what shows of its parent, none over
+// another.
+QString CaptionFault(const CBitCaption* pCaption) {
+    const std::vector<QRect> inks = pCaption->LineInk();
+    const QRect visible =
+        pCaption->rect().intersected(pCaption->parentWidget()->rect().translated(-pCaption->pos()));
+    for (std::size_t i = 0; i < inks.size(); ++i) {
+        if (!visible.contains(inks[i])) {
+            return QStringLiteral("line %1 cut").arg(i);
+        }
+        if (i > 0 && inks[i - 1].intersects(inks[i])) {
+            return QStringLiteral("line %1 over line %2").arg(i - 1).arg(i);
+        }
+    }
+    return {};
+}
+
+// The bit captions that share a parent: no ink of one over the ink of another.
+void CheckCaptionNeighbours(const QString& strState, const QWidget* pWindow, SView& view) {
+    std::map<const QWidget*, std::vector<const CBitCaption*>> byParent;
+    for (const CBitCaption* pCaption : pWindow->findChildren<CBitCaption*>()) {
+        if (pCaption->isVisibleTo(pWindow) && !pCaption->text().isEmpty()) {
+            byParent[pCaption->parentWidget()].push_back(pCaption);
+        }
+    }
+    for (const auto& [pParent, captions] : byParent) {
+        for (std::size_t a = 0; a < captions.size(); ++a) {
+            for (std::size_t b = a + 1; b < captions.size(); ++b) {
+                for (const QRect& inkA : captions[a]->LineInk()) {
+                    for (const QRect& inkB : captions[b]->LineInk()) {
+                        if (inkA.translated(captions[a]->pos())
+                                .intersects(inkB.translated(captions[b]->pos()))) {
+                            view.misdrawn << strState + QLatin1Char(':') + Where(captions[a]) +
+                                                 QStringLiteral(" \"") + captions[a]->text() +
+                                                 QStringLiteral("\" over \"") + captions[b]->text() +
+                                                 QLatin1Char('"');
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Without the focus the selected cell shows in the edit's own colours, whatever colour the owner
+// gave the value.
+bool EditHidesItsSelectionInItsColours(const CEditReplaceBase* pEdit) {
+    if (pEdit->hasFocus()) {
+        return true;
+    }
+    const QPalette& pal = pEdit->palette();
+    for (const QPalette::ColorGroup eGroup : {QPalette::Active, QPalette::Inactive}) {
+        if (pal.color(eGroup, QPalette::HighlightedText) != pal.color(eGroup, QPalette::Text) ||
+            pal.color(eGroup, QPalette::Highlight) != pal.color(eGroup, QPalette::Base)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CollectActions(const QString& strWhere, const QWidget* pWidget, SView& view) {
     int i = 0;
     for (const QAction* pAction : pWidget->actions()) {
@@ -182,6 +247,19 @@ void CollectWidget(const QString& strState, const QWidget* pWidget, SView& view)
     }
     if (!pWidget->toolTip().isEmpty()) {
         view.texts[strKey + QStringLiteral("/tip")] = pWidget->toolTip();
+    }
+    if (const auto* pCaption = qobject_cast<const CBitCaption*>(pWidget)) {
+        const QString strFault = CaptionFault(pCaption);
+        if (!strFault.isEmpty()) {
+            view.misdrawn << strKey + QStringLiteral(" \"") + pCaption->text() + QStringLiteral("\" ") +
+                                 strFault;
+        }
+    }
+    if (const auto* pEdit = qobject_cast<const CEditReplaceBase*>(pWidget)) {
+        if (!EditHidesItsSelectionInItsColours(pEdit)) {
+            view.misdrawn << strKey + QStringLiteral(" \"") + pEdit->text() +
+                                 QStringLiteral("\" selected cell");
+        }
     }
     if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
         view.texts[strKey] = pLabel->text();
@@ -236,6 +314,7 @@ void Collect(const QString& strState, const QWidget* pWindow, SView& view) {
             CollectWidget(strState, pChild, view);
         }
     }
+    CheckCaptionNeighbours(strState, pWindow, view);
 }
 
 void Settle() {
@@ -446,6 +525,9 @@ TEST_F(EditionSweepTest, GermanShowsNoEnglishAndNoTextIsCut) {
             EXPECT_TRUE(HasTextStartingWith(german, strTip)) << strTip.toStdString();
             EXPECT_FALSE(HasTextStartingWith(english[mode], strTip)) << strTip.toStdString();
         }
+        EXPECT_TRUE(german.misdrawn.isEmpty()) << "German:\n" << german.misdrawn.join('\n').toStdString();
+        EXPECT_TRUE(english[mode].misdrawn.isEmpty()) << "English:\n"
+                                                      << english[mode].misdrawn.join('\n').toStdString();
         EXPECT_TRUE(german.clipped.isEmpty()) << "German, cut:\n" << german.clipped.join('\n').toStdString();
         EXPECT_TRUE(english[mode].clipped.isEmpty()) << "English, cut:\n"
                                                      << english[mode].clipped.join('\n').toStdString();

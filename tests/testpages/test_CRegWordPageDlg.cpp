@@ -1,9 +1,12 @@
 // The register-word pages as a user drives them, offscreen.
 #include "../controls/GuiTestMain.h"
+#include "CBitCaption.h"
 #include "CEditReplace.h"
 #include "CNerixDoc.h"
 #include "CStatusLED.h"
 #include "CTestAdjustCFGAbg0.h"
+#include "CTestAdjustCFGAbg1.h"
+#include "CTestAdjustCFGAbg2.h"
 #include "CTestAdjustCFGAbg3.h"
 #include "CTestAdjustCFGEEPDURA.h"
 #include "CTestAdjustCFGEEPTEST.h"
@@ -20,6 +23,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -88,6 +92,50 @@ TEST(RegWordPageDlg, TestModeBox) {
     EXPECT_TRUE(qobject_cast<QCheckBox*>(page.FieldControl("CPOUT"))->isChecked());
     QTest::mouseClick(page.TestModeBox(), Qt::LeftButton, {}, QPoint(4, page.TestModeBox()->height() / 2));
     EXPECT_EQ(doc.m_RegisterImage[32], 0x0030);
+}
+
+// Each lamp stands under its bit, one pitch from the next, however wide the captions over them;
+// each caption stands over the lamps of its bits and shows whole.
+template <class TPage>
+void ExpectLampsAtTheirBits() {
+    TPage page;
+    page.resize(page.minimumSizeHint());
+    page.show();
+    QCoreApplication::processEvents();
+    const auto& words = std::as_const(page).Model().Page().words;
+    for (int iWord = 0; iWord < static_cast<int>(words.size()); ++iWord) {
+        SCOPED_TRACE(words[static_cast<std::size_t>(iWord)].pszGroup);
+        const auto centre = [&](int iBit) {
+            const CStatusLED* pLamp = page.Lamp(iWord, iBit);
+            return pLamp->mapTo(&page, pLamp->rect().center()).x();
+        };
+        const int nPitch = centre(14) - centre(15);
+        EXPECT_GT(nPitch, 0);
+        for (int iBit = 14; iBit >= 0; --iBit) {
+            EXPECT_NEAR(centre(iBit) - centre(iBit + 1), nPitch, 1) << "bit " << iBit;
+            const CBitCaption* pCaption = page.BitCaption(iWord, iBit);
+            ASSERT_NE(pCaption, nullptr) << iBit;
+            const QRect over(pCaption->mapTo(&page, QPoint(0, 0)), pCaption->size());
+            EXPECT_TRUE(over.left() <= centre(iBit) && centre(iBit) <= over.right()) << iBit;
+            EXPECT_GE(pCaption->width(), pCaption->sizeHint().width()) << pCaption->text().toStdString();
+            EXPECT_GE(pCaption->height(), pCaption->sizeHint().height()) << pCaption->text().toStdString();
+        }
+    }
+}
+
+TEST(RegWordPageDlg, LampsStayAtTheirBitsUnderWideCaptions) {
+    ExpectLampsAtTheirBits<CTestAdjustCFGAbg0>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGAbg1>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGAbg2>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGAbg3>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGHovik>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGEEPDURA>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGEEPTEST>();
+    ExpectLampsAtTheirBits<CTestAdjustCFGTM>();
+    CTestAdjustCFGTM tm;
+    EXPECT_EQ(tm.BitCaption(0, 6)->text(), QStringLiteral("LED_\nENA"));
+    EXPECT_EQ(tm.BitCaption(0, 13)->text(), QStringLiteral("HOVIKCODE"));
+    EXPECT_NE(tm.BitCaption(0, 5), tm.BitCaption(0, 4)) << "an unused bit has a dash of its own";
 }
 
 TEST(RegWordPageDlg, GermanEdition) {

@@ -156,6 +156,35 @@ TEST(RegWordPageModel, ListItemsAndCodes) {
     EXPECT_EQ(Map::ListCode(div, 2), 3);
 }
 
+// Every word's captions stand over all sixteen bits, each bit under one caption; a caption over
+// several fields (MUXMON) takes the bits left.
+TEST(RegWordPageModel, CaptionRunsCoverEveryBitOnce) {
+    for (int p = 0; p < Map::PAGE_COUNT; ++p) {
+        const Map::SPage& page = Map::Page(static_cast<Map::EPage>(p));
+        for (int iWord = 0; iWord < static_cast<int>(page.words.size()); ++iWord) {
+            SCOPED_TRACE(page.words[static_cast<std::size_t>(iWord)].pszGroup);
+            int iNext = 15;
+            for (const Map::SCaptionRun& run : Map::CaptionRuns(page, iWord)) {
+                EXPECT_EQ(run.iHighBit, iNext) << run.text;
+                EXPECT_GE(run.iWidth, 1) << run.text;
+                iNext = run.iHighBit - run.iWidth;
+            }
+            EXPECT_EQ(iNext, -1);
+        }
+    }
+    const auto runs = Map::CaptionRuns(Map::Page(Map::TM), 0);
+    ASSERT_EQ(runs.size(), 10u);
+    EXPECT_EQ(runs[0].text, "HOVIKCODE");
+    EXPECT_EQ(runs[0].iWidth, 4);
+    EXPECT_EQ(runs[6].text, "LED_\nENA");
+    EXPECT_EQ(runs[6].iHighBit, 6);
+    EXPECT_EQ(runs[9].text, "TMODE");
+    EXPECT_EQ(runs[9].iWidth, 4);
+    const auto muxmon = Map::CaptionRuns(Map::Page(Map::ABG0), 1);
+    EXPECT_EQ(muxmon.back().text, "MUXMON");
+    EXPECT_EQ(muxmon.back().iWidth, 9);
+}
+
 TEST(RegWordPageModel, RegisterAndEepromEdits) {
     CNerixDoc doc;
     CRegWordPageModel model(Map::ABG0);

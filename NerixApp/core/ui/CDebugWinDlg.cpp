@@ -141,7 +141,12 @@ void CDebugWinDlg::Apply(CEditDebug& pane, const COutputWin::PaneChange& change)
 bool CDebugWinDlg::event(QEvent* pEvent) {
     const auto* pMessage = winport::RegisteredMessageEvent::from(pEvent);
     if (pMessage == nullptr) {
-        return QDialog::event(pEvent);
+        const bool bResult = QDialog::event(pEvent);
+        const bool bPlacement = pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize;
+        if (bPlacement && !m_bPlacedInFrame && isVisible() && !FrameMargins().isNull()) {
+            PlaceAtBottom();
+        }
+        return bResult;
     }
     const unsigned nMessage = pMessage->message();
     if (nMessage == WM_USER_SCROLL_UPDATE) {
@@ -222,7 +227,9 @@ void CDebugWinDlg::OnScrollUpdate(const CEditDebug* pPane, int nPos) {
 }
 
 // Full width of the work area, standing on its bottom edge; with several screens, on the screen
-// to the right of the primary one where there is one.
+// to the right of the primary one where there is one. The frame is what must fit: its borders are
+// known only once the window manager has framed the window, so the first move or resize after that
+// places the window again (event()).
 void CDebugWinDlg::PlaceAtBottom() {
     QScreen* pScreen = QGuiApplication::primaryScreen();
     if (pScreen == nullptr) {
@@ -234,7 +241,16 @@ void CDebugWinDlg::PlaceAtBottom() {
             pScreen = pRight;
         }
     }
-    const QRect area = pScreen->availableGeometry();
+    const QMargins frame = FrameMargins();
+    const QRect area = pScreen->availableGeometry().marginsRemoved(frame);
     const int nHeight = std::min(height(), area.height());
     setGeometry(area.left(), area.bottom() + 1 - nHeight, area.width(), nHeight);
+    m_bPlacedInFrame = !frame.isNull();
+}
+
+QMargins CDebugWinDlg::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }

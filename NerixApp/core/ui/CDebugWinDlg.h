@@ -3,6 +3,7 @@
 #include "COutputWin.h"
 
 #include <QDialog>
+#include <QMargins>
 
 #include <memory>
 
@@ -49,6 +50,8 @@ private:
     void OnDestroyOutputWin();
     void OnScrollUpdate(const CEditDebug* pPane, int nPos);
     void PlaceAtBottom();
+    // The window frame's borders around the client area (none before the frame is known).
+    QMargins FrameMargins() const;
     static void Apply(CEditDebug& pane, const COutputWin::PaneChange& change);
 
     std::unique_ptr<Ui::CDebugWinDlg> m_ui;
@@ -57,4 +60,5 @@ private:
     int m_nLastScrollPos = 0;
     bool m_bHaveScrollPos = false;
     bool m_bSyncing = false;
+    bool m_bPlacedInFrame = false;
 };

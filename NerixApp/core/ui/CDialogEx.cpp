@@ -4,6 +4,7 @@
 #include "NerixHints.h"
 #include "winport/WinDefs.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QVariant>
 
@@ -23,6 +24,22 @@ CDialogEx::~CDialogEx() {
     if (m_pDocument != nullptr) {
         m_pDocument->RemoveDialog(this);
     }
+}
+
+// Closing a dialog view only hides it, and the window system's window stays with it: a window made
+// anew would be placed again by the window manager, one frame lower than where it was closed.
+void CDialogEx::closeEvent(QCloseEvent* pEvent) {
+    QDialog::closeEvent(pEvent);
+    if (!isVisible()) {
+        pEvent->ignore();
+    }
+}
+
+// A dialog never moved by the program is centred by each showing; once shown, its place is the one
+// the user sees and left it at, and it opens there again.
+void CDialogEx::showEvent(QShowEvent* pEvent) {
+    QDialog::showEvent(pEvent);
+    setAttribute(Qt::WA_Moved);
 }
 
 void CDialogEx::UseDialogFont() {

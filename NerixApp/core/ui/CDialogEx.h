@@ -39,6 +39,8 @@ protected:
     // The forms' font: 8 points of "Tahoma" (11 pixels at 96 dpi), which layouts in dialog units are
     // made for.
     void UseDialogFont();
+    void closeEvent(QCloseEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
 
     CDocumentEx* m_pDocument = nullptr;
 

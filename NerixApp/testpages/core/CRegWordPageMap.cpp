@@ -129,6 +129,33 @@ const CRegWordPageMap::SPage& CRegWordPageMap::Page(EPage ePage) {
     return kPages.at(static_cast<std::size_t>(ePage));
 }
 
+std::vector<CRegWordPageMap::SCaptionRun> CRegWordPageMap::CaptionRuns(const SPage& page, int iWord) {
+    std::vector<std::string_view> texts;
+    std::string_view rest = page.words[static_cast<std::size_t>(iWord)].pszCaptions;
+    for (std::size_t nBar = rest.find('|'); nBar != std::string_view::npos; nBar = rest.find('|')) {
+        texts.push_back(rest.substr(0, nBar));
+        rest.remove_prefix(nBar + 1);
+    }
+    texts.push_back(rest);
+    std::vector<SCaptionRun> runs;
+    int iBit = 15;
+    for (std::size_t i = 0; i < texts.size() && iBit >= 0; ++i) {
+        int iWidth = 1;
+        if (i + 1 == texts.size()) {
+            iWidth = iBit + 1;
+        } else if (texts[i] != "-") {
+            for (const SField& field : page.fields) {
+                if (field.iWord == iWord && iBit >= field.iLsb && iBit < field.iLsb + field.iWidth) {
+                    iWidth = iBit - field.iLsb + 1;
+                }
+            }
+        }
+        runs.push_back({texts[i], iBit, iWidth});
+        iBit -= iWidth;
+    }
+    return runs;
+}
+
 int CRegWordPageMap::Decode(const SField& field, WORD wWord) {
     return (wWord & FieldMask(field)) >> field.iLsb;
 }

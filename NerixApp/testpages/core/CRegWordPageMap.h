@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 // The register-word pages of the production test page: which image words each page edits and how
 // its fields sit in them. A field's member holds the field's bits as they are (its code), so a
@@ -49,7 +51,17 @@ public:
         std::span<const SField> fields;
     };
 
+    // A caption over a run of neighbouring bits.
+    struct SCaptionRun {
+        std::string_view text; // lines split by '\n'
+        int iHighBit;
+        int iWidth;
+    };
+
     static const SPage& Page(EPage ePage);
+    // The bit captions of a word, bit 15 first: "-" stands over one bit, a name over the bits of the
+    // field at its first bit, and the last caption over every bit left.
+    static std::vector<SCaptionRun> CaptionRuns(const SPage& page, int iWord);
 
     static constexpr WORD FieldMask(const SField& field) {
         return static_cast<WORD>(((1u << field.iWidth) - 1u) << field.iLsb);
