@@ -61,14 +61,15 @@ public:
     };
     // skip: positions of words that are not written (no marker is postponed there).
     static SStagedRun Stage(BYTE byFirst, std::span<const WORD> words, const std::vector<bool>& skip = {});
-    // The validity word of the area byWord belongs to (word 0 guards every word but the three
-    // validity words); nothing for the validity words themselves.
+    // The validity word of the area byWord belongs to: word 1 for the SC area 0xB0-0xBF, word 2 for
+    // the 360 area 0xA0-0xAF, word 0 for every other word; nothing for the validity words.
     static std::optional<BYTE> GuardingWord(BYTE byWord);
     // The marker written into a validity word and read back.
     DWORD SetMarker(BYTE byValidWord);
 
-    // Ends the session now: CFGTM restored, framing closed. The status of the CFGTM write; later
-    // calls, and the destructor, do nothing.
+    // Ends the session now: CFGTM restored (written once more when the first write failed while
+    // the adapter is still there), framing closed. The status of the CFGTM write; later calls, and
+    // the destructor, do nothing.
     DWORD Close();
 
     // The single steps, for sequences that put more than EEPROM words inside the framing.

@@ -2,14 +2,14 @@
 
 #include "d2xx/WinTypes.h"
 
-class CEepromWriteSession;
-
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
+
+class CEepromWriteSession;
 
 // A run of EEPROM words read or written in a worker thread, inside the board's EEPROM framing
 // when the job asks for it, so the user-interface thread stays free through the seconds a whole
