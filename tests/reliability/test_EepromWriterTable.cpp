@@ -2,10 +2,12 @@
 // writer that nothing struck succeeds with its words in place; an EEPROM busy through the write or
 // an adapter pulled mid-write ends in a failure shown to the user; and whatever happened the IC is
 // left without the write enable, the framing closed, and no coefficient area valid over a mix.
+// The writers that rewrite areas with their validity words, cut at every k-th channel-A write and
+// at each of their last ones: no validity word holds the marker over an area that is neither wholly
+// old nor wholly new, and a write that did not put every word in place was reported.
 #include "EepromWriterTable.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -160,7 +162,6 @@ TEST_P(EepromWriterSpanTest, CutsReachTheLastWrite) {
     const SWriterOutcome outcome = Run(span.eWriter, [&] { uStart = m_world->writeCount(m_adapter, 0); });
     ASSERT_EQ(outcome.eeprom.dwStatus, 0u);
     const uint64_t uWrites = m_world->writeCount(m_adapter, 0) - uStart;
-    std::printf("%s %llu\n", Name(span.eWriter), static_cast<unsigned long long>(uWrites));
     EXPECT_LE(uWrites, span.uWrites);
     EXPECT_GT(uWrites + kCutTail, span.uWrites) << "the last cuts fall short of the end";
 }
