@@ -220,6 +220,26 @@ DWORD WriteBlock(const EepBlock& block, ConstRegisterImage image) {
     return WriteEEPWords(block.byFirst, image.subspan(block.uWord, block.uCount));
 }
 
+// The configuration words a full write puts into the EEPROM, in their order (ABG 3 last).
+DWORD WriteConfigBlocks(ConstRegisterImage image) {
+    for (const EepBlock& block : kEepBase) {
+        if (const DWORD dwStatus = WriteBlock(block, image); dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    return WriteBlock(kEepAbg3, image);
+}
+
+DWORD VerifyConfigBlocks(ConstRegisterImage image) {
+    for (const EepBlock& block : kEepBase) {
+        if (const DWORD dwStatus = VerifyEEPWords(block.byFirst, image.subspan(block.uWord, block.uCount));
+            dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    return VerifyEEPWords(kEepAbg3.byFirst, image.subspan(kEepAbg3.uWord, kEepAbg3.uCount));
+}
+
 DWORD ReadBlock(const EepBlock& block, RegisterImage image) {
     return ReadEEPWords(block.byFirst, image.subspan(block.uWord, block.uCount));
 }
@@ -536,17 +556,28 @@ DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly) {
         }
         return 0;
     }
+    // Word 0 makes the IC load the configuration at power-up: it holds 0 while the words change,
+    // and the markers go in only over words read back as written.
+    static constexpr std::array<WORD, 1> kInvalid = {0};
+    DWORD dwStatus = WriteEEPWords(EEP_WORD_VALID_ALL, kInvalid);
+    if (dwStatus == 0) {
+        dwStatus = VerifyEEPWords(EEP_WORD_VALID_ALL, kInvalid);
+    }
+    if (dwStatus == 0) {
+        dwStatus = WriteConfigBlocks(image);
+    }
+    if (dwStatus == 0) {
+        dwStatus = VerifyConfigBlocks(image);
+    }
     for (BYTE byWord : kConfigMarkerWords) {
-        if (const DWORD dwStatus = WriteEEPWords(byWord, kConfigMarker); dwStatus != 0) {
-            return dwStatus;
+        if (dwStatus == 0) {
+            dwStatus = WriteEEPWords(byWord, kConfigMarker);
+        }
+        if (dwStatus == 0) {
+            dwStatus = VerifyEEPWords(byWord, kConfigMarker);
         }
     }
-    for (const EepBlock& block : kEepBase) {
-        if (const DWORD dwStatus = WriteBlock(block, image); dwStatus != 0) {
-            return dwStatus;
-        }
-    }
-    return WriteBlock(kEepAbg3, image);
+    return dwStatus;
 }
 
 DWORD VerifyConfigInEEP(ConstRegisterImage image) {
@@ -555,13 +586,7 @@ DWORD VerifyConfigInEEP(ConstRegisterImage image) {
             return dwStatus;
         }
     }
-    for (const EepBlock& block : kEepBase) {
-        if (const DWORD dwStatus = VerifyEEPWords(block.byFirst, image.subspan(block.uWord, block.uCount));
-            dwStatus != 0) {
-            return dwStatus;
-        }
-    }
-    return VerifyEEPWords(kEepAbg3.byFirst, image.subspan(kEepAbg3.uWord, kEepAbg3.uCount));
+    return VerifyConfigBlocks(image);
 }
 
 DWORD ReadConfigFromEEP(RegisterImage image, BOOL bExtended) {

@@ -98,6 +98,8 @@ DWORD WriteEEPWords(BYTE byFirst, std::span<const WORD> values);
 DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values);
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended);
 DWORD ReadConfigRegisters(RegisterImage image, BOOL bExtended);
+// Without bAdjustOnly the whole configuration, read back, with the validity marker of word 0 (and
+// those of the two coefficient areas) written last: word 0 holds 0 while the words change.
 DWORD WriteConfigToEEP(ConstRegisterImage image, BOOL bAdjustOnly);
 // Reads back every word WriteConfigToEEP(image, 0) writes, markers included (VerifyEEPWords).
 DWORD VerifyConfigInEEP(ConstRegisterImage image);

@@ -772,8 +772,12 @@ void CConfigPageExpertDlg::OnInvalidate() {
     if (iAnswer != winport::IDYES) {
         return;
     }
-    CExpertOperations(*m_pDoc).Invalidate();
+    const DWORD dwStatus = CExpertOperations(*m_pDoc).Invalidate();
     UpdateFromDocument(m_pDoc);
+    // A marker left in place keeps the IC loading the EEPROM at power-up: the user must know.
+    if (dwStatus != 0) {
+        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    }
 }
 
 // ---- lookup ------------------------------------------------------------------------------

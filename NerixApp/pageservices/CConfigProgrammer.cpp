@@ -174,11 +174,9 @@ DWORD CConfigProgrammer::Program() {
         const CEepromWriteSession session = OpenSession(m_doc);
         dwStatus = session.EnableStatus();
         if (dwStatus == 0) {
+            // Read back as it goes: "programmed" is shown on this status, so words a busy
+            // EEPROM dropped fail it.
             dwStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
-        }
-        // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
-        if (dwStatus == 0) {
-            dwStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
         }
         if (dwStatus == 0) {
             WriteConfigRegisters(m_doc.m_RegisterImage, 0);

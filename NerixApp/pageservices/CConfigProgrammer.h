@@ -58,9 +58,9 @@ public:
     DWORD RestoreWrite();
     void EndChannelB();
 
-    // Program: B1, B2, the marker and configuration words into the EEPROM and, when they were all
-    // written, the configuration registers, then E1, E2, and the document marked modified. Nothing
-    // is written to the EEPROM when the write enable failed. 0 when every step succeeded.
+    // Program: B1, B2, the configuration words and then the markers into the EEPROM (read back) and, when
+    // they were all written, the configuration registers, then E1, E2, and the document marked modified.
+    // Nothing is written to the EEPROM when the write enable failed. 0 when every step succeeded.
     DWORD Program();
 
     struct SVerifyResult {

@@ -4,11 +4,14 @@
 #include "NerixRegisterMap.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 constexpr BYTE kChannelBRegister = 0xFF;
+// The words of a coefficient area, the IC loads the first eight.
+constexpr int kAreaWords = 16;
 
 } // namespace
 
@@ -62,12 +65,64 @@ DWORD CEepromWriteSession::Write(BYTE byFirst, std::span<const WORD> words) {
 
 DWORD CEepromWriteSession::WriteValidatedArea(BYTE byValidWord, BYTE byFirst, std::span<const WORD> words) {
     static constexpr std::array<WORD, 1> kInvalid = {0};
-    static constexpr std::array<WORD, 1> kValid = {EEP_VALID_MARKER};
     DWORD dwStatus = Write(byValidWord, kInvalid);
     if (dwStatus == 0) {
         dwStatus = Write(byFirst, words);
     }
-    return dwStatus != 0 ? dwStatus : Write(byValidWord, kValid);
+    return dwStatus != 0 ? dwStatus : SetMarker(byValidWord);
+}
+
+DWORD CEepromWriteSession::SetMarker(BYTE byValidWord) {
+    static constexpr std::array<WORD, 1> kValid = {EEP_VALID_MARKER};
+    return Write(byValidWord, kValid);
+}
+
+std::optional<BYTE> CEepromWriteSession::GuardingWord(BYTE byWord) {
+    if (byWord <= EEP_WORD_VALID_360) {
+        return std::nullopt;
+    }
+    if (byWord >= EEP_WORD_COEFF_SC && byWord < EEP_WORD_COEFF_SC + kAreaWords) {
+        return EEP_WORD_VALID_SC;
+    }
+    if (byWord >= EEP_WORD_COEFF_360 && byWord < EEP_WORD_COEFF_360 + kAreaWords) {
+        return EEP_WORD_VALID_360;
+    }
+    return EEP_WORD_VALID_ALL;
+}
+
+CEepromWriteSession::SStagedRun CEepromWriteSession::Stage(BYTE byFirst, std::span<const WORD> words,
+                                                           const std::vector<bool>& skip) {
+    auto written = [&](std::size_t i) { return i >= skip.size() || !skip[i]; };
+    std::array<bool, EEP_WORD_VALID_360 + 1> areaWritten{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::optional<BYTE> guard = GuardingWord(static_cast<BYTE>(byFirst + i));
+        if (guard && written(i)) {
+            areaWritten.at(*guard) = true;
+        }
+    }
+    SStagedRun run{{words.begin(), words.end()}, {}};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto byWord = static_cast<BYTE>(byFirst + i);
+        if (byWord <= EEP_WORD_VALID_360 && written(i) && words[i] == EEP_VALID_MARKER &&
+            areaWritten.at(byWord)) {
+            run.words[i] = 0;
+            run.markers.push_back(byWord);
+        }
+    }
+    std::sort(run.markers.begin(), run.markers.end());
+    return run;
+}
+
+DWORD CEepromWriteSession::WriteRun(BYTE byFirst, std::span<const WORD> words) {
+    const SStagedRun run = Stage(byFirst, words);
+    DWORD dwStatus = Write(byFirst, run.words);
+    for (const BYTE byMarker : run.markers) {
+        if (dwStatus != 0) {
+            break;
+        }
+        dwStatus = SetMarker(byMarker);
+    }
+    return dwStatus;
 }
 
 DWORD CEepromWriteSession::Close() {
@@ -75,7 +130,11 @@ DWORD CEepromWriteSession::Close() {
         return 0;
     }
     m_bOpen = false;
-    const DWORD dwStatus = WriteCfgtm(CfgtmWithoutWriteEnable(m_wBase), m_pDocCfgtm);
+    DWORD dwStatus = WriteCfgtm(CfgtmWithoutWriteEnable(m_wBase), m_pDocCfgtm);
+    if (dwStatus != 0 && g_Modell.IsOnline()) {
+        // A transfer error passes; an IC left write-enabled stays so until its next power-up.
+        dwStatus = WriteCfgtm(CfgtmWithoutWriteEnable(m_wBase), m_pDocCfgtm);
+    }
     SendChannelB(kChbEepEnd, m_dwEndPauseMs);
     return dwStatus;
 }

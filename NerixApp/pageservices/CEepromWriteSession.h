@@ -2,7 +2,9 @@
 
 #include "d2xx/WinTypes.h"
 
+#include <optional>
 #include <span>
+#include <vector>
 
 // One stretch of EEPROM writes. The IC takes EEPROM writes only while the board's channel-B
 // framing is open and CFGTM carries the write-enable code, and it must never be left that way:
@@ -47,8 +49,27 @@ public:
     // failure after the clear leaves the area invalid, never valid over a mixed set.
     DWORD WriteValidatedArea(BYTE byValidWord, BYTE byFirst, std::span<const WORD> words);
 
-    // Ends the session now: CFGTM restored, framing closed. The status of the CFGTM write; later
-    // calls, and the destructor, do nothing.
+    // A run of words that may hold validity words together with words of their areas (a whole
+    // image). Each validity word that is to take the marker over an area the run also writes goes
+    // in first as 0 (Stage); the marker follows only once every word of the run was read back
+    // (SetMarker), so a run cut anywhere leaves no area valid over a mix of old and new words.
+    DWORD WriteRun(BYTE byFirst, std::span<const WORD> words);
+
+    struct SStagedRun {
+        std::vector<WORD> words;   // the run with the postponed markers as 0
+        std::vector<BYTE> markers; // the validity words whose marker comes last, ascending
+    };
+    // skip: positions of words that are not written (no marker is postponed there).
+    static SStagedRun Stage(BYTE byFirst, std::span<const WORD> words, const std::vector<bool>& skip = {});
+    // The validity word of the area byWord belongs to: word 1 for the SC area 0xB0-0xBF, word 2 for
+    // the 360 area 0xA0-0xAF, word 0 for every other word; nothing for the validity words.
+    static std::optional<BYTE> GuardingWord(BYTE byWord);
+    // The marker written into a validity word and read back.
+    DWORD SetMarker(BYTE byValidWord);
+
+    // Ends the session now: CFGTM restored (written once more when the first write failed while
+    // the adapter is still there), framing closed. The status of the CFGTM write; later calls, and
+    // the destructor, do nothing.
     DWORD Close();
 
     // The single steps, for sequences that put more than EEPROM words inside the framing.

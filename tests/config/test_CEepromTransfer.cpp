@@ -6,6 +6,8 @@
 #include "winport/ScriptedPrompter.h"
 
 #include <future>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,35 @@ TEST_F(TransferTest, AFailedWriteStillClosesTheFraming) {
     EXPECT_LT(result.nDone, 256);
     EXPECT_EQ(ChannelBBytes().back(), 0xCF);
     EXPECT_EQ(CfgtmWrites().back(), kCfgtmBase) << "the IC is not left write-enabled";
+}
+
+// An image that validates its areas holds their markers at 0 until every word was read back, so
+// a write cut anywhere leaves no area valid over a mix; a cancel stops at the same safe points.
+TEST_F(TransferTest, AnImageSetsItsMarkersLast) {
+    Connect();
+    std::vector<WORD> words = Numbered();
+    words[0] = words[1] = words[2] = EEP_VALID_MARKER;
+    const CEepromTransfer::SResult written = Run(WriteJob(words));
+    ASSERT_EQ(written.dwStatus, 0u);
+    EXPECT_EQ(written.words, words) << "the result holds the job's words";
+    std::vector<int> programmed;
+    for (const sim::Event& e : m_world->log().ofKind("eeprom")) {
+        if (e.text.rfind("program", 0) == 0 && e.text.find(" done") != std::string::npos) {
+            programmed.push_back(std::stoi(e.text.substr(8, 4), nullptr, 16));
+        }
+    }
+    ASSERT_GE(programmed.size(), 3u);
+    EXPECT_EQ(std::vector<int>(programmed.end() - 3, programmed.end()), (std::vector<int>{0, 1, 2}));
+    for (BYTE byWord = 0; byWord <= 2; ++byWord) {
+        EXPECT_EQ(EepromWord(byWord), EEP_VALID_MARKER);
+    }
+
+    m_ic->eeprom().fill(0x5A5A);
+    FailChannelAWrite(600);
+    EXPECT_NE(Run(WriteJob(words)).dwStatus, 0u);
+    for (BYTE byWord = 0; byWord <= 2; ++byWord) {
+        EXPECT_EQ(EepromWord(byWord), 0) << int{byWord};
+    }
 }
 
 TEST_F(TransferTest, AFramedReadClosesItsFramingAfterTheConnectionWentOffline) {

@@ -678,19 +678,30 @@ TEST_F(ModellTest, FailedReadStopsAndLeavesLaterWordsAlone) {
     }
 }
 
-TEST_F(ModellTest, ConfigToEepromWritesMarkersAndMirrorWordsInOrder) {
+// Word 0 holds 0 while the configuration changes; the markers go in last.
+TEST_F(ModellTest, ConfigToEepromWritesMirrorWordsInOrderAndMarkersLast) {
     ConnectIc();
     m_ic->eeprom().fill(0x0F0F);
     const auto image = NumberedImage();
     ASSERT_EQ(WriteConfigToEEP(image, 0), 0u);
     const std::vector<std::pair<int, int>> expectedWords = {
-        {0x00, -1}, {0x01, -1}, {0x02, -1}, {0x06, 0},  {0x07, 1},  {0x08, 2},  {0x09, 3},  {0x0A, 8},
-        {0x0B, 9},  {0x0C, 10}, {0x0D, 11}, {0x12, 14}, {0x13, 15}, {0x14, 16}, {0x18, 12}, {0x19, 13},
-        {0x17, 18}, {0x1A, 19}, {0x1B, 20}, {0x1C, 21}, {0x1D, 22}, {0x34, 30}, {0x35, 31}};
-    std::vector<std::pair<int, int>> expectedOps;
+        {0x06, 0},  {0x07, 1},  {0x08, 2},  {0x09, 3},  {0x0A, 8},  {0x0B, 9},  {0x0C, 10}, {0x0D, 11},
+        {0x12, 14}, {0x13, 15}, {0x14, 16}, {0x18, 12}, {0x19, 13}, {0x17, 18}, {0x1A, 19}, {0x1B, 20},
+        {0x1C, 21}, {0x1D, 22}, {0x34, 30}, {0x35, 31}, {0x00, -1}, {0x01, -1}, {0x02, -1}};
+    // Word 0 cleared (a prepare alone leaves 0) and read back; the mirror words written, then read
+    // back; each marker written and read back.
+    std::vector<std::pair<int, int>> expectedOps = {{EEP_OPC_PREPARE, 0x00}, {EEP_OPC_READ, 0x00}};
+    std::vector<std::pair<int, int>> readBack;
     for (const auto& [iAddress, iWord] : expectedWords) {
         expectedOps.emplace_back(EEP_OPC_PREPARE, iAddress);
         expectedOps.emplace_back(EEP_OPC_WRITE, iAddress);
+        if (iWord < 0) {
+            expectedOps.insert(expectedOps.end() - 2, readBack.begin(), readBack.end());
+            readBack.clear();
+            expectedOps.emplace_back(EEP_OPC_READ, iAddress);
+        } else {
+            readBack.emplace_back(EEP_OPC_READ, iAddress);
+        }
         const WORD wExpected = iWord < 0 ? WORD{EEP_VALID_MARKER} : image[static_cast<std::size_t>(iWord)];
         EXPECT_EQ(m_ic->eeprom().word(static_cast<uint8_t>(iAddress)), wExpected) << iAddress;
     }

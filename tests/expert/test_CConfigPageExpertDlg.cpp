@@ -249,6 +249,23 @@ TEST_F(ExpertPageTest, ButtonsAgainstTheSimulator) {
     EXPECT_FALSE(m_page.Button(1853)->isEnabled());
 }
 
+// An Invalidate that could not clear the markers leaves the IC loading its EEPROM at power-up:
+// the page says so and keeps showing the EEPROM as valid.
+TEST_F(ExpertPageTest, AFailedInvalidateIsReported) {
+    Connect();
+    m_ic->eeprom().setWord(EEP_WORD_VALID_ALL, EEP_VALID_MARKER);
+    m_page.UpdateFromDocument(&m_doc);
+    ASSERT_TRUE(m_page.Button(1853)->isEnabled());
+    winport::ScriptedPrompter prompter({winport::IDYES, winport::IDOK});
+    FailChannelAWrite(1); // the write enable
+    QTest::mouseClick(m_page.Button(1853), Qt::LeftButton);
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_ALL), EEP_VALID_MARKER);
+    ASSERT_EQ(prompter.questions().size(), 2u);
+    EXPECT_EQ(prompter.questions()[1].text, winport::StringTable::load(236));
+    EXPECT_EQ(prompter.questions()[1].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
+    EXPECT_EQ(m_page.ValidityLabel()->text(), winport::StringTable::load(405));
+}
+
 TEST_F(ExpertPageTest, GermanEdition) {
     winport::TranslationSet translations;
     ASSERT_GT(translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR)), 0);

@@ -3,6 +3,7 @@
 #include "CEepromWriteSession.h"
 #include "ConfigSimFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -59,6 +60,15 @@ TEST_F(EepromWriteSessionTest, AFailedWriteEnableWritesNothingAndStillCloses) {
     EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
 }
 
+TEST_F(EepromWriteSessionTest, ARestoreThatFailedOnceIsWrittenAgain) {
+    Connect();
+    CEepromWriteSession session(kBase);
+    FailChannelAWrite(1);
+    EXPECT_EQ(session.Close(), 0u);
+    EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00u, 0u) << "the IC is left write-enabled";
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
+}
+
 TEST_F(EepromWriteSessionTest, WordsADroppingEepromLostAreAMismatch) {
     Connect();
     m_ic->eeprom().setBusyTimeUs(15'000); // a write cycle longer than the pause after each operation
@@ -93,6 +103,81 @@ TEST_F(EepromWriteSessionTest, AnAreaIsInvalidatedBeforeItsWordsAndValidatedAfte
         EXPECT_NE(session.WriteValidatedArea(EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, words), 0u);
     }
     EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), 0);
+}
+
+// Which validity words of a run wait for the end: only those taking the marker over an area the
+// run also writes; the rest go in where they stand.
+TEST(EepromWriteSessionStage, PostponesOnlyMarkersOverAreasTheRunWrites) {
+    constexpr WORD M = EEP_VALID_MARKER;
+    struct SCase {
+        const char* pszWhat;
+        BYTE byFirst;
+        std::vector<WORD> words;
+        std::vector<bool> skip;
+        std::vector<BYTE> markers;
+    };
+    std::vector<WORD> image(EEP_WORDS, 0x1111);
+    image[0] = image[1] = image[2] = M;
+    std::vector<bool> skipSc(EEP_WORDS, false);
+    std::fill(skipSc.begin() + EEP_WORD_COEFF_SC, skipSc.begin() + EEP_WORD_COEFF_SC + 16, true);
+    std::vector<bool> skipMarker(EEP_WORDS, false);
+    skipMarker[0] = true;
+    const std::vector<SCase> cases = {
+        {"whole image", 0, image, {}, {0, 1, 2}},
+        {"markers alone", 0, {M, M, M}, {}, {}},
+        {"configuration only", 0, {M, M, M, 0x2222}, {}, {0}},
+        {"an invalid word goes in where it stands", 0, {0, M, 0x1234, 0x2222}, {}, {}},
+        {"SC area skipped", 0, image, skipSc, {0, 2}},
+        {"marker skipped", 0, image, skipMarker, {1, 2}},
+        {"no validity word", 0xA0, {M, M}, {}, {}},
+    };
+    for (const SCase& c : cases) {
+        const CEepromWriteSession::SStagedRun run = CEepromWriteSession::Stage(c.byFirst, c.words, c.skip);
+        EXPECT_EQ(run.markers, c.markers) << c.pszWhat;
+        for (std::size_t i = 0; i < c.words.size(); ++i) {
+            const bool bPostponed =
+                std::find(c.markers.begin(), c.markers.end(), c.byFirst + i) != c.markers.end();
+            EXPECT_EQ(run.words[i], bPostponed ? WORD{0} : c.words[i]) << c.pszWhat << " word " << i;
+        }
+    }
+}
+
+TEST_F(EepromWriteSessionTest, ARunSetsItsMarkersLastAndNoCutLeavesAMixValid) {
+    Connect();
+    const std::array<WORD, 5> words = {EEP_VALID_MARKER, EEP_VALID_MARKER, 0x0000, 0x1111, 0x2222};
+    const uint64_t uStart = m_world->writeCount(m_adapter, 0);
+    {
+        CEepromWriteSession session(kBase);
+        EXPECT_EQ(session.WriteRun(0, words), 0u);
+    }
+    const auto uWrites = static_cast<uint32_t>(m_world->writeCount(m_adapter, 0) - uStart);
+    // Word 1 guards no word of the run: its marker stays in place.
+    EXPECT_EQ(Programmed(),
+              (std::vector<std::string>{"prepare 0x00", "prepare 0x01", "program 0x01", "prepare 0x02",
+                                        "prepare 0x03", "program 0x03", "prepare 0x04", "program 0x04",
+                                        "prepare 0x00", "program 0x00"}));
+    EXPECT_EQ(EepromWord(0), EEP_VALID_MARKER);
+
+    // Words 3 and 4 stand for the area word 0 guards: valid only wholly old or wholly new.
+    for (uint32_t uAtWrite = 1; uAtWrite <= uWrites; ++uAtWrite) {
+        m_ic->eeprom().fill(0x5A5A);
+        m_ic->eeprom().setWord(0, EEP_VALID_MARKER);
+        FailChannelAWrite(uAtWrite);
+        DWORD dwStatus = 0;
+        {
+            CEepromWriteSession session(kBase);
+            dwStatus = session.WriteRun(0, words);
+        }
+        const std::array<WORD, 2> area = {EepromWord(3), EepromWord(4)};
+        const bool bOld = area == std::array<WORD, 2>{0x5A5A, 0x5A5A};
+        const bool bNew = area == std::array<WORD, 2>{0x1111, 0x2222};
+        if (EepromWord(0) == EEP_VALID_MARKER) {
+            EXPECT_TRUE(bOld || bNew) << "cut at " << uAtWrite << " leaves a mix valid";
+        }
+        if (!bNew || EepromWord(0) != EEP_VALID_MARKER) {
+            EXPECT_NE(dwStatus, 0u) << "cut at " << uAtWrite << " is not reported";
+        }
+    }
 }
 
 } // namespace

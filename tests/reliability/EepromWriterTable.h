@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,6 +87,19 @@ inline constexpr std::initializer_list<EWriter> kEveryWriter = {
     EWriter::ExpertProgram,    EWriter::ProductionTest, EWriter::ProductionWord, EWriter::FactoryReset,
     EWriter::CoefficientImport};
 
+// What the IC loads at power-up while a validity word holds the marker: the configuration's
+// mirror words for word 0, the eight coefficients of each correction for words 1 and 2.
+struct SLoadedArea {
+    BYTE byValidWord;
+    std::vector<std::pair<BYTE, BYTE>> ranges;
+};
+
+inline const std::array<SLoadedArea, 3> kLoadedAreas = {{
+    {EEP_WORD_VALID_ALL, {{0x06, 0x1F}, {0x34, 0x3B}}},
+    {EEP_WORD_VALID_SC, {{EEP_WORD_COEFF_SC, EEP_WORD_COEFF_SC + 7}}},
+    {EEP_WORD_VALID_360, {{EEP_WORD_COEFF_360, EEP_WORD_COEFF_360 + 7}}},
+}};
+
 // A coefficient area a writer rewrites: its words before and after, and its validity word.
 struct SAreaWrite {
     BYTE byValidWord = 0;
@@ -119,12 +133,17 @@ protected:
         for (std::size_t i = 0; i < m_doc.m_EEPROMImage.size(); ++i) {
             m_doc.m_EEPROMImage[i] = static_cast<WORD>(0x2000 + i);
         }
+        // An image as a programmed IC holds it: every area valid.
+        for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
+            m_doc.m_EEPROMImage[byWord] = EEP_VALID_MARKER;
+        }
         m_doc.SetModifiedFlag(0);
         theApp.m_iIRateBase = kZyBase;
-        // Both areas valid over the words they hold: a writer must not leave either valid over a mix.
+        // Every area valid over the words it holds: a writer must not leave one valid over a mix.
         m_ic->eeprom().fill(kFill);
-        m_ic->eeprom().setWord(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
-        m_ic->eeprom().setWord(EEP_WORD_VALID_360, EEP_VALID_MARKER);
+        for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
+            m_ic->eeprom().setWord(byWord, EEP_VALID_MARKER);
+        }
     }
 
     void TearDown() override {
@@ -200,6 +219,47 @@ protected:
         }
     }
 
+    using Snapshot = std::array<WORD, EEP_WORDS>;
+
+    Snapshot TakeSnapshot() {
+        Snapshot words{};
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            words[i] = m_ic->eeprom().word(static_cast<uint8_t>(i));
+        }
+        return words;
+    }
+
+    // Each validity word holds the marker only over an area the IC loads wholly as it was before
+    // or wholly as the writer meant to leave it; and whenever the writer's words are not all in
+    // place, the user was told.
+    void ExpectNoTornArea(const Snapshot& before, const SWriterOutcome& outcome, const std::string& what) {
+        Snapshot after = before;
+        for (const auto& [byWord, wValue] : outcome.eeprom.intended) {
+            after[byWord] = wValue;
+        }
+        const Snapshot now = TakeSnapshot();
+        for (const SLoadedArea& area : kLoadedAreas) {
+            if (now[area.byValidWord] != EEP_VALID_MARKER) {
+                continue;
+            }
+            bool bOld = true;
+            bool bNew = true;
+            for (const auto& [byFirst, byLast] : area.ranges) {
+                for (int i = byFirst; i <= byLast; ++i) {
+                    const auto u = static_cast<std::size_t>(i);
+                    bOld = bOld && now[u] == before[u];
+                    bNew = bNew && now[u] == after[u];
+                }
+            }
+            EXPECT_TRUE(bOld || bNew) << what << ": validity word " << int{area.byValidWord}
+                                      << " holds the marker over a mixed area";
+        }
+        if (now != after) {
+            EXPECT_TRUE(outcome.bFailureShown)
+                << what << ": the words are not all written, and nobody was told";
+        }
+    }
+
     CNerixDoc m_doc;
     CConfigPageEEPROMDlg m_page;
     winport::ScriptedPrompter m_prompter;
@@ -208,11 +268,19 @@ private:
     static constexpr DWORD kFailed = 0xFFFF'FFFF;
     using Page = CConfigPageEEPROMDlg;
 
+    // The markers and every configuration word, from the document's register image.
     void ProgramOutcome(SWriterOutcome& outcome) const {
+        static constexpr std::array<std::pair<uint8_t, int>, 20> kWords = {
+            {{0x06, 0},  {0x07, 1},  {0x08, 2},  {0x09, 3},  {0x0A, 8},  {0x0B, 9},  {0x0C, 10},
+             {0x0D, 11}, {0x12, 14}, {0x13, 15}, {0x14, 16}, {0x18, 12}, {0x19, 13}, {0x17, 18},
+             {0x1A, 19}, {0x1B, 20}, {0x1C, 21}, {0x1D, 22}, {0x34, 30}, {0x35, 31}}};
         outcome.eeprom.intended = {{EEP_WORD_VALID_ALL, EEP_VALID_MARKER},
                                    {EEP_WORD_VALID_SC, EEP_VALID_MARKER},
-                                   {EEP_WORD_VALID_360, EEP_VALID_MARKER},
-                                   {0x06, 0x2917}};
+                                   {EEP_WORD_VALID_360, EEP_VALID_MARKER}};
+        for (const auto& [byWord, iImageWord] : kWords) {
+            outcome.eeprom.intended.emplace_back(byWord,
+                                                 m_doc.m_RegisterImage[static_cast<std::size_t>(iImageWord)]);
+        }
     }
 
     bool ErrorShown() const {

@@ -2,7 +2,12 @@
 // writer that nothing struck succeeds with its words in place; an EEPROM busy through the write or
 // an adapter pulled mid-write ends in a failure shown to the user; and whatever happened the IC is
 // left without the write enable, the framing closed, and no coefficient area valid over a mix.
+// The writers that rewrite areas with their validity words, cut at every k-th channel-A write and
+// at each of their last ones: no validity word holds the marker over an area that is neither wholly
+// old nor wholly new, and a write that did not put every word in place was reported.
 #include "EepromWriterTable.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -66,5 +71,105 @@ TEST_P(EepromWriterTableTest, EndsAsIntendedOrWithAShownFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EepromWriterTableTest, ::testing::ValuesIn(Cases()), CaseName);
+
+// The writers that rewrite an area together with its validity word, cut at one channel-A write
+// (a failed transfer or the adapter pulled) anywhere from the write enable to the framing's end.
+enum class ECut { Fail, Unplug };
+
+struct SCutCase {
+    EWriter eWriter;
+    EPolicy ePolicy;
+    ECut eCut;
+    uint32_t uAtWrite;
+};
+
+// How many channel-A writes each writer makes on a clean run, at most (pinned below): the cuts
+// reach the very end, where the markers go in.
+struct SWriterSpan {
+    EWriter eWriter;
+    uint32_t uWrites;
+};
+constexpr std::array<SWriterSpan, 5> kSpans = {{{EWriter::PageImage, 1040},
+                                                {EWriter::FactoryReset, 914},
+                                                {EWriter::ConfigProgram, 100},
+                                                {EWriter::CoefficientImport, 46},
+                                                {EWriter::PageZyTable, 130}}};
+// Every k-th write, and every one of the last few, where the markers and the session's end are.
+constexpr uint32_t kCutStep = 13;
+constexpr uint32_t kCutTail = 24;
+
+std::string CutCaseName(const ::testing::TestParamInfo<SCutCase>& info) {
+    return std::string(Name(info.param.eWriter)) +
+           (info.param.ePolicy == EPolicy::Strict ? "_Strict_" : "_Lenient_") +
+           (info.param.eCut == ECut::Fail ? "Fail" : "Unplug") + std::to_string(info.param.uAtWrite);
+}
+
+std::vector<SCutCase> CutCases() {
+    std::vector<SCutCase> cases;
+    for (const SWriterSpan& span : kSpans) {
+        std::vector<uint32_t> positions;
+        for (uint32_t u = 1; u <= span.uWrites; u += kCutStep) {
+            positions.push_back(u);
+        }
+        for (uint32_t u = span.uWrites > kCutTail ? span.uWrites - kCutTail : 1; u <= span.uWrites; ++u) {
+            if (std::find(positions.begin(), positions.end(), u) == positions.end()) {
+                positions.push_back(u);
+            }
+        }
+        for (const EPolicy ePolicy : {EPolicy::Strict, EPolicy::Lenient}) {
+            for (const ECut eCut : {ECut::Fail, ECut::Unplug}) {
+                for (const uint32_t u : positions) {
+                    cases.push_back({span.eWriter, ePolicy, eCut, u});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+class EepromWriterCutTest : public EepromWriterBench, public ::testing::WithParamInterface<SCutCase> {};
+
+TEST_P(EepromWriterCutTest, LeavesNoAreaValidOverAMix) {
+    const SCutCase c = GetParam();
+    m_ic->setStrictWriteEnable(c.ePolicy == EPolicy::Strict);
+    Connect();
+    const Snapshot before = TakeSnapshot();
+    const auto arm = [&] {
+        sim::TransferFault fault;
+        fault.kind =
+            c.eCut == ECut::Fail ? sim::TransferFaultKind::FailStatus : sim::TransferFaultKind::VanishDuring;
+        fault.atWrite = c.uAtWrite;
+        m_world->injectFault(m_adapter, 0, fault);
+    };
+    const SWriterOutcome outcome = Run(c.eWriter, arm);
+    const std::string what = CutCaseName({c, 0});
+    // A cut past the last word (the restart, the registers, the end of the session) may leave a
+    // success: the words are all in. Whatever it struck, the IC is left safe.
+    ExpectIcLeftSafe(*m_world, m_adapter, *m_ic, what.c_str());
+    ExpectNoTornArea(before, outcome, what);
+    EXPECT_EQ(outcome.eeprom.strNotAsIntended, "") << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EepromWriterCutTest, ::testing::ValuesIn(CutCases()), CutCaseName);
+
+// The cuts above reach each writer's end only while it makes no more writes than its span.
+class EepromWriterSpanTest : public EepromWriterBench, public ::testing::WithParamInterface<SWriterSpan> {};
+
+TEST_P(EepromWriterSpanTest, CutsReachTheLastWrite) {
+    const SWriterSpan span = GetParam();
+    Connect();
+    uint64_t uStart = 0;
+    const SWriterOutcome outcome = Run(span.eWriter, [&] { uStart = m_world->writeCount(m_adapter, 0); });
+    ASSERT_EQ(outcome.eeprom.dwStatus, 0u);
+    const uint64_t uWrites = m_world->writeCount(m_adapter, 0) - uStart;
+    EXPECT_LE(uWrites, span.uWrites);
+    EXPECT_GT(uWrites + kCutTail, span.uWrites) << "the last cuts fall short of the end";
+}
+
+std::string SpanName(const ::testing::TestParamInfo<SWriterSpan>& info) {
+    return Name(info.param.eWriter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EepromWriterSpanTest, ::testing::ValuesIn(kSpans), SpanName);
 
 } // namespace

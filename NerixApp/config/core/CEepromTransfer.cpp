@@ -8,8 +8,6 @@
 #include <optional>
 #include <span>
 
-namespace {} // namespace
-
 CEepromTransfer::~CEepromTransfer() {
     Cancel();
     Wait();
@@ -36,8 +34,8 @@ bool CEepromTransfer::Start(SJob job, Finished finished) {
     return true;
 }
 
-void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
-    for (std::size_t i = 0; i < job.words.size() && result.dwStatus == 0; ++i) {
+void CEepromTransfer::ReadBack(const SJob& job, std::span<const WORD> written, SResult& result) {
+    for (std::size_t i = 0; i < written.size() && result.dwStatus == 0; ++i) {
         if (m_bCancel) {
             result.bCancelled = true;
             return;
@@ -45,20 +43,39 @@ void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
         if (i < job.skip.size() && job.skip[i]) {
             continue;
         }
-        result.dwStatus = CEepromWriteSession::ReadBack(static_cast<BYTE>(job.byFirst + i),
-                                                        std::span<const WORD>(&job.words[i], 1));
+        result.dwStatus =
+            CEepromWriteSession::ReadBack(static_cast<BYTE>(job.byFirst + i), written.subspan(i, 1));
+    }
+}
+
+void CEepromTransfer::SetMarkers(CEepromWriteSession& session, std::span<const BYTE> markers,
+                                 SResult& result) {
+    for (const BYTE byMarker : markers) {
+        if (m_bCancel) {
+            result.bCancelled = true;
+            return;
+        }
+        if ((result.dwStatus = session.SetMarker(byMarker)) != 0) {
+            return;
+        }
     }
 }
 
 void CEepromTransfer::Run(SJob job, const Finished& finished) {
     std::optional<CEepromWriteSession> session;
-    if (job.bFramed || job.eKind == EKind::Write) {
+    const bool bWrite = job.eKind == EKind::Write;
+    if (job.bFramed || bWrite) {
         session.emplace(job.wCfgtmBase, nullptr,
                         CEepromWriteSession::SPauses{job.dwBeginPauseMs, job.dwEndPauseMs});
     }
     platform::Clock::sleepMs(job.dwStartPauseMs);
     SResult result;
     result.words = job.words;
+    // A write puts the markers of the areas it rewrites in last: until then they hold 0.
+    CEepromWriteSession::SStagedRun staged;
+    if (bWrite) {
+        staged = CEepromWriteSession::Stage(job.byFirst, job.words, job.skip);
+    }
     // Word by word: the progress shows, a cancel takes effect between words, and a single word
     // never meets the writer's question about the adjust words (it was asked before the start).
     for (std::size_t i = 0; i < result.words.size(); ++i) {
@@ -67,10 +84,10 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
             break;
         }
         const auto byAddress = static_cast<BYTE>(job.byFirst + i);
-        if (job.eKind == EKind::Read) {
+        if (!bWrite) {
             result.dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&result.words[i], 1));
         } else if (i >= job.skip.size() || !job.skip[i]) {
-            result.dwStatus = session->WriteUnchecked(byAddress, std::span<const WORD>(&result.words[i], 1));
+            result.dwStatus = session->WriteUnchecked(byAddress, std::span<const WORD>(&staged.words[i], 1));
         }
         if (result.dwStatus != 0) {
             break;
@@ -78,8 +95,13 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         result.nDone = static_cast<int>(i + 1);
         m_nProgress = result.nDone;
     }
-    if (job.eKind == EKind::Write && job.bReadBack && result.dwStatus == 0 && !result.bCancelled) {
-        ReadBack(job, result);
+    // A marker goes only over words read back as written.
+    const bool bMarkers = !staged.markers.empty();
+    if (bWrite && (job.bReadBack || bMarkers) && result.dwStatus == 0 && !result.bCancelled) {
+        ReadBack(job, staged.words, result);
+    }
+    if (bMarkers && result.dwStatus == 0 && !result.bCancelled) {
+        SetMarkers(*session, staged.markers, result);
     }
     if (job.bRestartAfter && result.dwStatus == 0 && !result.bCancelled && g_Modell.IsOnline()) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());

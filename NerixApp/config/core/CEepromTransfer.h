@@ -5,8 +5,11 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
+
+class CEepromWriteSession;
 
 // A run of EEPROM words read or written in a worker thread, inside the board's EEPROM framing
 // when the job asks for it, so the user-interface thread stays free through the seconds a whole
@@ -17,7 +20,9 @@
 // question is settled before the start (the words to leave out are part of the job), so the
 // worker never waits for the user-interface thread and can always be joined. Once the framing
 // was opened it is closed again, also after a failure or a cancel, so the IC is never left
-// accepting EEPROM writes.
+// accepting EEPROM writes. A write that holds validity markers together with their areas sets
+// those markers last, over words read back as written: cut anywhere, it leaves every area
+// untouched, wholly new or invalid.
 class CEepromTransfer {
 public:
     enum class EKind { Read, Write };
@@ -73,7 +78,8 @@ public:
 private:
     void Run(SJob job, const Finished& finished);
     // Sets the result's status to NERIX_ERR_EEPROM_MISMATCH when a word read back differs.
-    void ReadBack(const SJob& job, SResult& result);
+    void ReadBack(const SJob& job, std::span<const WORD> written, SResult& result);
+    void SetMarkers(CEepromWriteSession& session, std::span<const BYTE> markers, SResult& result);
 
     std::thread m_thread;
     std::atomic<bool> m_bRunning{false};

@@ -76,11 +76,9 @@ CExpertOperations::SProgramResult CExpertOperations::Program() {
         const CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
         result.dwEepromStatus = session.EnableStatus();
         if (result.dwEepromStatus == 0) {
+            // Read back as it goes: "programmed" is shown on this status, so words a busy
+            // EEPROM dropped fail it.
             result.dwEepromStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
-        }
-        // "Programmed" is shown on this status: words a busy EEPROM dropped must fail it.
-        if (result.dwEepromStatus == 0) {
-            result.dwEepromStatus = VerifyConfigInEEP(m_doc.m_RegisterImage);
         }
     }
     if (result.dwEepromStatus == 0) {

@@ -120,7 +120,8 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     DWORD dwStatus = 0;
     {
         CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
-        dwStatus = session.Write(0, *image);
+        // The image's markers go in last, over words read back as written.
+        dwStatus = session.WriteRun(0, *image);
     }
     Wait(false);
     if (dwStatus == 0) {
