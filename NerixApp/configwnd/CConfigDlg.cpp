@@ -110,6 +110,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
     m_pages[PAGE_EXPERT].factory = [](QWidget* pParent) { return new CConfigPageExpertDlg(pParent); };
     m_pages[PAGE_EXPERT].reader = [](CNerixDoc& doc) { return CExpertOperations::ReadConfigData(doc); };
+    m_pages[PAGE_EXPERT].handOver = [](CNerixDoc* pDoc) { CExpertOperations::HandOver(pDoc); };
     m_pages[PAGE_EEPROM].factory = [](QWidget* pParent) { return new CConfigPageEEPROMDlg(pParent); };
     m_pCommunication = std::make_unique<CCommunicationModel>();
     m_pCommunication->SetAdapterForgetter(&CConfigPageCommunicationDlg::ForgetAdapterEntries);
@@ -133,6 +134,7 @@ void CConfigDlg::SetPageFactory(int nId, PageFactory factory, PageReader reader)
     SPageSlot& slot = m_pages.at(Slot(nId));
     slot.factory = std::move(factory);
     slot.reader = std::move(reader);
+    slot.handOver = {};
 }
 
 CNerixDoc* CConfigDlg::Doc() const {
@@ -303,6 +305,8 @@ QWidget* CConfigDlg::EnsurePage(int nId) {
 void CConfigDlg::UpdatePage(int nId) {
     if (IConfigPage* pPage = PageInterface(nId)) {
         pPage->UpdateFromDocument(Doc());
+    } else if (const PageHandOver& handOver = m_pages[Slot(nId)].handOver) {
+        handOver(Doc());
     } else if (nId == PAGE_COMMUNICATION) {
         // Without its page as well: the divisor search and the adapter's pins follow the updates.
         m_pCommunication->UpdateFromDocument();
@@ -322,7 +326,8 @@ void CConfigDlg::OnSelchangeTab() {
     UpdatePage(nId);
 }
 
-// Every page built so far; the others take the document when they are first shown.
+// Every page built so far; the others take the document when they are first shown, and what their
+// hand-over gives the program now.
 void CConfigDlg::HandOver() {
     for (int nId = 0; nId < PAGE_COUNT; ++nId) {
         UpdatePage(nId);

@@ -167,6 +167,34 @@ TEST_F(ConfigDlgTest, HintsRefreshTheBuiltPages) {
     EXPECT_EQ(m_stubs.count(1), 0u) << "a page never shown is not built by a hint";
 }
 
+// The expert page's hand-over gives the program the document's ZZahl and rate (the calibration
+// runs with them) whether the page was ever shown or not; a page replaced by another gives nothing.
+TEST_F(ConfigDlgTest, TheExpertHandOverReachesTheProgramBeforeThePageIsShown) {
+    theApp.m_wZZahl = 0;
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0xE008; // ZZahl 8 under three kept bits
+    Hint(HINT_DOCUMENT_CHANGED);
+    EXPECT_EQ(theApp.m_wZZahl, 8);
+    m_dlg.show();
+    EXPECT_EQ(m_dlg.Page(CConfigDlg::PAGE_EXPERT), nullptr) << "the page is still not built";
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0010;
+    Hint(HINT_DEVICE_STATUS);
+    EXPECT_EQ(theApp.m_wZZahl, 16);
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_EXPERT));
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0003;
+    Hint(HINT_DOCUMENT_CHANGED);
+    EXPECT_EQ(theApp.m_wZZahl, 3) << "the built page publishes it";
+
+    CConfigDlg other;
+    other.SetPageFactory(CConfigDlg::PAGE_EXPERT, [](QWidget* pParent) { return new StubPage(pParent); });
+    m_doc.AddDialog(&other);
+    m_doc.RemoveDialog(&m_dlg);
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0005;
+    Hint(HINT_DOCUMENT_CHANGED);
+    m_doc.RemoveDialog(&other);
+    m_doc.AddDialog(&m_dlg);
+    EXPECT_EQ(theApp.m_wZZahl, 3);
+}
+
 // The question comes from the event loop after the hint, at most once per connection; Yes reads
 // the connected IC's configuration into the document.
 TEST_F(ConfigDlgTest, ReadOfferOncePerConnectionOutsideTheHint) {
