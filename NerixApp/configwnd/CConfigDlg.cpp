@@ -434,6 +434,9 @@ void CConfigDlg::OfferToReadConfig() {
                 bOk = false;
             }
         }
+        // Each page takes what it read, as its own read would; the document's broadcast of the
+        // change reaches only visible windows, and this one is often hidden.
+        HandOver();
     }
     if (!bOk) {
         winport::Prompter::current().messageBox(

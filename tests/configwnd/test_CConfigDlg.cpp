@@ -240,6 +240,19 @@ TEST_F(ConfigDlgTest, YesReadsForTheProductionPageToo) {
     EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x1234);
 }
 
+// Yes with the window never shown: the calibration gets the ZZahl the IC holds.
+TEST_F(ConfigDlgTest, YesGivesTheProgramTheIcsZZahlWithTheWindowNeverShown) {
+    theApp.m_wZZahl = 0;
+    Connect();
+    m_ic->eeprom().setWord(0x0D, 0x0008); // CFG4 high: ZZahl 8
+    const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] & 0x1FFF, 8);
+    EXPECT_EQ(theApp.m_wZZahl, 8);
+    EXPECT_FALSE(m_dlg.isVisible());
+}
+
 // "Do not ask again." with Yes: the next connection reads without a question.
 TEST_F(ConfigDlgTest, RememberedYesReadsWithoutAsking) {
     Connect();
