@@ -10,7 +10,7 @@ packages=(
     libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libftdi1-dev libusb-1.0-0-dev
-    libcminpack-dev
+    libcminpack-dev libeigen3-dev
     clang-14 libclang-rt-14-dev lld
 )
 

@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +63,47 @@ TEST(CalibrationFile, CountFieldMustBeADecimalInteger) {
     EXPECT_TRUE(counts.empty());
     EXPECT_EQ(0, ReadCounts("only a header\n", counts));
     EXPECT_EQ(0, ReadCounts("", counts));
+}
+
+// A line as the program's ".csv" export of computed values writes it: ";" after every field, the
+// nine integer columns as given.
+QByteArray ExportLine(const std::array<const char*, 9>& integers) {
+    QByteArray line = "0;-612.40;1.25;1.004;-610.95;803.18;-2.10;0.998;805.77;1012.33;";
+    for (const char* field : integers) {
+        line += QByteArray(field) + ";";
+    }
+    return line + "\r\n";
+}
+
+// Each integer column in the reading the export writes it in: PHI1 and BQ unsigned (a small
+// negative phase shows near 2^32), the measured and the count value signed; a value outside its
+// column's 32-bit range ends the line before the count.
+TEST(CalibrationFile, IntegerColumnsReadAsTheExportWritesThem) {
+    struct Case {
+        const char* name;
+        std::array<const char*, 9> integers;
+        std::vector<int> expected; // the count read, or none
+    };
+    const std::vector<Case> cases = {
+        {"PHI1 near 2^32",
+         {"4294966126", "1073741824", "-200", "-200", "4294967295", "0", "-3", "4294966500", "-12"},
+         {-200}},
+        {"BQ at 2^32 - 1", {"17", "4294967295", "5", "5", "0", "0", "0", "0", "0"}, {5}},
+        {"count at its extremes",
+         {"0", "0", "-2147483648", "2147483647", "0", "0", "0", "0", "0"},
+         {2147483647}},
+        {"negative count", {"0", "0", "-536870912", "-536870912", "0", "0", "0", "0", "0"}, {-536870912}},
+        {"PHI1 beyond 32 bits", {"4294967296", "0", "1", "1", "0", "0", "0", "0", "0"}, {}},
+        {"PHI1 negative", {"-1", "0", "1", "1", "0", "0", "0", "0", "0"}, {}},
+        {"measured value beyond signed", {"0", "0", "2147483648", "1", "0", "0", "0", "0", "0"}, {}},
+        {"count beyond signed", {"0", "0", "1", "4294967295", "0", "0", "0", "0", "0"}, {}},
+    };
+    const QByteArray header = "\"TimeStamp\";\"Sine ADC\";\"Phase (PHI1)\";\r\n";
+    for (const Case& c : cases) {
+        std::vector<int> counts;
+        EXPECT_EQ(1, ReadCounts(header + ExportLine(c.integers), counts)) << c.name;
+        EXPECT_EQ(c.expected, counts) << c.name;
+    }
 }
 
 TEST(CalibrationFile, AbzLayoutAfterTwentyOneHeaderLines) {

@@ -107,7 +107,9 @@ protected:
             for (int k = 0; k < 10; ++k) {
                 out << "0.5;";
             }
-            out << "1;2;3;" << iCount << ";5;6;7;8;9\n";
+            // As the program's export writes them: PHI1, BQ and PHI2 unsigned (a small negative
+            // phase near 2^32), a separator after the last field.
+            out << "4294966126;3000000000;" << iCount << ";" << iCount << ";4294967295;0;17;4294960000;-3;\n";
         }
         return strPath;
     }

@@ -1,5 +1,6 @@
 // Coefficient determination against hand-computed cases: the angle grid, the ideal phase, the
-// position error with its options, the fit step, the balancing and the scaling.
+// position error with its options, the fit step, the balancing and the scaling; the 360 set from a
+// recording with a once-per-turn error.
 #include "CCalibrationRun.h"
 #include "FakeHost.h"
 #include "NerixStringTable.h"
@@ -216,6 +217,94 @@ TEST_F(Coefficients, ScalingToSignedWords) {
     EXPECT_EQ((std::array<double, 10>{32767, -32767, 1, 0, -1, 66, 32767, -32767, 12, 16384}), run.m_adCoeff);
     EXPECT_EQ(CAL_STATE_STORE, run.m_iCalState);
     EXPECT_EQ(70, run.m_byProgress);
+}
+
+// A register recording of a scale moving evenly, with a once-per-turn error that has a first, a
+// second and a third harmonic: 4000 samples over exactly two turns of 8 periods from the position
+// dStart (in periods), as the 30-bit count value the IC reports.
+class Turn360 : public Coefficients {
+protected:
+    static constexpr int kPeriodsPerTurn = 8;
+
+    static double TurnError(double rho) {
+        return 0.02 * std::sin(rho + 0.6) + 0.006 * std::cos(2.0 * rho + 0.3) + 0.003 * std::sin(3.0 * rho);
+    }
+
+    static std::vector<int> Recording(double dStart, double dTurns = 2.0) {
+        constexpr int kSamples = 4000;
+        std::vector<int> counts;
+        for (int i = 0; i < kSamples; ++i) {
+            const double x = dStart + dTurns * kPeriodsPerTurn * i / kSamples;
+            const auto llCount =
+                static_cast<long long>(std::floor((x + TurnError(kTwoPi * x / kPeriodsPerTurn)) * kRate));
+            // The count field's 30 bits, read back with its sign.
+            counts.push_back(static_cast<int>(((llCount + (1LL << 29)) & ((1LL << 30) - 1)) - (1LL << 29)));
+        }
+        return counts;
+    }
+
+    bool Determine(const std::vector<int>& counts, int iOrder) {
+        run.m_bRegisterSource = 1;
+        run.CalibrationOptions.m_iZZahl = kPeriodsPerTurn;
+        run.CalibrationOptions.m_byOrder360 = static_cast<BYTE>(iOrder);
+        run.m_pnCountValues = counts;
+        return run.DetermineCoefficients360();
+    }
+
+    // The error over a turn with the stored words switched on (the IC adds the degree-3 surface of
+    // p0 ... p5, p7 and p8), RMS around its mean, in periods.
+    double CorrectedError() const {
+        std::array<double, 10> p{};
+        for (std::size_t k : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u}) {
+            p[k] = run.m_ad360Coeff[k] / 65536.0;
+        }
+        std::vector<double> values;
+        for (int i = 0; i < 720; ++i) {
+            const double rho = kTwoPi * i / 720.0;
+            values.push_back(TurnError(rho) + SurfaceModel3(std::sin(rho), std::cos(rho), p.data()));
+        }
+        const double dMean = Mean(values);
+        double dSum = 0.0;
+        for (double e : values) {
+            dSum += (e - dMean) * (e - dMean);
+        }
+        return std::sqrt(dSum / static_cast<double>(values.size()));
+    }
+};
+
+// Every order stores a set that corrects: what is left is the harmonics beyond the degree the order
+// selects (degree 3 at most, the coefficient area's), and nothing of those it can describe.
+TEST_F(Turn360, StoredSetCorrectsForEveryOrder) {
+    const double dSecond = 0.006 / std::sqrt(2.0);
+    const double dThird = 0.003 / std::sqrt(2.0);
+    struct Case {
+        int iOrder;
+        double dLeft;
+    };
+    const double dFirstOnly = std::hypot(dSecond, dThird);
+    const std::vector<Case> cases = {
+        {0, dFirstOnly}, {1, dFirstOnly}, {2, dThird},     {3, 0.0},        {4, 0.0},
+        {5, 0.0},        {6, dFirstOnly}, {7, dFirstOnly}, {8, dFirstOnly}, {9, dFirstOnly},
+    };
+    const std::vector<int> counts = Recording(5.0);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Determine(counts, c.iOrder)) << c.iOrder;
+        EXPECT_NEAR(c.dLeft, CorrectedError(), 1e-4) << "order " << c.iOrder;
+    }
+}
+
+// A recording that passes the count's 30-bit wrap gives the set of the same motion away from it; a
+// wrap does not make a turn of a shorter recording.
+TEST_F(Turn360, RecordingAcrossTheCounterWrap) {
+    const double dWrap = static_cast<double>(1LL << 29) / kRate; // periods to the largest count
+    ASSERT_TRUE(Determine(Recording(5.0), 3));
+    const std::array<double, 10> away = run.m_ad360Coeff;
+    ASSERT_TRUE(Determine(Recording(dWrap - 11.0), 3)) << "starts 11 periods before the wrap";
+    for (std::size_t k = 0; k < away.size(); ++k) {
+        EXPECT_NEAR(away[k], run.m_ad360Coeff[k], 2.0) << k;
+    }
+    EXPECT_LT(CorrectedError(), 1e-4);
+    EXPECT_FALSE(Determine(Recording(dWrap - 2.0, 0.5), 3)) << "half a turn across the wrap";
 }
 
 } // namespace

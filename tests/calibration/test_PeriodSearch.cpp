@@ -143,6 +143,22 @@ TEST_F(PeriodSearch, TooFewPeriodsAskAndNoEndsWithError601) {
     EXPECT_EQ(CAL_STATE_COEFFICIENTS, run.m_iCalState);
 }
 
+// Periods of 100 and 400 samples by turns: none lies near their mean, so none is used. Whatever the
+// answer to the found periods, no period is made from nothing.
+TEST_F(PeriodSearch, NoUsedPeriodEndsWithError601WithoutAsking) {
+    std::vector<int> lengths;
+    for (int k = 0; k < 8; ++k) {
+        lengths.push_back(k % 2 == 0 ? 100 : 400);
+    }
+    host.answers = {true, true};
+    EXPECT_TRUE(run.FindPeriods(Periods(lengths), 1, 1).empty());
+    EXPECT_TRUE(host.lines.contains(" Number of used periods: 0"));
+    EXPECT_EQ(1, host.questions.size()) << "only the found periods are asked about";
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
+    EXPECT_EQ("error number of Periods [errorcode 601]", run.m_strCalError);
+    EXPECT_TRUE(run.m_pnPeriodValues.empty());
+}
+
 TEST_F(PeriodSearch, YesWithTooFewBoundariesStaysWithinTheSamples) {
     struct Case {
         const char* name;

@@ -1,5 +1,7 @@
 // The export file byte for byte: header, computed and raw lines in both formats, the count
-// difference across rows and slices, numbers with "." under a German locale, unreadable samples.
+// difference across rows and slices, numbers with "." under a German locale, unreadable samples;
+// the calibration's file run reads the count values back from both formats.
+#include "CCalibrationFile.h"
 #include "CExportWriter.h"
 #include "CNerixApp.h"
 #include "CNerixCalc.h"
@@ -8,6 +10,7 @@
 
 #include "winport/StringTable.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -133,6 +136,36 @@ TEST_F(ExportWriterTest, ComputedLinesMeetPrintfWithPointUnderGermanLocale) {
     }
     EXPECT_EQ(lines, joined);
     EXPECT_EQ(german, joined) << (bGerman ? "German locale" : "no German locale installed");
+}
+
+// Phases written as the unsigned words they are (a negative phase near 2^32), counts of either sign:
+// the calibration's reader takes every line and its count value, in both formats.
+TEST_F(ExportWriterTest, CalibrationReadsTheCountValuesBack) {
+    for (const int iFormat : {CExportWriter::FORMAT_CSV, CExportWriter::FORMAT_DAT2}) {
+        CExportWriter writer = Writer(CExportWriter::TYPE_COMPUTED, iFormat);
+        std::string text;
+        writer.AppendHeader(text);
+        std::vector<int> expected;
+        for (int i = 0; i < 40; ++i) {
+            _STRUCT_FPGAVALUES s = Sample(static_cast<uint32_t>(i));
+            const int iCount = (i - 20) * 997;
+            s.ulCNT = static_cast<uint32_t>(iCount) << 2;
+            s.ulATAN_BQ = static_cast<uint32_t>(-1170 - i);
+            s.ulATAN_PHI = static_cast<uint32_t>(-5 * i);
+            s.ulBetragsQuadrat = 0xF0000000u + static_cast<uint32_t>(i);
+            writer.AppendRow(s, text);
+            expected.push_back(iCount);
+        }
+        const std::string strSeparator(1, CExportWriter::Separator(iFormat));
+        ASSERT_NE(std::string::npos, text.find(strSeparator + "4294966126" + strSeparator))
+            << "PHI1 of the first row, unsigned";
+        QBuffer buffer;
+        buffer.setData(QByteArray::fromStdString(text));
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly | QIODevice::Text));
+        std::vector<int> counts;
+        EXPECT_EQ(40, CCalibrationFile::ReadCountValues(buffer, counts)) << iFormat;
+        EXPECT_EQ(expected, counts) << iFormat;
+    }
 }
 
 TEST(ExportNumbers, FixedFormattingMeetsPrintfAcrossMagnitudesTiesAndSpecials) {

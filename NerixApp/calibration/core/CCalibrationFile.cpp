@@ -11,7 +11,11 @@
 
 namespace {
 
-enum class Field { Real, Integer };
+// How a field is written: a real number, or a 32-bit integer in its signed or its unsigned reading.
+// A word the program exports whole (a phase, a squared magnitude) is written unsigned, so a small
+// negative value shows as a number near 2^32; Word32 takes either reading, for a field written
+// signed or unsigned by the sample's format.
+enum class Field { Real, Signed32, Unsigned32, Word32 };
 
 // Separators become blanks from iFrom on; a separator before it stays and spoils its field.
 QList<QByteArray> Fields(QByteArray line, qsizetype iFrom) {
@@ -33,18 +37,37 @@ bool ParseReal(const QByteArray& token) {
     return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
 }
 
-bool ParseInteger(const QByteArray& token, int& iValue) {
+// The decimal integer of the token within [llMin, llMax], kept as the 32-bit word it names.
+bool ParseInteger(const QByteArray& token, long long llMin, long long llMax, int& iValue) {
     std::string_view text(token.constData(), static_cast<std::size_t>(token.size()));
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
-    int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+    long long llValue = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), llValue);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || llValue < llMin ||
+        llValue > llMax) {
         return false;
     }
-    iValue = value;
+    iValue = static_cast<int32_t>(static_cast<uint32_t>(llValue));
     return true;
+}
+
+bool ParseField(Field form, const QByteArray& token, int& iValue) {
+    constexpr long long kSignedMin = std::numeric_limits<int32_t>::min();
+    constexpr long long kSignedMax = std::numeric_limits<int32_t>::max();
+    constexpr long long kUnsignedMax = std::numeric_limits<uint32_t>::max();
+    switch (form) {
+    case Field::Real:
+        return ParseReal(token);
+    case Field::Signed32:
+        return ParseInteger(token, kSignedMin, kSignedMax, iValue);
+    case Field::Unsigned32:
+        return ParseInteger(token, 0, kUnsignedMax, iValue);
+    case Field::Word32:
+        return ParseInteger(token, kSignedMin, kUnsignedMax, iValue);
+    }
+    return false;
 }
 
 // Reads the fields of one line in order and stores the kept ones (keep[i] >= 0: its column);
@@ -59,8 +82,7 @@ void ReadLine(const QByteArray& line, qsizetype iFrom, const std::array<Field, N
         }
         const QByteArray& token = fields[static_cast<qsizetype>(i)];
         int iValue = 0;
-        const bool bOk = types[i] == Field::Real ? ParseReal(token) : ParseInteger(token, iValue);
-        if (!bOk) {
+        if (!ParseField(types[i], token, iValue)) {
             return;
         }
         if (keep[i] >= 0) {
@@ -88,11 +110,16 @@ QByteArray ReadBoundedLine(QIODevice& file) {
 } // namespace
 
 int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount) {
+    // The columns of the program's own export of computed values: the time stamp and nine values in
+    // millivolts or as factors, then the phase PHI1 and the squared magnitude BQ (unsigned words),
+    // the measured and the count value (signed), the single-turn position (signed or the whole
+    // unsigned field, by the position format), the multi-turn position and the count difference
+    // (signed), the phase PHI2 (unsigned) and the phase difference DPHI (signed).
     static constexpr std::array<Field, 19> kTypes = {
-        Field::Real,    Field::Real,    Field::Real,    Field::Real,    Field::Real,
-        Field::Real,    Field::Real,    Field::Real,    Field::Real,    Field::Real,
-        Field::Integer, Field::Integer, Field::Integer, Field::Integer, Field::Integer,
-        Field::Integer, Field::Integer, Field::Integer, Field::Integer};
+        Field::Real,       Field::Real,       Field::Real,       Field::Real,     Field::Real,
+        Field::Real,       Field::Real,       Field::Real,       Field::Real,     Field::Real,
+        Field::Unsigned32, Field::Unsigned32, Field::Signed32,   Field::Signed32, Field::Word32,
+        Field::Signed32,   Field::Signed32,   Field::Unsigned32, Field::Signed32};
     std::array<int, 19> keep{};
     keep.fill(-1);
     keep[13] = 0;
@@ -113,8 +140,8 @@ int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStrea
 int CCalibrationFile::ReadAbz(QIODevice& file, std::vector<int>& alSignalA, std::vector<int>& alSignalB,
                               std::vector<int>& alSignalZ) {
     static constexpr std::array<Field, 11> kTypes = {
-        Field::Real,    Field::Real,    Field::Real,    Field::Integer, Field::Real,   Field::Integer,
-        Field::Integer, Field::Integer, Field::Integer, Field::Integer, Field::Integer};
+        Field::Real,     Field::Real,     Field::Real,     Field::Signed32, Field::Real,    Field::Signed32,
+        Field::Signed32, Field::Signed32, Field::Signed32, Field::Signed32, Field::Signed32};
     static constexpr std::array<int, 11> kKeep = {-1, -1, -1, -1, -1, -1, 2, 0, 1, -1, -1};
     int nLines = 0;
     int nHeader = 0;

@@ -17,8 +17,9 @@ public:
     // Far above the longest line times the most lines read: a larger file is no recording.
     static constexpr qint64 kMaxFileBytes = qint64{128} * 1024 * 1024;
 
-    // Count-value layout: one header line, then 19 fields a line (10 reals, 9 integers); the
-    // fourteenth field is the count value. Returns the number of data lines.
+    // Count-value layout: one header line, then 19 fields a line (10 reals, 9 integers of 32 bits,
+    // each in the signed or unsigned reading the program's export writes it in); the fourteenth
+    // field is the count value. Returns the number of data lines.
     static int ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount);
     // A/B/Z layout: 21 header lines, then 11 fields a line (real, real, real, integer, real, six
     // integers); fields 7, 8 and 9 are Z, A and B. Returns the number of data lines.

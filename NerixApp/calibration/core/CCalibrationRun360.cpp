@@ -16,6 +16,7 @@ namespace {
 
 constexpr unsigned kStrBlank = 500;
 constexpr unsigned kStr360 = 503;
+constexpr unsigned kStrHigherTermsDropped = 604;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The straight motion and the error over the turn are fitted by turns; the error is small against
 // the motion, so a few rounds settle both.
@@ -23,15 +24,38 @@ constexpr int kRounds = 4;
 
 using calibration_text::Text;
 
-// Positions in periods from the count's origin: the first sample's count, then each step between
-// neighbours taken within half a period.
-std::vector<double> Positions(std::span<const int> counts, int iRate) {
-    std::vector<double> positions(counts.size());
-    const double dRate = iRate;
-    double dPosition = counts.front() / dRate;
+// The count value is a 30-bit two's complement number: past its largest value it goes on from its
+// smallest. A step between neighbours is therefore taken modulo 2^30, the shorter way round, so
+// a recording that passes the wrap goes on counting beyond it.
+constexpr long long kCountModulus = 1LL << 30;
+
+std::vector<long long> UnwrappedCounts(std::span<const int> counts) {
+    std::vector<long long> unwrapped(counts.size());
+    long long llCount = counts.front();
     for (std::size_t i = 0; i < counts.size(); ++i) {
         if (i > 0) {
-            double dStep = counts[i] - counts[i - 1];
+            long long llStep = (static_cast<long long>(counts[i]) - counts[i - 1]) % kCountModulus;
+            if (llStep >= kCountModulus / 2) {
+                llStep -= kCountModulus;
+            } else if (llStep < -kCountModulus / 2) {
+                llStep += kCountModulus;
+            }
+            llCount += llStep;
+        }
+        unwrapped[i] = llCount;
+    }
+    return unwrapped;
+}
+
+// Positions in periods from the count's origin: the first sample's count, then each step between
+// neighbours taken within half a period.
+std::vector<double> Positions(std::span<const long long> counts, int iRate) {
+    std::vector<double> positions(counts.size());
+    const double dRate = iRate;
+    double dPosition = static_cast<double>(counts.front()) / dRate;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (i > 0) {
+            auto dStep = static_cast<double>(counts[i] - counts[i - 1]);
             if (dStep > dRate / 2) {
                 dStep -= dRate;
             } else if (dStep < -dRate / 2) {
@@ -81,11 +105,12 @@ bool CCalibrationRun::DetermineCoefficients360() {
     // The count itself must carry a whole turn: a shorter recording does not show the error's
     // course over the turn, and a count that wraps every period does not tell where in the turn
     // a sample lies.
-    const auto [itLow, itHigh] = std::minmax_element(m_pnCountValues.begin(), m_pnCountValues.end());
-    if (static_cast<double>(*itHigh) - *itLow < static_cast<double>(iRate) * iPeriodsPerTurn) {
+    const std::vector<long long> counts = UnwrappedCounts(m_pnCountValues);
+    const auto [itLow, itHigh] = std::minmax_element(counts.begin(), counts.end());
+    if (static_cast<double>(*itHigh - *itLow) < static_cast<double>(iRate) * iPeriodsPerTurn) {
         return false;
     }
-    const std::vector<double> positions = Positions(m_pnCountValues, iRate);
+    const std::vector<double> positions = Positions(counts, iRate);
     const std::size_t n = positions.size();
     std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), straight(n);
     FitRecord result;
@@ -119,9 +144,21 @@ bool CCalibrationRun::DetermineCoefficients360() {
         }
     }
     m_pd360Error = error;
+    // Terms of degree 4 and 5 have no word in the coefficient area, and on the circle they share
+    // lower harmonics with the others: the set stored is the degree-3 surface closest to the
+    // fitted one over the recording, which loses only the harmonics the area cannot describe.
+    std::array<double, 10> p = result.p;
+    if (iDegree > 3) {
+        const FitRecord closest = SetupSurfaceFit(static_cast<int>(n), sines.data(), cosines.data(),
+                                                  fitted.data(), 3, FitControl());
+        if (closest.info == 10 || closest.info == 5) {
+            return false;
+        }
+        p = closest.p;
+        Status(Text(kStrBlank), Text(kStrHigherTermsDropped), Text(kStrBlank));
+    }
     // As in the SC set: on the circle y^2 = 1 - x^2 has no word of its own, and the constant (a
     // shift of the whole turn) none either.
-    std::array<double, 10> p = result.p;
     p[4] -= p[6];
     p[9] += p[6];
     p[6] = 0.0;

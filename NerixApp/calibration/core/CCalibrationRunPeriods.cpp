@@ -180,6 +180,12 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
         }
         const int nUsed = static_cast<int>(used.size());
         Status(Text(kStrBlank), Text(kStrUsedPeriods), QString::number(nUsed));
+        // Without a single plausible period the recording does not show the signal: no answer can
+        // make a set from it, so none is asked for.
+        if (nUsed == 0) {
+            Fail(CAL_ERR_PERIODS);
+            return {};
+        }
         if (nUsed < kMinUsedPeriods && !AskPeriods(nUsed, kMinUsedPeriods)) {
             Fail(CAL_ERR_PERIODS);
             return {};
@@ -188,14 +194,12 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
             Status(Text(kStrBlank), Text(kStrFrequency),
                    CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
         }
-        if (nUsed > 0) {
-            int nLength = lengths[static_cast<std::size_t>(used.front())];
-            for (int k : used) {
-                nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
-            }
-            period = AveragePeriod(values, b, dMean, nLength, used);
-            dPeriodSamples = dMean;
+        int nLength = lengths[static_cast<std::size_t>(used.front())];
+        for (int k : used) {
+            nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
         }
+        period = AveragePeriod(values, b, dMean, nLength, used);
+        dPeriodSamples = dMean;
     }
     // The first complete period: the second one when there is one, as the first may follow a
     // start-up; a recording with fewer boundaries has no period to offer.
