@@ -242,6 +242,10 @@ TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenA
     EXPECT_TRUE(pDlg->IsRunning());
     EXPECT_EQ(pDlg->m_btnExecute->text(), "Cancel") << "the button stops the run while it goes";
     EXPECT_FALSE(pDlg->m_checkExecuteSC->isEnabled());
+    // Enter meant for the run's file dialog, landing here, does not stop the run.
+    pDlg->m_btnExecute->setFocus();
+    QTest::keyClick(pDlg->m_btnExecute, Qt::Key_Return);
+    EXPECT_FALSE(pDlg->LastRun()->IsCancelled());
     WaitForRun(*pDlg);
 
     const QString strLog = Log(*pDlg);
