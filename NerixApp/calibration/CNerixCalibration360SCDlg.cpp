@@ -117,6 +117,12 @@ void CNerixCalibration360SCDlg::CreateControls() {
     m_btnExecute = Place(new QPushButton(Tr("Execute"), this), 1, 70, 279, 50, 14);
     m_btnClose = Place(new QPushButton(Tr("Close"), this), 2, 124, 279, 50, 14);
     m_ctrlTab = Place(new QTabWidget(this), 2124, 247, 8, 335, 294);
+    // Enter neither starts a run nor stops one: a key meant for a question or a file dialog of the
+    // run must not reach the button that cancels it.
+    for (QPushButton* pButton : {m_btnExecuteStream, m_btnExecute, m_btnClose}) {
+        pButton->setAutoDefault(false);
+        pButton->setDefault(false);
+    }
 }
 
 void CNerixCalibration360SCDlg::CreatePages() {

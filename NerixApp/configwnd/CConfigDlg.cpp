@@ -110,6 +110,7 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     m_pages[PAGE_SENSOR].reader = [](CNerixDoc& doc) { return CConfigProgrammer::ReadConfigData(doc); };
     m_pages[PAGE_EXPERT].factory = [](QWidget* pParent) { return new CConfigPageExpertDlg(pParent); };
     m_pages[PAGE_EXPERT].reader = [](CNerixDoc& doc) { return CExpertOperations::ReadConfigData(doc); };
+    m_pages[PAGE_EXPERT].handOver = [](CNerixDoc* pDoc) { CExpertOperations::HandOver(pDoc); };
     m_pages[PAGE_EEPROM].factory = [](QWidget* pParent) { return new CConfigPageEEPROMDlg(pParent); };
     m_pCommunication = std::make_unique<CCommunicationModel>();
     m_pCommunication->SetAdapterForgetter(&CConfigPageCommunicationDlg::ForgetAdapterEntries);
@@ -133,6 +134,7 @@ void CConfigDlg::SetPageFactory(int nId, PageFactory factory, PageReader reader)
     SPageSlot& slot = m_pages.at(Slot(nId));
     slot.factory = std::move(factory);
     slot.reader = std::move(reader);
+    slot.handOver = {};
 }
 
 CNerixDoc* CConfigDlg::Doc() const {
@@ -317,6 +319,8 @@ void CConfigDlg::UpdatePage(int nId) {
     IConfigPage* pPage = m_pages.at(Slot(nId)).bShown ? PageInterface(nId) : nullptr;
     if (pPage != nullptr) {
         pPage->UpdateFromDocument(Doc());
+    } else if (const PageHandOver& handOver = m_pages[Slot(nId)].handOver) {
+        handOver(Doc());
     } else if (nId == PAGE_COMMUNICATION) {
         // Without its page as well: the divisor search and the adapter's pins follow the updates.
         m_pCommunication->UpdateFromDocument();
@@ -337,7 +341,8 @@ void CConfigDlg::OnSelchangeTab() {
     UpdatePage(nId);
 }
 
-// Every page shown so far; the others take the document when they are first shown.
+// Every page shown so far; the others take the document when they are first shown, and what their
+// hand-over gives the program now.
 void CConfigDlg::HandOver() {
     for (int nId = 0; nId < PAGE_COUNT; ++nId) {
         UpdatePage(nId);
@@ -444,6 +449,9 @@ void CConfigDlg::OfferToReadConfig() {
                 bOk = false;
             }
         }
+        // Each page takes what it read, as its own read would; the document's broadcast of the
+        // change reaches only visible windows, and this one is often hidden.
+        HandOver();
     }
     if (!bOk) {
         winport::Prompter::current().messageBox(

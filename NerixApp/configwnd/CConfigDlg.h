@@ -47,6 +47,9 @@ public:
     // Reads the connected IC's configuration into the document for a page, with or without the
     // page's window; false when the read failed.
     using PageReader = std::function<bool(CNerixDoc& doc)>;
+    // What a page's hand-over of the document does to the program's state, for a page not built
+    // yet: the program does not wait for the page's first showing to take it.
+    using PageHandOver = std::function<void(CNerixDoc* pDoc)>;
 
     CConfigDlg();
     ~CConfigDlg() override;
@@ -69,7 +72,8 @@ public:
     // The logic of the page "Hardware - Communication", at work also before the page is built.
     CCommunicationModel& Communication() const { return *m_pCommunication; }
 
-    // In place of a page's own factory or reader (tests, and pages still to come).
+    // In place of a page's own factory or reader (tests, and pages still to come); the page's own
+    // hand-over without its window goes with them.
     void SetPageFactory(int nId, PageFactory factory, PageReader reader = {});
 
 protected:
@@ -86,6 +90,7 @@ private:
         unsigned nTextId = 0;
         PageFactory factory;
         PageReader reader;
+        PageHandOver handOver;
         QWidget* pHolder = nullptr;
         QWidget* pPage = nullptr;
         bool bShown = false; // the page has been selected once and takes the document since

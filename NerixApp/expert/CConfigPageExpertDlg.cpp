@@ -370,7 +370,7 @@ void CConfigPageExpertDlg::BuildButtons() {
 // ---- refresh ------------------------------------------------------------------------------
 
 void CConfigPageExpertDlg::UpdateFromDocument(CNerixDoc* pDoc) {
-    theApp.ReadIRateBase();
+    CExpertOperations::HandOver(nullptr);
     m_pDoc = pDoc;
     ApplyVariant();
     FillRateList();
@@ -534,10 +534,7 @@ void CConfigPageExpertDlg::RefreshBitViews() {
 }
 
 void CConfigPageExpertDlg::PublishAppValues() {
-    const ConstRegisterImage image(m_pDoc->m_RegisterImage);
-    theApp.m_wIRate = CExpertEditRules::PublishedRate(image, Context());
-    theApp.m_dSignalAmplitude = CExpertEditRules::SignalAmplitude(image);
-    theApp.m_wZZahl = static_cast<WORD>(Map::Decode(image, Map::Field(Map::CFG4, "ZZahl"), 0).value_or(0));
+    CExpertOperations::PublishAppValues(*m_pDoc);
 }
 
 void CConfigPageExpertDlg::EnableDeviceButtons() {

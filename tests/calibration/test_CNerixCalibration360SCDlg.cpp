@@ -11,6 +11,7 @@
 #include "CNerixCalibration360SCDlg.h"
 #include "CTerminationSignals.h"
 #include "CTextProgressCtrl.h"
+#include "FakeHost.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
 
@@ -241,6 +242,10 @@ TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenA
     EXPECT_TRUE(pDlg->IsRunning());
     EXPECT_EQ(pDlg->m_btnExecute->text(), "Cancel") << "the button stops the run while it goes";
     EXPECT_FALSE(pDlg->m_checkExecuteSC->isEnabled());
+    // Enter meant for the run's file dialog, landing here, does not stop the run.
+    pDlg->m_btnExecute->setFocus();
+    QTest::keyClick(pDlg->m_btnExecute, Qt::Key_Return);
+    EXPECT_FALSE(pDlg->LastRun()->IsCancelled());
     WaitForRun(*pDlg);
 
     const QString strLog = Log(*pDlg);
@@ -263,11 +268,25 @@ TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenA
     ASSERT_NE(0u, dwCfg2 & (DWORD{1} << 26)) << "the run left the correction off";
     ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2 & ~(DWORD{1} << 26), 0));
     platform::Clock::sleepMs(500);
-    QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton);
-    WaitForRun(*pDlg);
-    const double dAfter = Rms(pDlg->LastRun()->m_run.m_pdPosErrFinal);
+    // The count the IC gives now, recorded as a run records it.
+    FakeHost host;
+    CCalibrationRun corrected(host);
+    corrected.CalibrationOptions.m_iIRate = 4096;
+    corrected.m_bRegisterSource = 1;
+    corrected.RecordCountValues(4000);
+    corrected.FindPeriods(corrected.m_pnCountValues, 1, 1);
+    corrected.DetermineCoefficientsSC();
+    corrected.CreateSignals();
+    const double dAfter = Rms(corrected.m_pdPosErrFinal);
     EXPECT_GT(dBefore, 0.002) << "periods";
     EXPECT_LT(dAfter * 5.0, dBefore) << dBefore << " -> " << dAfter;
+
+    // A run made now records with the correction off: it sees the scale's own error again, and
+    // the correction is on once more when it ends.
+    QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton);
+    WaitForRun(*pDlg);
+    EXPECT_GT(Rms(pDlg->LastRun()->m_run.m_pdPosErrFinal), 0.5 * dBefore);
+    EXPECT_EQ(0u, Read32(REG_CFG2) & (DWORD{1} << 26));
 }
 
 TEST_F(CalibrationDlg, FileRunFromTheStreamButton) {

@@ -2,10 +2,14 @@
 // find the period, determine the position error, fit, store, switch the correction on, record
 // again. The same for the 360 correction on an IC whose scale has a once-per-turn error.
 #include "CCalibrationRun.h"
+#include "CCalibrationSequence.h"
 #include "FakeHost.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
 #include "SurfaceFit.h"
+#include "winport/StringTable.h"
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <numbers>
@@ -180,7 +184,36 @@ TEST_F(Calibration360EndToEnd, NoSetWithoutAWholeTurn) {
     ic->model().setParams(params);
     run.RecordCountValues(4000);
     EXPECT_FALSE(run.DetermineCoefficients360());
-    EXPECT_NE(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
+
+    // The runs themselves, from that IC and from a file: the 360 step says it has no set and
+    // leaves the IC's 360 area as it was.
+    std::array<WORD, 8> area{};
+    for (std::size_t k = 0; k < area.size(); ++k) {
+        area[k] = ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_360 + k));
+    }
+    const QTemporaryDir folder;
+    CCalibrationInputs inputs;
+    inputs.m_bCheck360 = 1;
+    inputs.m_wIRate = kRate;
+    inputs.m_wZZahl = kPeriodsPerTurn;
+    inputs.m_iCalOrder360 = 3;
+    inputs.m_strResultFolder = folder.path();
+    for (const bool bRegisterRun : {true, false}) {
+        SCOPED_TRACE(bRegisterRun ? "register run" : "file run");
+        host.lines.clear();
+        CCalibrationSequence sequence(host, inputs);
+        if (bRegisterRun) {
+            sequence.OnOK();
+        } else {
+            sequence.OnExecuteStream(folder.filePath("none.csv"));
+        }
+        EXPECT_TRUE(host.lines.join("|").contains(winport::StringTable::load(610)))
+            << host.lines.join("|").toStdString();
+        EXPECT_NE(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
+        for (std::size_t k = 0; k < area.size(); ++k) {
+            EXPECT_EQ(area[k], ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_360 + k))) << k;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CCalibrationFile.h"
 #include "CalibrationRunFixture.h"
 #include "FakeHost.h"
+#include "SurfaceFit.h"
 #include "winport/StringTable.h"
 
 #include <QBuffer>
@@ -22,7 +23,8 @@ const std::vector<int> kScStates = {CAL_STATE_START_SC, CAL_STATE_COEFFICIENTS, 
                                     CAL_STATE_FIT,      CAL_STATE_BALANCE,      CAL_STATE_STORE,
                                     CAL_STATE_EXPORT,   CAL_STATE_RESULTS};
 
-// A host that can act when a given status line arrives (cancel, unplug).
+// A host that can act when a given status line arrives (cancel, unplug) or while the coefficient
+// file is being chosen.
 class ActingHost : public FakeHost {
 public:
     void AddStatusLine(const QString& strFirst, const QString& strSecond, const QString& strThird,
@@ -32,15 +34,25 @@ public:
             onLine(lines.back());
         }
     }
+    QString ChooseCoefficientFile() override {
+        if (onChoose) {
+            onChoose();
+        }
+        return FakeHost::ChooseCoefficientFile();
+    }
     std::function<void(const QString&)> onLine;
+    std::function<void()> onChoose;
 };
 
 class CalibrationSequence : public CalibrationRunFixture<ActingHost> {
 protected:
-    bool LogHas(unsigned nId) const {
+    bool LogHas(unsigned nId) const { return LineOf(nId) >= 0; }
+    // The index of the first log line with the text nId, or -1.
+    qsizetype LineOf(unsigned nId) const {
         const QString strText = winport::StringTable::load(nId);
-        return std::any_of(host.lines.begin(), host.lines.end(),
-                           [&](const QString& line) { return line.contains(strText); });
+        const auto it = std::find_if(host.lines.begin(), host.lines.end(),
+                                     [&](const QString& line) { return line.contains(strText); });
+        return it == host.lines.end() ? -1 : it - host.lines.begin();
     }
 
     // The SC set counts only with its validity word: nothing was stored while it is missing.
@@ -55,6 +67,19 @@ protected:
         QFile file(host.file);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(CCalibrationRun::CoefficientFileText(words), file.readAll());
+    }
+
+    // The RMS around the mean.
+    static double Rms(const std::vector<double>& values) {
+        double dMean = 0.0;
+        for (const double d : values) {
+            dMean += d / static_cast<double>(values.size());
+        }
+        double dSum = 0.0;
+        for (const double d : values) {
+            dSum += (d - dMean) * (d - dMean);
+        }
+        return std::sqrt(dSum / static_cast<double>(values.size()));
     }
 
     // A recording of nPeriods signal periods with a second and third harmonic in the position.
@@ -270,6 +295,79 @@ TEST_F(CalibrationSequence, CancelledRunStoresNothingAndLeavesTheFlag) {
     }
 }
 
+// A Cancel that comes after the SC set went into the EEPROM cannot take it back: the log says it
+// was stored before it says the run was cancelled, and no coefficient file is written, also when
+// the file had been chosen already.
+TEST_F(CalibrationSequence, CancelAfterTheStoreLogsWhatWasStoredAndWritesNoFile) {
+    for (const bool bWhileChoosing : {false, true}) {
+        SCOPED_TRACE(bWhileChoosing ? "while the file is chosen" : "after the store");
+        host.lines.clear();
+        ic->eeprom().setWord(EEP_WORD_VALID_SC, 0xFFFF);
+        QFile::remove(host.file);
+        CCalibrationSequence sequence(host, Inputs(0, 1));
+        const QString strStored = winport::StringTable::load(630);
+        host.onLine = [&](const QString& line) {
+            if (!bWhileChoosing && line.contains(strStored)) {
+                sequence.Cancel();
+            }
+        };
+        host.onChoose = [&] {
+            if (bWhileChoosing) {
+                sequence.Cancel();
+            }
+        };
+        sequence.OnOK();
+        EXPECT_FALSE(sequence.Succeeded());
+        EXPECT_TRUE(StoredScSet());
+        ASSERT_TRUE(LogHas(630) && LogHas(609)) << host.lines.join("|").toStdString();
+        EXPECT_LT(LineOf(630), LineOf(609));
+        EXPECT_FALSE(LogHas(631));
+        EXPECT_FALSE(QFile::exists(host.file));
+    }
+}
+
+// A run made while the IC corrects records what the scale gives without corrections: its set is
+// the one a run with the corrections off finds, not the little the working set leaves. The
+// switches are the IC's again afterwards. Each store restarts the IC, which resets its count
+// somewhere within a period: the sets agree all the same, as they are sets over the IC's angle.
+TEST_F(CalibrationSequence, RegisterRunRecordsWithTheCorrectionsOff) {
+    // The first store restarts the IC into its EEPROM's configuration; the runs compared come after.
+    CCalibrationSequence settle(host, Inputs(0, 1));
+    settle.OnOK();
+    CCalibrationSequence off(host, Inputs(0, 1));
+    off.OnOK();
+    ASSERT_TRUE(off.Succeeded()) << host.lines.join("|").toStdString();
+    EXPECT_TRUE(LogHas(631)) << "the file is named in the log";
+    const DWORD dwOn = Read32(REG_CFG2) & ~(DWORD{1} << 26);
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwOn, 0));
+    platform::Clock::sleepMs(500);
+    CCalibrationSequence on(host, Inputs(0, 1));
+    on.OnOK();
+    ASSERT_TRUE(on.Succeeded()) << host.lines.join("|").toStdString();
+    // The sets are compared by the correction they describe on the circle: the words themselves
+    // are not unique there.
+    const auto correction = [](const CCalibrationSequence& sequence, double rho) {
+        static constexpr std::array<std::size_t, 8> kSlots = {0, 1, 2, 3, 4, 5, 7, 8};
+        const std::array<WORD, 8> words = sequence.m_run.CoefficientWords();
+        std::array<double, 10> p{};
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            p[kSlots[k]] = static_cast<int16_t>(words[k]) / 65536.0;
+        }
+        return SurfaceModel3(std::sin(rho), std::cos(rho), p.data());
+    };
+    std::vector<double> setOff;
+    std::vector<double> difference;
+    for (int i = 0; i < 360; ++i) {
+        const double rho = 2.0 * std::numbers::pi * i / 360.0;
+        setOff.push_back(correction(off, rho));
+        difference.push_back(correction(off, rho) - correction(on, rho));
+    }
+    EXPECT_GT(Rms(setOff), 1e-3);
+    EXPECT_LT(Rms(difference), 0.1 * Rms(setOff)) << Rms(setOff);
+    EXPECT_EQ(dwOn & CCalibrationSequence::kCorrectionSwitches,
+              Read32(REG_CFG2) & CCalibrationSequence::kCorrectionSwitches);
+}
+
 TEST_F(CalibrationSequence, AdapterUnpluggedWhileRecordingEndsWithAReadError) {
     const QString strRecording = winport::StringTable::load(502);
     CCalibrationSequence sequence(host, Inputs(1, 1));
@@ -310,6 +408,26 @@ TEST_F(CalibrationSequence360, RegisterRunStoresThe360SetToo) {
     EXPECT_NE(0, std::abs(sequence.m_run.m_ad360Coeff[7]) + std::abs(sequence.m_run.m_ad360Coeff[8]));
     EXPECT_EQ(dwCfg2 & CCalibrationSequence::kCorrectionSwitches,
               Read32(REG_CFG2) & CCalibrationSequence::kCorrectionSwitches);
+}
+
+// The fit of the 360 set takes a while; a Cancel that comes meanwhile stores no set.
+TEST_F(CalibrationSequence360, CancelWhileThe360SetIsDeterminedStoresNoSet) {
+    ic->eeprom().setWord(EEP_WORD_VALID_360, 0xFFFF);
+    CCalibrationInputs inputs = Inputs(1, 1);
+    inputs.m_wZZahl = 8;
+    CCalibrationSequence sequence(host, inputs);
+    const QString strDetermine = winport::StringTable::load(503);
+    host.onLine = [&](const QString& line) {
+        if (line.contains(strDetermine)) {
+            sequence.Cancel();
+        }
+    };
+    sequence.OnOK();
+    EXPECT_FALSE(sequence.Succeeded());
+    EXPECT_TRUE(LogHas(609));
+    EXPECT_FALSE(LogHas(623));
+    EXPECT_NE(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
+    EXPECT_FALSE(StoredScSet());
 }
 
 } // namespace

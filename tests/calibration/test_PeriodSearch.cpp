@@ -216,6 +216,55 @@ TEST_F(PeriodSearch, GermanUserReadsTheFrequencyWithHisSeparator) {
     EXPECT_TRUE(host.lines.contains(" Determined frequency: 2,000000")) << host.lines.join('|').toStdString();
 }
 
+// Reads that came unevenly (a jitter of a third of a step, and a gap of five steps as another
+// transfer takes the adapter) give the counts of equal time steps: within a count or two of the
+// motion's own count at those times, across the count's wrap too, and within the rate when the
+// count wraps every period.
+TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
+    struct Case {
+        const char* pszName;
+        double dCountsPerStep; // negative: the scale runs backwards
+        bool bWrapping;
+    };
+    for (const Case& c :
+         {Case{"wrapping", 17.3, true}, Case{"accumulating", 17.3, false}, Case{"backwards", -11.9, true}}) {
+        SCOPED_TRACE(c.pszName);
+        const auto count = [&c](double t) {
+            const auto llCount = static_cast<long long>(std::floor(1000.0 + c.dCountsPerStep * t));
+            return static_cast<int>(c.bWrapping ? ((llCount % kRate) + kRate) % kRate : llCount);
+        };
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> jitter(-0.33, 0.33);
+        std::vector<double> times;
+        std::vector<int> values;
+        double t = 0.0;
+        for (int i = 0; i < 2000; ++i) {
+            times.push_back(t);
+            values.push_back(count(t));
+            t += 1.0 + jitter(random) + (i == 700 ? 5.0 : 0.0);
+        }
+        const std::vector<int> even = CCalibrationRun::EvenlyInTime(values, times, kRate);
+        ASSERT_EQ(values.size(), even.size());
+        const double dStep = times.back() / static_cast<double>(times.size() - 1);
+        int iWorst = 0;
+        for (std::size_t k = 0; k < even.size(); ++k) {
+            int iDiff = std::abs(even[k] - count(dStep * static_cast<double>(k)));
+            iWorst = std::max(iWorst, c.bWrapping ? std::min(iDiff, kRate - iDiff) : iDiff);
+            if (c.bWrapping) {
+                ASSERT_TRUE(even[k] >= 0 && even[k] < kRate) << k << ": " << even[k];
+            }
+        }
+        EXPECT_LE(iWorst, 2);
+    }
+    // Reads that came evenly are kept as they are.
+    const std::vector<int> values = Periods({300, 300});
+    std::vector<double> times(values.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        times[i] = 2105.0 * static_cast<double>(i);
+    }
+    EXPECT_EQ(values, CCalibrationRun::EvenlyInTime(values, times, kRate));
+}
+
 TEST(StreamLength, SamplesToRecordForThePeriodsOfTheProbe) {
     const std::vector<std::pair<int, int>> table = {{1, 13000}, {2, 6500},  {3, 4333},  {4, 3250},
                                                     {5, 3200},  {6, 2166},  {7, 2142},  {8, 2125},

@@ -190,6 +190,34 @@ TEST_F(ConfigDlgTest, HintsRefreshTheShownPages) {
     EXPECT_EQ(m_stubs[1]->nUpdates, 0) << "a page never shown takes no hint";
 }
 
+// The expert page's hand-over gives the program the document's ZZahl and rate (the calibration
+// runs with them) whether the page was ever shown or not; a page replaced by another gives nothing.
+TEST_F(ConfigDlgTest, TheExpertHandOverReachesTheProgramBeforeThePageIsShown) {
+    theApp.m_wZZahl = 0;
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0xE008; // ZZahl 8 under three kept bits
+    Hint(HINT_DOCUMENT_CHANGED);
+    EXPECT_EQ(theApp.m_wZZahl, 8);
+    m_dlg.show();
+    EXPECT_EQ(m_dlg.Page(CConfigDlg::PAGE_EXPERT), nullptr) << "the page is still not built";
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0010;
+    Hint(HINT_DEVICE_STATUS);
+    EXPECT_EQ(theApp.m_wZZahl, 16);
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_EXPERT));
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0003;
+    Hint(HINT_DOCUMENT_CHANGED);
+    EXPECT_EQ(theApp.m_wZZahl, 3) << "the built page publishes it";
+
+    CConfigDlg other;
+    other.SetPageFactory(CConfigDlg::PAGE_EXPERT, [](QWidget* pParent) { return new StubPage(pParent); });
+    m_doc.AddDialog(&other);
+    m_doc.RemoveDialog(&m_dlg);
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0005;
+    Hint(HINT_DOCUMENT_CHANGED);
+    m_doc.RemoveDialog(&other);
+    m_doc.AddDialog(&m_dlg);
+    EXPECT_EQ(theApp.m_wZZahl, 3);
+}
+
 // The question comes from the event loop after the hint, at most once per connection; Yes reads
 // the connected IC's configuration into the document.
 TEST_F(ConfigDlgTest, ReadOfferOncePerConnectionOutsideTheHint) {
@@ -233,6 +261,19 @@ TEST_F(ConfigDlgTest, YesReadsForTheProductionPageToo) {
     Hint(HINT_DEVICE_STATUS);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x1234);
+}
+
+// Yes with the window never shown: the calibration gets the ZZahl the IC holds.
+TEST_F(ConfigDlgTest, YesGivesTheProgramTheIcsZZahlWithTheWindowNeverShown) {
+    theApp.m_wZZahl = 0;
+    Connect();
+    m_ic->eeprom().setWord(0x0D, 0x0008); // CFG4 high: ZZahl 8
+    const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] & 0x1FFF, 8);
+    EXPECT_EQ(theApp.m_wZZahl, 8);
+    EXPECT_FALSE(m_dlg.isVisible());
 }
 
 // "Do not ask again." with Yes: the next connection reads without a question.

@@ -79,6 +79,10 @@ public:
     std::vector<int> m_pnCountValues;
     std::vector<int> m_pnProbeValues;
     double m_dSampleRate = kNominalSampleRate;
+    // How far the IC's angle (Zy2 PHI1) runs ahead of the count's phase, in periods: a count reset
+    // (the restart after every store does one) starts the count anywhere within a period, while
+    // the IC corrects by its angle.
+    double m_dCountPhase = 0.0;
 
     // The representative period, and the samples one signal period takes (the mean length of the
     // periods found; 0 when the period ends with the sample that closes it).
@@ -114,6 +118,12 @@ public:
     static std::vector<int> FindBoundaries(std::span<const int> values, int iRate);
     // The number of samples a register run records for n periods found in the probe.
     static int StreamLengthFor(int nPeriods);
+    // The count values at evenly spaced times from the first sample's time to the last one's, taken
+    // from the samples read at the given times (in any unit, rising). Between two samples the count
+    // is interpolated; across a wrap of the count the nearest sample is carried on at the speed of
+    // its neighbours, within [0, rate) when the whole recording lies there.
+    static std::vector<int> EvenlyInTime(std::span<const int> values, std::span<const double> times,
+                                         int iRate);
 
     // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
     // values after a success and an empty array after a failure.
@@ -121,9 +131,13 @@ public:
     // Probes the IC's count register and returns the number of samples to record (0 after an error
     // or when the run is cancelled).
     int DetermineStreamLength();
-    // Reads n count values from the IC back to back and measures the rate they came at. A failed
-    // read ends it with error 608; so does nothing when the run is cancelled.
+    // Reads n count values from the IC back to back, notes when each was read and measures the rate
+    // they came at; the values kept are those at evenly spaced times. A failed read ends it with
+    // error 608; so does nothing when the run is cancelled.
     void RecordCountValues(int nCount);
+    // m_dCountPhase from reads of the angle, each between two reads of the count; false when a
+    // read failed (m_dCountPhase is then 0).
+    bool MeasureCountPhase();
     // The period from an A/B/Z recording: from the first index sample to the one that ends it.
     void DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z, int iLimit);
 
@@ -162,7 +176,8 @@ private:
     void Status(const QString& strFirst, const QString& strSecond, const QString& strThird);
     bool AskPeriods(int nFound, int nMinimum);
     bool AskValuesPerPeriod(double dMean);
-    bool ProbeCounts(std::span<int> probe);
+    // pdTimesUs, when given, receives the time of each read (the middle of its transfer).
+    bool ProbeCounts(std::span<int> probe, std::span<double> pdTimesUs = {});
     std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
                                    int nUsedMin, std::span<const int> used);
     std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;

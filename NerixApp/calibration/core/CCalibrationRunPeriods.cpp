@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <numeric>
 
 namespace {
@@ -225,7 +227,7 @@ bool CCalibrationRun::Online() {
 // Reads the probe from the IC unless the model is offline, then the words in m_adwCntRaw count.
 // A read that fails ends the recording with error 608: a word kept from an earlier recording
 // would pass for a sample of this one. A cancelled run stops reading at once.
-bool CCalibrationRun::ProbeCounts(std::span<int> probe) {
+bool CCalibrationRun::ProbeCounts(std::span<int> probe, std::span<double> pdTimesUs) {
     if (m_adwCntRaw.size() < probe.size()) {
         m_adwCntRaw.resize(probe.size(), 0);
     }
@@ -235,6 +237,7 @@ bool CCalibrationRun::ProbeCounts(std::span<int> probe) {
         if (Cancelled()) {
             return false;
         }
+        const uint64_t tBeforeUs = platform::Clock::nowUs();
         if (bRead) {
             DWORD dwValue = 0;
             if (pChannel->ReadRegister32(REG_CNT, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay) !=
@@ -243,6 +246,9 @@ bool CCalibrationRun::ProbeCounts(std::span<int> probe) {
                 return false;
             }
             m_adwCntRaw[i] = dwValue;
+        }
+        if (i < pdTimesUs.size()) {
+            pdTimesUs[i] = 0.5 * static_cast<double>(tBeforeUs + platform::Clock::nowUs());
         }
         probe[i] = CountValue(m_adwCntRaw[i]);
     }
@@ -283,18 +289,116 @@ int CCalibrationRun::DetermineStreamLength() {
     }
 }
 
+// Back-to-back reads are not evenly spaced: the adapter is shared with the IC's presence poll, and
+// the system schedules the reading thread as it likes. The steps after the recording take sample k
+// for the angle of k equal steps, so the recording is brought onto equal steps of time here.
 void CCalibrationRun::RecordCountValues(int nCount) {
     const auto n = static_cast<std::size_t>(std::clamp(nCount, 0, kMaxSamples));
     m_pnCountValues.assign(n, 0);
+    std::vector<double> times(n, 0.0);
     const uint64_t tStartUs = platform::Clock::nowUs();
-    if (!ProbeCounts(m_pnCountValues)) {
+    if (!ProbeCounts(m_pnCountValues, times)) {
         return;
     }
     const uint64_t tElapsedUs = platform::Clock::nowUs() - tStartUs;
+    if (!Online() || n < 2) {
+        return;
+    }
+    m_pnCountValues = EvenlyInTime(m_pnCountValues, times, CalibrationOptions.m_iIRate);
+    MeasureCountPhase();
     // The rate the samples came at is what turns samples per period into a signal frequency.
-    if (Online() && n > 1 && tElapsedUs > 0) {
+    if (tElapsedUs > 0) {
         m_dSampleRate = static_cast<double>(n) * 1e6 / static_cast<double>(tElapsedUs);
     }
+}
+
+bool CCalibrationRun::MeasureCountPhase() {
+    m_dCountPhase = 0.0;
+    const int iRate = CalibrationOptions.m_iIRate;
+    CVelcor* pChannel = g_Modell.m_pSpiChannelA;
+    if (!Online() || iRate <= 0) {
+        return false;
+    }
+    const auto read = [pChannel](BYTE byRegister, DWORD& dwValue) {
+        return pChannel->ReadRegister32(byRegister, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay) ==
+               0;
+    };
+    constexpr int kReads = 64;
+    double dSin = 0.0;
+    double dCos = 0.0;
+    DWORD dwBefore = 0;
+    if (!read(REG_CNT, dwBefore)) {
+        return false;
+    }
+    for (int k = 0; k < kReads && !Cancelled(); ++k) {
+        DWORD dwAngle = 0;
+        DWORD dwAfter = 0;
+        if (!read(REG_ZY2, dwAngle) || !read(REG_CNT, dwAfter)) {
+            return false;
+        }
+        // The count when the angle was read: halfway between its neighbours, a wrap taken within
+        // half a period.
+        const long long llBefore = CountValue(dwBefore);
+        long long llStep = CountValue(dwAfter) - llBefore;
+        llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
+        const double dCount = (static_cast<double>(llBefore) + 0.5 * static_cast<double>(llStep)) / iRate;
+        const double dAngle = static_cast<int16_t>(dwAngle & 0xFFFF) / 65536.0;
+        const double dPhase = 2.0 * std::numbers::pi * (dAngle - dCount);
+        dSin += std::sin(dPhase);
+        dCos += std::cos(dPhase);
+        dwBefore = dwAfter;
+    }
+    m_dCountPhase = std::atan2(dSin, dCos) / (2.0 * std::numbers::pi);
+    return true;
+}
+
+std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std::span<const double> times,
+                                               int iRate) {
+    const std::size_t n = std::min(values.size(), times.size());
+    std::vector<int> even(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n < 3 || iRate <= 0 || !(times[n - 1] > times[0])) {
+        return even;
+    }
+    const long long llHalf = iRate / 2;
+    const auto step = [&](std::size_t i) { return static_cast<long long>(values[i + 1]) - values[i]; };
+    const auto wraps = [&](std::size_t i) { return step(i) > llHalf || step(i) < -llHalf; };
+    const bool bWithinRate = std::all_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
+                                         [iRate](int v) { return v >= 0 && v < iRate; });
+    // The count's speed around sample i, from the neighbouring pair on the given side that does not
+    // wrap (0 when there is none).
+    const auto speed = [&](std::size_t i, bool bBefore) {
+        if (bBefore ? i == 0 : i + 1 >= n) {
+            return 0.0;
+        }
+        const std::size_t j = bBefore ? i - 1 : i;
+        const double dt = times[j + 1] - times[j];
+        return wraps(j) || dt <= 0.0 ? 0.0 : static_cast<double>(step(j)) / dt;
+    };
+    const double dStep = (times[n - 1] - times[0]) / static_cast<double>(n - 1);
+    std::size_t i = 0;
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        const double t = times[0] + dStep * static_cast<double>(k);
+        while (i + 2 < n && times[i + 1] <= t) {
+            ++i;
+        }
+        const double dt = times[i + 1] - times[i];
+        const double f = dt > 0.0 ? std::clamp((t - times[i]) / dt, 0.0, 1.0) : 0.0;
+        double dValue = 0.0;
+        if (!wraps(i)) {
+            dValue = values[i] + f * static_cast<double>(step(i));
+        } else {
+            const bool bNearFirst = f < 0.5;
+            const std::size_t near = bNearFirst ? i : i + 1;
+            dValue = values[near] + (t - times[near]) * speed(near, bNearFirst);
+        }
+        long long llValue = std::llround(dValue);
+        if (bWithinRate) {
+            llValue = ((llValue % iRate) + iRate) % iRate;
+        }
+        even[k] = static_cast<int>(
+            std::clamp<long long>(llValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    return even;
 }
 
 void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z,

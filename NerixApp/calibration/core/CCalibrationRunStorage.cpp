@@ -21,6 +21,7 @@ namespace {
 constexpr unsigned kStrBlank = 500;
 constexpr unsigned kStrCoefficients = 506;
 constexpr unsigned kStrResultFileUnread = 606;
+constexpr unsigned kStrFileWritten = 631;
 constexpr unsigned kErrEepromRead = 235;
 
 using calibration_text::Text;
@@ -87,7 +88,8 @@ bool CCalibrationRun::StoreCoefficientArea(BYTE byValidWord, BYTE byFirstWord,
 
 void CCalibrationRun::ExportCoefficientFile() {
     const QString strPath = m_host.ChooseCoefficientFile();
-    if (!strPath.isEmpty()) {
+    // A run cancelled while the file was being chosen writes no file.
+    if (!strPath.isEmpty() && !Cancelled()) {
         std::array<WORD, 8> words{};
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (ReadEEPWords(static_cast<BYTE>(EEP_WORD_COEFF_SC + k), std::span<WORD>(&words[k], 1)) != 0) {
@@ -99,6 +101,7 @@ void CCalibrationRun::ExportCoefficientFile() {
             Fail(CAL_ERR_FILE_WRITE, QDir::toNativeSeparators(strPath));
             return;
         }
+        Status(Text(kStrBlank), Text(kStrFileWritten), QDir::toNativeSeparators(strPath));
     }
     m_iCalState = CAL_STATE_RESULTS;
     ReportProgress(90);

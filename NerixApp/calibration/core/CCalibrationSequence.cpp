@@ -25,6 +25,7 @@ constexpr unsigned kStrStreamLength = 510;
 constexpr unsigned kStrCancelled = 609;
 constexpr unsigned kStrNo360Coefficients = 610;
 constexpr unsigned kStr360Stored = 623;
+constexpr unsigned kStrSCStored = 630;
 constexpr int kColourError = 0;
 constexpr int kColourSuccess = 1;
 constexpr int kColourInfo = 2;
@@ -58,6 +59,66 @@ bool ReadCfg2(DWORD& dwValue) {
     return !g_Modell.m_bOffline && pChannel != nullptr &&
            pChannel->ReadRegister32(REG_CFG2, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay) == 0;
 }
+
+bool WriteCfg2(DWORD dwValue) {
+    CVelcor* pChannel = g_Modell.m_pSpiChannelA;
+    return !g_Modell.m_bOffline && pChannel != nullptr &&
+           pChannel->WriteRegister32(REG_CFG2, dwValue, g_Modell.WriteSlave()) == 0;
+}
+
+// The acquisition's list reads would take the adapter for long stretches in the middle of the
+// recording; its ticks wait while the register run records.
+class AcquisitionPauseScope {
+public:
+    AcquisitionPauseScope() : m_iBefore(theApp.m_bAcquisitionPaused.exchange(1)) {}
+    ~AcquisitionPauseScope() { theApp.m_bAcquisitionPaused = m_iBefore; }
+    AcquisitionPauseScope(const AcquisitionPauseScope&) = delete;
+    AcquisitionPauseScope& operator=(const AcquisitionPauseScope&) = delete;
+
+private:
+    int m_iBefore;
+};
+
+// A recording of the corrected count shows what the corrections leave, and a set determined from
+// it would replace a working set by its remainder: the IC records with both corrections off, and
+// gets its switches back as they were when the recording ends, whatever its outcome.
+class CorrectionsOffScope {
+public:
+    CorrectionsOffScope() {
+        DWORD dwCfg2 = 0;
+        if (!ReadCfg2(dwCfg2)) {
+            return; // the recording's own reads report an IC out of reach
+        }
+        m_dwSwitches = dwCfg2 & CCalibrationSequence::kCorrectionSwitches;
+        m_bKnown = true;
+        if (m_dwSwitches != CCalibrationSequence::kCorrectionSwitches) {
+            m_bFailed = !WriteCfg2(dwCfg2 | CCalibrationSequence::kCorrectionSwitches);
+        }
+    }
+    ~CorrectionsOffScope() { Restore(); }
+    CorrectionsOffScope(const CorrectionsOffScope&) = delete;
+    CorrectionsOffScope& operator=(const CorrectionsOffScope&) = delete;
+
+    bool Failed() const { return m_bFailed; }
+    // Puts the switches back; false when the IC could not be told.
+    bool Restore() {
+        if (!m_bKnown) {
+            return true;
+        }
+        m_bKnown = false;
+        DWORD dwCfg2 = 0;
+        if (!ReadCfg2(dwCfg2)) {
+            return false;
+        }
+        const DWORD dwRestored = (dwCfg2 & ~CCalibrationSequence::kCorrectionSwitches) | m_dwSwitches;
+        return dwRestored == dwCfg2 || WriteCfg2(dwRestored);
+    }
+
+private:
+    DWORD m_dwSwitches = 0;
+    bool m_bKnown = false;
+    bool m_bFailed = false;
+};
 
 } // namespace
 
@@ -117,19 +178,7 @@ void CCalibrationSequence::StartRun(BOOL bRegisterSource) {
 void CCalibrationSequence::OnOK() {
     StartRun(1);
     const MeasuringFlagScope measuring;
-    const int nSamples = m_run.DetermineStreamLength();
-    // A probe that failed or was cancelled leaves nothing to record.
-    if (StoppedByCancel()) {
-        return;
-    }
-    if (nSamples == 0) {
-        EndWithError();
-        return;
-    }
-    SetProgressBar(5);
-    AddStatusLine(Text(kStrBlank), Text(kStrBlank), Text(kStrReadRegister), kColourInfo);
-    m_run.RecordCountValues(nSamples);
-    if (StoppedByCancel()) {
+    if (!RecordFromIc()) {
         return;
     }
     if (m_run.m_iCalState == CAL_STATE_ERROR) {
@@ -148,6 +197,35 @@ void CCalibrationSequence::OnOK() {
     SetProgressBar(15);
     RunCalibrationSequence(SEQUENCE_360);
     RunCalibrationSequence(SEQUENCE_SC);
+}
+
+// The probe and the recording, with the corrections off and the acquisition waiting; false when
+// the run ended there.
+bool CCalibrationSequence::RecordFromIc() {
+    const AcquisitionPauseScope paused;
+    CorrectionsOffScope correctionsOff;
+    if (correctionsOff.Failed()) {
+        m_run.m_strCalError = Text(CAL_ERR_READ);
+        EndWithError();
+        return false;
+    }
+    const int nSamples = m_run.DetermineStreamLength();
+    // A probe that failed or was cancelled leaves nothing to record.
+    if (StoppedByCancel()) {
+        return false;
+    }
+    if (nSamples == 0) {
+        EndWithError();
+        return false;
+    }
+    SetProgressBar(5);
+    AddStatusLine(Text(kStrBlank), Text(kStrBlank), Text(kStrReadRegister), kColourInfo);
+    m_run.RecordCountValues(nSamples);
+    if (!correctionsOff.Restore() && m_run.m_iCalState != CAL_STATE_ERROR) {
+        m_run.m_strCalError = Text(CAL_ERR_READ);
+        m_run.m_iCalState = CAL_STATE_ERROR;
+    }
+    return !StoppedByCancel();
 }
 
 void CCalibrationSequence::OnExecuteStream(const QString& strPath) {
@@ -244,6 +322,10 @@ void CCalibrationSequence::Dispatch360() {
         break;
     case CAL_STATE_COEFFICIENTS:
         if (m_run.DetermineCoefficients360()) {
+            // The fit takes a while: a Cancel that came meanwhile stores nothing.
+            if (StoppedByCancel()) {
+                return;
+            }
             KeepCorrectionSwitches([this] { m_run.Write360CoefficientsToEEPROM(); });
             if (m_run.m_iCalState == CAL_STATE_ERROR) {
                 break; // the next pass shows the error
@@ -317,8 +399,12 @@ void CCalibrationSequence::DispatchSC() {
 
 // The restart that loads the new set also reloads the configuration registers from the EEPROM,
 // which may hold other correction switches than the IC had: they are put back as they were.
+// A Cancel from here on finds the set stored: the log says so before any later line.
 void CCalibrationSequence::StoreCoefficients() {
     KeepCorrectionSwitches([this] { m_run.WriteCoefficientsToEEPROM(); });
+    if (m_run.m_iCalState != CAL_STATE_ERROR) {
+        AddStatusLine(Text(kStrBlank), Text(kStrSCStored), Text(kStrBlank), kColourInfo);
+    }
 }
 
 void CCalibrationSequence::KeepCorrectionSwitches(const std::function<void()>& store) {

@@ -31,7 +31,8 @@ struct CCalibrationInputs {
 // thread while the window stays responsive; Cancel stops it between two reads or two steps.
 //
 // The run leaves the application's measuring flag and the IC's correction switches (CFG2 DIS360,
-// DISKSC) as it found them, whatever the outcome: storing coefficients is not activating them.
+// DISKSC) as it found them, whatever the outcome: storing coefficients is not activating them. A
+// register run records with both corrections off.
 class CCalibrationSequence : private ICalibrationHost {
 public:
     enum ESequence { SEQUENCE_360, SEQUENCE_SC };
@@ -77,6 +78,7 @@ private:
     void ReportProgress(int iPercent) override;
 
     void StartRun(BOOL bRegisterSource);
+    bool RecordFromIc();
     bool ReadRecording(const QString& strPath);
     void RunCalibrationSequence(ESequence eSequence);
     void Dispatch360();

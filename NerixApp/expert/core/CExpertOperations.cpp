@@ -2,6 +2,8 @@
 
 #include "CConfigProgrammer.h"
 #include "CConnectionState.h"
+#include "CExpertEditRules.h"
+#include "CExpertFieldMap.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -212,4 +214,20 @@ bool CExpertOperations::IsEepromValid() {
     }
     WORD wMarker = 0;
     return ReadWord(EEP_WORD_VALID_ALL, wMarker) == 0 && wMarker == EEP_VALID_MARKER;
+}
+
+void CExpertOperations::HandOver(const CNerixDoc* pDoc) {
+    theApp.ReadIRateBase();
+    if (pDoc != nullptr) {
+        PublishAppValues(*pDoc);
+    }
+}
+
+void CExpertOperations::PublishAppValues(const CNerixDoc& doc) {
+    using Map = CExpertFieldMap;
+    const ConstRegisterImage image(doc.m_RegisterImage);
+    const CExpertEditRules::SContext context{theApp.m_iICVariant, theApp.m_iIRateBase};
+    theApp.m_wIRate = CExpertEditRules::PublishedRate(image, context);
+    theApp.m_dSignalAmplitude = CExpertEditRules::SignalAmplitude(image);
+    theApp.m_wZZahl = static_cast<WORD>(Map::Decode(image, Map::Field(Map::CFG4, "ZZahl"), 0).value_or(0));
 }

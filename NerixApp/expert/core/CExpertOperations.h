@@ -64,6 +64,12 @@ public:
     // EEPROM word 0 holds the valid marker (a failed read counts as not valid).
     static bool IsEepromValid();
 
+    // What the page's hand-over of the document gives the rest of the program, with or without the
+    // page: the base rate from the IC, and the rate, signal amplitude and ZZahl the document's
+    // registers hold (the calibration takes them from here).
+    static void HandOver(const CNerixDoc* pDoc);
+    static void PublishAppValues(const CNerixDoc& doc);
+
 private:
     CNerixDoc& m_doc;
 };

@@ -174,6 +174,14 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <translation>Die 360°-Koeffizienten sind bestimmt und gespeichert.</translation>
     </message>
     <message>
+        <source>The SC coefficients are stored.</source>
+        <translation>Die SC-Koeffizienten sind gespeichert.</translation>
+    </message>
+    <message>
+        <source>The coefficient file is written: </source>
+        <translation>Die Koeffizientendatei ist geschrieben: </translation>
+    </message>
+    <message>
         <source>The IC&apos;s ZZahl (CFG4): the signal periods per revolution the 360° correction works with. It is read from the IC; change it on the Expert page.</source>
         <translation>Die ZZahl des ICs (CFG4): die Signalperioden je Umdrehung, mit denen die 360°-Korrektur rechnet. Sie wird aus dem IC gelesen; ändern Sie sie auf der Seite Expert.</translation>
     </message>

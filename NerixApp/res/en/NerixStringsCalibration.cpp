@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 41> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 43> kTable = {{
     {129, QT_TRANSLATE_NOOP("StringTable", "Export-Dateien (*.csv)|*.csv|")},
     {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
     {459,
@@ -65,6 +65,8 @@ constexpr std::array<winport::StringTable::Entry, 41> kTable = {{
      QT_TRANSLATE_NOOP("StringTable", "Offsets and phases of the ideal signal take no part in the SC "
                                       "correction: its ideal signal has neither. Shown for reference only.")},
     {623, QT_TRANSLATE_NOOP("StringTable", "The 360° coefficients are determined and stored.")},
+    {630, QT_TRANSLATE_NOOP("StringTable", "The SC coefficients are stored.")},
+    {631, QT_TRANSLATE_NOOP("StringTable", "The coefficient file is written: ")},
     {17044, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "The recording %1 was not read: it is no regular file or it is larger than 128 MByte.")},

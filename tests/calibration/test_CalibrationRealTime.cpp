@@ -1,0 +1,181 @@
+// The calibration as the program runs it, in real time against the simulated IC whose scale has
+// the errors of a real one and a once-per-turn error: a register run with both corrections
+// determines and stores both sets, the user switches them on as the EEPROM page does, and the
+// position error measured against the simulator's own motion goes down, harmonic by harmonic and
+// over the turn. Real time lets the reads come as unevenly as the system makes them.
+#include "CCalibrationSequence.h"
+#include "CCoefficientGroup.h"
+#include "CEepromWriteSession.h"
+#include "CNerixApp.h"
+#include "CNerixModell.h"
+#include "FakeHost.h"
+#include "NerixRegisterMap.h"
+#include "NerixStringTable.h"
+
+#include "platform/Clock.h"
+#include "sim/Catalogue.h"
+#include "sim/SimBackend.h"
+#include "sim/World.h"
+#include "sim/ic/IcScenario.h"
+#include "sim/ic/NerixIc.h"
+#include "winport/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+constexpr int kRate = 4096;
+constexpr int kPeriodsPerTurn = 8;
+constexpr int kHarmonics = 4;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// The position error (count - the scale's true position, in periods): its amplitudes at the
+// harmonics of the signal period and once per turn.
+struct SErrorSpectrum {
+    std::array<double, kHarmonics + 1> adHarmonic{}; // index k: k per period (0 unused)
+    double dOncePerTurn = 0.0;
+};
+
+class CalibrationRealTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(platform::Clock::isVirtual());
+        winport::StringTable::install(NerixStringTable());
+        world->plug(sim::catalogue::portlet("NX01", FT_DEVICE_2232H, sim::catalogue::Maker::Hovik, ic));
+        d2xx::setBackend(std::make_shared<sim::SimBackend>(world));
+        g_Modell.m_pSpiChannelA = CVelcor_CreateInstance();
+        g_Modell.m_pSpiChannelB = CVelcor_CreateInstance();
+        ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->CreateFTDIDeviceList(&g_Modell.m_DevList));
+        g_Modell.SetSerial("NX01A");
+        g_Modell.m_wClockDivisor = 2;
+        ASSERT_EQ(0u, OpenAdapter());
+        theApp.m_bMeasuring = 0;
+        ASSERT_TRUE(folder.isValid());
+        host.file = folder.filePath("coefficients.cor");
+        platform::Clock::tightenTimerSlack();
+        platform::Clock::sleepMs(1500); // the controllers settle
+    }
+
+    void TearDown() override {
+        g_Modell.Teardown();
+        g_Modell.m_bOffline = 0;
+    }
+
+    DWORD ReadCfg2() {
+        DWORD dwValue = 0;
+        EXPECT_EQ(0u, g_Modell.m_pSpiChannelA->ReadRegister32(REG_CFG2, &dwValue, 0, g_Modell.m_byReadDelay));
+        return dwValue;
+    }
+
+    // Back-to-back reads over three turns and a period, each paired with where the scale truly was.
+    // The once-per-turn error moves the signal's phase to and fro, which puts sidebands a turn
+    // apart beside each harmonic: the turns the spectrum is taken over hold them apart.
+    SErrorSpectrum Measure() {
+        std::vector<double> positions;
+        std::vector<double> errors;
+        while (positions.size() < 50000 &&
+               (positions.empty() || positions.back() - positions.front() < 3 * kPeriodsPerTurn + 1)) {
+            DWORD dwCnt = 0;
+            EXPECT_EQ(0u,
+                      g_Modell.m_pSpiChannelA->ReadRegister32(REG_CNT, &dwCnt, 0, g_Modell.m_byReadDelay));
+            const double dPosition = ic->model().positionPeriods();
+            const double dCount = CCalibrationRun::CountValue(dwCnt) / static_cast<double>(kRate);
+            positions.push_back(dPosition);
+            errors.push_back(dCount - dPosition);
+        }
+        // Whole turns only, so each sine counts evenly; the count's origin is an offset.
+        const double dTurns = std::floor((positions.back() - positions.front()) / kPeriodsPerTurn);
+        EXPECT_GE(dTurns, 1.0) << "the recording spans a turn";
+        std::size_t n = 0;
+        while (n < positions.size() && positions[n] - positions.front() < dTurns * kPeriodsPerTurn) {
+            ++n;
+        }
+        double dMean = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            errors[i] = std::remainder(errors[i] - errors.front(), 1.0);
+            dMean += errors[i];
+        }
+        dMean /= static_cast<double>(n);
+        const auto amplitude = [&](double dCyclesPerPeriod) {
+            std::complex<double> sum;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += (errors[i] - dMean) * std::polar(1.0, -kTwoPi * dCyclesPerPeriod * positions[i]);
+            }
+            return 2.0 * std::abs(sum) / static_cast<double>(n);
+        };
+        SErrorSpectrum spectrum;
+        for (int k = 1; k <= kHarmonics; ++k) {
+            spectrum.adHarmonic[static_cast<std::size_t>(k)] = amplitude(k);
+        }
+        spectrum.dOncePerTurn = amplitude(1.0 / kPeriodsPerTurn);
+        return spectrum;
+    }
+
+    static std::string Text(const SErrorSpectrum& s) {
+        std::string str;
+        for (int k = 1; k <= kHarmonics; ++k) {
+            str += "h" + std::to_string(k) + " " + std::to_string(s.adHarmonic[static_cast<std::size_t>(k)]) +
+                   ", ";
+        }
+        return str + "turn " + std::to_string(s.dOncePerTurn);
+    }
+
+    std::shared_ptr<sim::World> world = std::make_shared<sim::World>();
+    std::shared_ptr<sim::NerixIc> ic = sim::makeIc(sim::IcScenario::RevolutionError, world->sharedLog());
+    QTemporaryDir folder;
+    FakeHost host;
+};
+
+TEST_F(CalibrationRealTime, BothSetsSwitchedOnTakeEveryHarmonicAndTheTurnErrorDown) {
+    const SErrorSpectrum before = Measure();
+
+    CCalibrationInputs inputs;
+    inputs.m_bCheck360 = 1;
+    inputs.m_bCheckSC = 1;
+    inputs.m_iCalOrder360 = 3;
+    inputs.m_iCalOrderSC = 3;
+    inputs.m_wIRate = kRate;
+    inputs.m_wZZahl = kPeriodsPerTurn;
+    inputs.m_strResultFolder = folder.path();
+    CCalibrationSequence sequence(host, inputs);
+    sequence.OnOK();
+    ASSERT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+    ASSERT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_SC));
+    ASSERT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
+
+    // Both corrections on, as the EEPROM page's activation buttons do it.
+    DWORD dwCfg2 = ReadCfg2();
+    for (const int nGroup : {CCoefficientGroup::GROUP_SC, CCoefficientGroup::GROUP_360}) {
+        dwCfg2 = CCoefficientGroup::Toggle(dwCfg2, CCoefficientGroup::Info(nGroup).iSwitchBit, true).dwCfg2;
+    }
+    {
+        CEepromWriteSession session(0);
+        ASSERT_EQ(0u, CCoefficientGroup::ApplyCfg2(session, dwCfg2));
+    }
+    ASSERT_EQ(0u, ReadCfg2() & CCalibrationSequence::kCorrectionSwitches) << "both corrections on";
+    platform::Clock::sleepMs(300);
+    const SErrorSpectrum after = Measure();
+
+    // No harmonic goes up (the fourth, which no set of degree 3 reaches, stays where it was), and
+    // the signal's errors and the turn's come down by far.
+    const auto rss = [](const SErrorSpectrum& s) {
+        return std::hypot(s.adHarmonic[1], s.adHarmonic[2], s.adHarmonic[3]);
+    };
+    for (int k = 1; k <= kHarmonics; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        EXPECT_LT(after.adHarmonic[i], before.adHarmonic[i] + 1e-4)
+            << "h" << k << ": " << Text(before) << " -> " << Text(after);
+    }
+    EXPECT_LT(rss(after) * 4.0, rss(before)) << Text(before) << " -> " << Text(after);
+    EXPECT_LT(after.dOncePerTurn * 10.0, before.dOncePerTurn) << Text(before) << " -> " << Text(after);
+    RecordProperty("Before", Text(before));
+    RecordProperty("After", Text(after));
+}
+
+} // namespace
