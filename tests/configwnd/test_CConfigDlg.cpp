@@ -198,7 +198,7 @@ TEST_F(ConfigDlgTest, TheExpertHandOverReachesTheProgramBeforeThePageIsShown) {
     Hint(HINT_DOCUMENT_CHANGED);
     EXPECT_EQ(theApp.m_wZZahl, 8);
     m_dlg.show();
-    EXPECT_EQ(m_dlg.Page(CConfigDlg::PAGE_EXPERT), nullptr) << "the page is still not built";
+    EXPECT_NE(m_dlg.CurrentTabId(), CConfigDlg::PAGE_EXPERT) << "the page is still not shown";
     m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] = 0x0010;
     Hint(HINT_DEVICE_STATUS);
     EXPECT_EQ(theApp.m_wZZahl, 16);
