@@ -72,6 +72,9 @@ public:
     // In place of a page's own factory or reader (tests, and pages still to come).
     void SetPageFactory(int nId, PageFactory factory, PageReader reader = {});
 
+    // Hides the window, once a running write of the EEPROM page has ended.
+    void reject() override;
+
 protected:
     // Enter and Escape in a page finish an entry there; they do not hide the window.
     void keyPressEvent(QKeyEvent* pEvent) override;

@@ -8,8 +8,6 @@
 #include <optional>
 #include <span>
 
-namespace {} // namespace
-
 CEepromTransfer::~CEepromTransfer() {
     Cancel();
     Wait();
@@ -52,13 +50,27 @@ void CEepromTransfer::ReadBack(const SJob& job, SResult& result) {
 
 void CEepromTransfer::Run(SJob job, const Finished& finished) {
     std::optional<CEepromWriteSession> session;
+    // An unframed read cuts into no framing, but it must not run between another writer's words.
+    std::optional<CEepromWriteLock> access;
+    SResult result;
+    result.words = job.words;
     if (job.bFramed || job.eKind == EKind::Write) {
         session.emplace(job.wCfgtmBase, nullptr,
                         CEepromWriteSession::SPauses{job.dwBeginPauseMs, job.dwEndPauseMs});
+        if (session->EnableStatus() == NERIX_ERR_EEPROM_BUSY) {
+            result.dwStatus = NERIX_ERR_EEPROM_BUSY;
+        }
+    } else {
+        access.emplace(CEepromWriteLock::EUse::Access);
+        if (!access->IsHeld()) {
+            result.dwStatus = NERIX_ERR_EEPROM_BUSY;
+        }
+    }
+    if (result.dwStatus != 0) {
+        Finish(std::move(result), finished);
+        return;
     }
     platform::Clock::sleepMs(job.dwStartPauseMs);
-    SResult result;
-    result.words = job.words;
     // Word by word: the progress shows, a cancel takes effect between words, and a single word
     // never meets the writer's question about the adjust words (it was asked before the start).
     for (std::size_t i = 0; i < result.words.size(); ++i) {
@@ -85,6 +97,11 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());
     }
     session.reset();
+    access.reset();
+    Finish(std::move(result), finished);
+}
+
+void CEepromTransfer::Finish(SResult result, const Finished& finished) {
     m_bRunning = false;
     if (finished) {
         finished(std::move(result));

@@ -17,7 +17,8 @@
 // question is settled before the start (the words to leave out are part of the job), so the
 // worker never waits for the user-interface thread and can always be joined. Once the framing
 // was opened it is closed again, also after a failure or a cancel, so the IC is never left
-// accepting EEPROM writes.
+// accepting EEPROM writes. A job that gets no EEPROM write permit (another writer holds it, the
+// program is ending) touches nothing and ends with NERIX_ERR_EEPROM_BUSY.
 class CEepromTransfer {
 public:
     enum class EKind { Read, Write };
@@ -74,6 +75,7 @@ private:
     void Run(SJob job, const Finished& finished);
     // Sets the result's status to NERIX_ERR_EEPROM_MISMATCH when a word read back differs.
     void ReadBack(const SJob& job, SResult& result);
+    void Finish(SResult result, const Finished& finished);
 
     std::thread m_thread;
     std::atomic<bool> m_bRunning{false};
