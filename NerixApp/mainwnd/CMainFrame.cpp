@@ -875,21 +875,27 @@ void CMainFrame::OnClose() {
     }
 }
 
-// The progress of a running write stays on screen meanwhile; what the user clicks waits. The
-// writer's own report (a failure) is shown before its window goes.
+// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page's
+// report of its write (a failure) is shown before the page goes; nothing else that waits in the
+// queue (a read offer) is started at this point.
 void CMainFrame::WaitForEepromWriters() {
-    if (CEepromWriteLock::IsHeldElsewhere()) {
-        QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&loop] {
-            if (!CEepromWriteLock::IsHeldElsewhere()) {
-                loop.quit();
-            }
-        });
-        poll.start(kWriterPollMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!CEepromWriteLock::IsHeldElsewhere()) {
+        return;
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&loop] {
+        if (!CEepromWriteLock::IsHeldElsewhere()) {
+            loop.quit();
+        }
+    });
+    poll.start(kWriterPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_pConfigDlg) {
+        for (QObject* pChild : m_pConfigDlg->findChildren<QObject*>()) {
+            QCoreApplication::sendPostedEvents(pChild, QEvent::MetaCall);
+        }
+    }
 }
 
 // Closes the adapter through the selection; the serial (less its channel letters) is only logged.
