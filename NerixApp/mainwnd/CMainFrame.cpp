@@ -725,16 +725,15 @@ bool CMainFrame::DestroyWindow() {
     winport::SettingsStore::instance().setString(QStringLiteral("Options"), QStringLiteral("DeviceSerialNo"),
                                                  QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber));
     // No EEPROM write starts from here on; the calibration run stops at its next safe point (a
-    // coefficient store in hand is finished), and a write of the EEPROM page runs to its end.
+    // coefficient store in hand is finished first), and a write of the EEPROM page runs to its end.
     CEepromWriteLock::SetProgramEnding(true);
-    if (m_pCalibrationDlg && m_pCalibrationDlg->IsRunning()) {
-        m_pCalibrationDlg->OnCancel();
+    if (m_pCalibrationDlg) {
+        m_pCalibrationDlg->EndRun();
     }
     WaitForEepromWriters();
     // The configuration pages end what they left running on the IC (the maker page's test mode) while the
-    // adapter is still open; the calibration worker is joined before the adapter goes.
+    // adapter is still open.
     m_pConfigDlg.reset();
-    m_pCalibrationDlg.reset();
     ReleaseAdapter();
     CEepromWriteLock::SetProgramEnding(false);
     if (m_pToolBar != nullptr) {
