@@ -1,5 +1,7 @@
 #include "CTerminationSignals.h"
 
+#include "CEepromWriteLock.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -82,6 +84,7 @@ CTerminationSignals::~CTerminationSignals() {
     for (const int iSignal : kSignals) {
         std::signal(iSignal, SIG_DFL);
     }
+    CEepromWriteLock::SetProgramEnding(false);
     delete m_pNotifier;
 }
 
@@ -101,6 +104,8 @@ void CTerminationSignals::OnReadable() {
     if (m_pEnding->isActive()) {
         return; // already on the way out
     }
+    // Before any question is closed: a question answered by the closing must not start a write.
+    CEepromWriteLock::SetProgramEnding(true);
     m_nEndingTicks = 0;
     m_pEnding->start();
     OnEndingTick();

@@ -68,6 +68,10 @@ CNerixCalibration360SCDlg::CNerixCalibration360SCDlg(QWidget* pParent) : CDialog
 }
 
 CNerixCalibration360SCDlg::~CNerixCalibration360SCDlg() {
+    EndRun();
+}
+
+void CNerixCalibration360SCDlg::EndRun() {
     if (m_worker.joinable()) {
         m_pSequence->Cancel();
         m_worker.join();

@@ -58,6 +58,9 @@ public:
     // The last run with its buffers and results, kept until the next run (nullptr before the first).
     const CCalibrationSequence* LastRun() const;
     bool IsRunning() const { return m_worker.joinable(); }
+    // Cancels a running run and waits for its worker: the run stops at its next safe point, so a
+    // coefficient store in hand is finished first. The program's end calls it before the adapter goes.
+    void EndRun();
     // A register run reads the IC from its start to its end; no measurement may start meanwhile.
     bool IsRegisterRunning() const { return m_bRegisterRun; }
     // Called on the user-interface thread after each run has ended and its worker is joined.

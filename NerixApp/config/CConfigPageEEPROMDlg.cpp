@@ -5,6 +5,7 @@
 #include "CEEPROMProgressDlg.h"
 #include "CEditReplace.h"
 #include "CEepromImageFile.h"
+#include "CEepromWriteLock.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -120,8 +121,12 @@ CConfigPageEEPROMDlg::CConfigPageEEPROMDlg(QWidget* pParent)
 }
 
 CConfigPageEEPROMDlg::~CConfigPageEEPROMDlg() {
-    // A running job stops after its word in hand and closes the framing; its result is dropped.
-    m_transfer.Cancel();
+    // A read stops after its word in hand; a write runs to its end, since one stopped between two
+    // words would leave an area part old, part new. The frame waits for the writers before the
+    // windows go, so this wait is seldom more than a join.
+    if (m_eRunning == ERunning::Read) {
+        m_transfer.Cancel();
+    }
     m_transfer.Wait();
 }
 
@@ -402,6 +407,10 @@ void CConfigPageEEPROMDlg::OnWriteEEPROM() {
                 winport::MB_YESNO | winport::MB_ICONQUESTION);
             job.skip[static_cast<std::size_t>(i)] = iAnswer != winport::IDYES;
         }
+    }
+    // A question closed by the program's end is no answer: nothing is written then.
+    if (CEepromWriteLock::IsProgramEnding()) {
+        return;
     }
     job.bFramed = true;
     job.dwBeginPauseMs = kWriteFramePauseMs;

@@ -12,6 +12,7 @@
 #include "CConfigProgrammer.h"
 #include "CConnectionState.h"
 #include "CDNAAMessageBox.h"
+#include "CEepromWriteLock.h"
 #include "CExpertOperations.h"
 #include "CGdiPlusBitmapResource.h"
 #include "CNerixApp.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
@@ -55,6 +57,8 @@ constexpr int kDialogHeight = 562;
 constexpr int kBannerWidth = 35;
 constexpr int kTabPaddingX = 7;
 constexpr int kTabPaddingY = 3;
+// How often a close that waits for the EEPROM page's write looks again.
+constexpr int kCloseRetryMs = 100;
 
 enum class Presence { Always, Maker, Adjust };
 
@@ -199,6 +203,21 @@ bool CConfigDlg::IsInPage(const QWidget* pWidget) const {
     return std::any_of(m_pages.begin(), m_pages.end(), [pWidget](const SPageSlot& slot) {
         return slot.pHolder != nullptr && slot.pHolder->isAncestorOf(pWidget);
     });
+}
+
+// A write of the EEPROM page is not cut off by the close: the window stays, with the page's
+// progress, until the write has ended, and closes then.
+void CConfigDlg::reject() {
+    const auto* pEeprom = qobject_cast<const CConfigPageEEPROMDlg*>(Page(PAGE_EEPROM));
+    if (pEeprom != nullptr && pEeprom->IsBusy()) {
+        QTimer::singleShot(kCloseRetryMs, this, [this] {
+            if (isVisible()) {
+                reject();
+            }
+        });
+        return;
+    }
+    CDialogEx::reject();
 }
 
 void CConfigDlg::keyPressEvent(QKeyEvent* pEvent) {
@@ -441,8 +460,11 @@ void CConfigDlg::OfferToReadConfig() {
     if (nAnswer != winport::IDYES) {
         return;
     }
-    bool bOk = true;
-    if (CNerixDoc* pDoc = Doc()) {
+    // The reads wait for a writer in another thread: read between its words, the IC's answers
+    // would mix with the framing and the write enable it holds.
+    const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
+    bool bOk = access.IsHeld();
+    if (CNerixDoc* pDoc = bOk ? Doc() : nullptr) {
         for (const int nId : {PAGE_SENSOR, PAGE_EXPERT, PAGE_TEST_ADJUST}) {
             const SPageSlot& slot = m_pages[Slot(nId)];
             if (slot.reader && !slot.reader(*pDoc)) {

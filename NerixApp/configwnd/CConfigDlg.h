@@ -76,6 +76,9 @@ public:
     // hand-over without its window goes with them.
     void SetPageFactory(int nId, PageFactory factory, PageReader reader = {});
 
+    // Hides the window, once a running write of the EEPROM page has ended.
+    void reject() override;
+
 protected:
     // Enter and Escape in a page finish an entry there; they do not hide the window.
     void keyPressEvent(QKeyEvent* pEvent) override;

@@ -24,6 +24,8 @@ enum : DWORD {
     NERIX_ERR_NO_ADAPTER = 241,
     // EEPROM words read back after a write differ from the words written.
     NERIX_ERR_EEPROM_MISMATCH = 242,
+    // Another owner holds the EEPROM write permit, or the program is ending.
+    NERIX_ERR_EEPROM_BUSY = 243,
 };
 
 // The document's register image: 35 words, a 32-bit register as two of them (bits 0-15 first).

@@ -5,6 +5,7 @@
 #include "CDebugWinDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CDocumentEx.h"
+#include "CEepromWriteLock.h"
 #include "CExtControlBarEx.h"
 #include "CExtPanelControlBarEx.h"
 #include "CExtToolControlBarEx.h"
@@ -26,6 +27,7 @@
 #include "CZyMeasurement2Dlg.h"
 #include "NerixHints.h"
 #include "NerixMessages.h"
+#include "winport/Prompter.h"
 #include "winport/RegisteredMessageEvent.h"
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
@@ -35,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +46,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -66,11 +70,36 @@ constexpr int kLogoMaxWidth = 220;
 constexpr int kActivityPaneWidth = 14;
 // The toolbar's check marks and enabling follow the update rules at this pace (the framework's idle update).
 constexpr int kCommandUiPeriodMs = 250;
+// While the program ends, how often it looks whether the EEPROM writers have finished.
+constexpr int kWriterPollMs = 20;
+constexpr unsigned kStringAppTitle = 57344;
 const QString kBarStateValue = QStringLiteral("BarState");
 const QString kPlacementValue = QStringLiteral("WindowPlacement");
 
 QString MenuText(const char* pszText) {
     return QCoreApplication::translate("Menu", pszText);
+}
+
+// The user-interface thread shows a wait for the EEPROM write permit with the wait cursor, and a
+// refusal with a message; a worker reports its refusal as the failure of its own job.
+void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return;
+    }
+    switch (eNotice) {
+    case CEepromWriteLock::ENotice::WaitBegins:
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        break;
+    case CEepromWriteLock::ENotice::WaitEnds:
+        QApplication::restoreOverrideCursor();
+        break;
+    case CEepromWriteLock::ENotice::Refused:
+        winport::Prompter::current().messageBox(
+            QCoreApplication::translate("CMainFrame", "Another task is writing the EEPROM of the IC. Nothing "
+                                                      "was done: try again when it has ended."),
+            winport::StringTable::load(kStringAppTitle), winport::MB_OK | winport::MB_ICONWARNING);
+        break;
+    }
 }
 
 QPixmap Picture(unsigned nId, const QString& strType, const QSize& size = {}) {
@@ -161,11 +190,13 @@ CMainFrame::CMainFrame(QWidget* pParent)
     InitMainWndPictures();
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
+    CEepromWriteLock::SetNotice(&ShowEepromPermitNotice);
 }
 
 CMainFrame::~CMainFrame() {
     DestroyWindow();
     OnDestroy();
+    CEepromWriteLock::SetNotice(nullptr);
     CMessageTargets::Unregister(this);
     if (CDocumentEx* pDoc = GetActiveDocument()) {
         pDoc->SetTitleChangedHandler({});
@@ -693,10 +724,18 @@ bool CMainFrame::DestroyWindow() {
     }
     winport::SettingsStore::instance().setString(QStringLiteral("Options"), QStringLiteral("DeviceSerialNo"),
                                                  QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber));
+    // No EEPROM write starts from here on; the calibration run stops at its next safe point (a
+    // coefficient store in hand is finished first), and a write of the EEPROM page runs to its end.
+    CEepromWriteLock::SetProgramEnding(true);
+    if (m_pCalibrationDlg) {
+        m_pCalibrationDlg->EndRun();
+    }
+    WaitForEepromWriters();
     // The configuration pages end what they left running on the IC (the maker page's test mode) while the
     // adapter is still open.
     m_pConfigDlg.reset();
     ReleaseAdapter();
+    CEepromWriteLock::SetProgramEnding(false);
     if (m_pToolBar != nullptr) {
         SaveBarState();
     }
@@ -832,6 +871,29 @@ void CMainFrame::OnClose() {
     theApp.m_iOnlineMessungDlgShowCmd = nOnlineMessungShow;
     if (m_pConfigDlg) {
         theApp.m_iConfigDlgShowCmd = PlacementShowCmd(m_pConfigDlg.get());
+    }
+}
+
+// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page's
+// report of its write (a failure) is shown before the page goes; nothing else that waits in the
+// queue (a read offer) is started at this point.
+void CMainFrame::WaitForEepromWriters() {
+    if (!CEepromWriteLock::IsHeldElsewhere()) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&loop] {
+        if (!CEepromWriteLock::IsHeldElsewhere()) {
+            loop.quit();
+        }
+    });
+    poll.start(kWriterPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_pConfigDlg) {
+        for (QObject* pChild : m_pConfigDlg->findChildren<QObject*>()) {
+            QCoreApplication::sendPostedEvents(pChild, QEvent::MetaCall);
+        }
     }
 }
 

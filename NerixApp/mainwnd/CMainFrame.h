@@ -159,6 +159,7 @@ private:
     static int PlacementShowCmd(const QWidget* pWindow);
     void UpdateExtrasChecks();
     void ShowKeptOnlineMessungDlg();
+    void WaitForEepromWriters();
     void ReleaseAdapter();
     void DispatchCommand(int nId);
 

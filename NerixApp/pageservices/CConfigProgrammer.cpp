@@ -217,6 +217,11 @@ CConfigProgrammer::SVerifyResult CConfigProgrammer::Verify(int iVariant) {
         if (bFramed) {
             framing.emplace(m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM],
                             &m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM]);
+            // Unframed, the IC answers this word with something else: no comparison then.
+            if (framing->EnableStatus() == NERIX_ERR_EEPROM_BUSY) {
+                result.dwStatus = NERIX_ERR_EEPROM_BUSY;
+                break;
+            }
         }
         for (int i = 0; i < block.iCount && result.dwStatus == 0; ++i) {
             const auto byWord = static_cast<BYTE>(block.byFirst + i);

@@ -20,6 +20,11 @@ CEepromWriteSession::CEepromWriteSession(WORD wCfgtmBase, WORD* pDocCfgtm)
 
 CEepromWriteSession::CEepromWriteSession(WORD wCfgtmBase, WORD* pDocCfgtm, SPauses pauses)
     : m_wBase(wCfgtmBase), m_pDocCfgtm(pDocCfgtm), m_dwEndPauseMs(pauses.dwEndMs) {
+    if (!m_lock.IsHeld()) {
+        m_dwEnable = NERIX_ERR_EEPROM_BUSY;
+        m_bOpen = false;
+        return;
+    }
     SendChannelB(kChbEepBegin1, pauses.dwBeginMs);
     SendChannelB(kChbEepBegin2, pauses.dwBeginMs);
     m_dwEnable = WriteCfgtm(CfgtmWithWriteEnable(m_wBase), m_pDocCfgtm);
@@ -136,5 +141,6 @@ DWORD CEepromWriteSession::Close() {
         dwStatus = WriteCfgtm(CfgtmWithoutWriteEnable(m_wBase), m_pDocCfgtm);
     }
     SendChannelB(kChbEepEnd, m_dwEndPauseMs);
+    m_lock.Release();
     return dwStatus;
 }

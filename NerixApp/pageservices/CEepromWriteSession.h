@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CEepromWriteLock.h"
 #include "d2xx/WinTypes.h"
 
 #include <optional>
@@ -11,6 +12,9 @@
 // the session opens both when it starts and restores CFGTM and closes the framing when it ends,
 // whatever happened in between (a failed or mismatched word, an adapter pulled mid-write). Words
 // count as written only once they were read back.
+//
+// Sessions exclude each other process-wide: a session first takes the EEPROM write permit, and one
+// that gets none sends nothing at all and fails every write with NERIX_ERR_EEPROM_BUSY.
 //
 // Any thread; the device model's functions take their own locks. The document's CFGTM word is kept
 // in step only when the caller hands it in, which only the user-interface thread may do.
@@ -34,8 +38,9 @@ public:
     CEepromWriteSession(const CEepromWriteSession&) = delete;
     CEepromWriteSession& operator=(const CEepromWriteSession&) = delete;
 
-    // The status of the write enable (NERIX_ERR_NO_ADAPTER while offline). A session whose write
-    // enable failed writes nothing: the IC would not take the words.
+    // The status of the write enable (NERIX_ERR_NO_ADAPTER while offline, NERIX_ERR_EEPROM_BUSY
+    // without the permit). A session whose write enable failed writes nothing: the IC would not
+    // take the words.
     DWORD EnableStatus() const { return m_dwEnable; }
 
     // The words written and read back: the first failing status, NERIX_ERR_EEPROM_MISMATCH when a
@@ -77,6 +82,7 @@ public:
     static DWORD WriteCfgtm(WORD wValue, WORD* pDocCfgtm);
 
 private:
+    CEepromWriteLock m_lock;
     WORD m_wBase;
     WORD* m_pDocCfgtm;
     DWORD m_dwEndPauseMs;

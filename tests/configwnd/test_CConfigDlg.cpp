@@ -3,6 +3,7 @@
 #include "../controls/GuiTestMain.h"
 #include "CConfigDlg.h"
 #include "CDNAAMessageBox.h"
+#include "CEepromWriteSession.h"
 #include "ConfigSimFixture.h"
 #include "IConfigPage.h"
 #include "NerixHints.h"
@@ -17,7 +18,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -274,6 +278,45 @@ TEST_F(ConfigDlgTest, YesGivesTheProgramTheIcsZZahlWithTheWindowNeverShown) {
     EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG4 + 1] & 0x1FFF, 8);
     EXPECT_EQ(theApp.m_wZZahl, 8);
     EXPECT_FALSE(m_dlg.isVisible());
+}
+
+std::atomic<int> g_nPermitWaits{0};
+
+// A writer of another thread is inside its session when the user agrees to the read: the read
+// waits for it and finds the words it wrote, not a mix.
+TEST_F(ConfigDlgTest, TheOfferedReadWaitsForAWriterOfAnotherThread) {
+    for (const int nId : {CConfigDlg::PAGE_SENSOR, CConfigDlg::PAGE_EXPERT}) {
+        m_dlg.SetPageFactory(nId, [](QWidget* pParent) { return new StubPage(pParent); });
+    }
+    Connect();
+    m_ic->eeprom().setWord(0x3A, 0x1234); // ABG 0 low
+    g_nPermitWaits = 0;
+    CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+        g_nPermitWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
+    });
+    std::atomic<bool> bOpen{false};
+    DWORD dwWritten = 1;
+    std::thread writer([&bOpen, &dwWritten] {
+        CEepromWriteSession session(0);
+        bOpen = true;
+        const auto tGuard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (g_nPermitWaits == 0 && std::chrono::steady_clock::now() < tGuard) {
+            std::this_thread::yield();
+        }
+        const std::array<WORD, 1> word = {0x4321};
+        dwWritten = session.Write(0x3A, word);
+    });
+    while (!bOpen) {
+        std::this_thread::yield();
+    }
+    const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    writer.join();
+    CEepromWriteLock::SetNotice(nullptr);
+    EXPECT_EQ(dwWritten, 0u);
+    EXPECT_EQ(g_nPermitWaits, 1);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x4321);
 }
 
 // "Do not ask again." with Yes: the next connection reads without a question.

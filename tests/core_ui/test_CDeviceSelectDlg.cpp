@@ -2,10 +2,12 @@
 // removal, hot-plug and the list texts.
 #include "CDeviceSelectDlg.h"
 
+#include "CEepromWriteLock.h"
 #include "CMessageTargets.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "NerixMessages.h"
+#include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
 
 #include "platform/Clock.h"
@@ -26,9 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 inline void PrintTo(const QString& str, std::ostream* pStream) {
@@ -238,6 +243,60 @@ TEST_F(DeviceSelectTest, UnpluggingTheConnectedAdapterClosesIt) {
     ClickRow(0);
     EXPECT_TRUE(g_Modell.IsChannelAOpen());
     EXPECT_EQ(Selected(), QStringLiteral("NX02A"));
+}
+
+std::atomic<int> g_nPermitWaits{0};
+
+// A writer of another thread holds the IC write-enabled: closing the adapter (the frame's release)
+// and the user's pick of another adapter wait until it has taken the write enable back.
+TEST_F(DeviceSelectTest, ReleaseAndSwitchWaitForAWriterOfAnotherThread) {
+    for (const bool bSwitch : {false, true}) {
+        SCOPED_TRACE(bSwitch ? "switch" : "release");
+        auto ic = std::make_shared<sim::NerixIc>();
+        const auto first = Plug(bSwitch ? "NX11" : "NX01", ic);
+        const auto second = Plug(bSwitch ? "NX12" : "NX02");
+        Remember(bSwitch ? "NX11A" : "NX01A");
+        Scan();
+        ASSERT_EQ(Selected(), bSwitch ? QStringLiteral("NX11A") : QStringLiteral("NX01A"));
+        g_nPermitWaits = 0;
+        CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+            g_nPermitWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
+        });
+        std::atomic<bool> bEnabled{false};
+        std::thread writer([&bEnabled] {
+            const CEepromWriteLock permit;
+            CVelcor* pChannel = g_Modell.m_pSpiChannelA;
+            pChannel->WriteRegister16(REG_CFGTM, CfgtmWithWriteEnable(0), g_Modell.WriteSlave());
+            bEnabled = true;
+            // The writer's words take their time; it ends once the other side waits for it.
+            const auto tGuard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (g_nPermitWaits == 0 && std::chrono::steady_clock::now() < tGuard) {
+                std::this_thread::yield();
+            }
+            pChannel->WriteRegister16(REG_CFGTM, CfgtmWithoutWriteEnable(0), g_Modell.WriteSlave());
+        });
+        while (!bEnabled) {
+            std::this_thread::yield();
+        }
+        ASSERT_NE(ic->peek32(REG_CFGTM) & 0xFC00u, 0u);
+        if (bSwitch) {
+            m_pDlg->show();
+            ClickRow(1);
+            EXPECT_EQ(Selected(), QStringLiteral("NX12A"));
+        } else {
+            m_pDlg->OnDeviceRemoved(QStringLiteral("test"));
+            EXPECT_FALSE(g_Modell.IsChannelAOpen());
+        }
+        writer.join();
+        CEepromWriteLock::SetNotice(nullptr);
+        EXPECT_EQ(g_nPermitWaits, 1);
+        EXPECT_EQ(ic->peek32(REG_CFGTM) & 0xFC00u, 0u) << "the adapter went under the writer";
+        m_pDlg->hide();
+        m_pDlg->OnDeviceRemoved(QStringLiteral("test"));
+        m_world->unplug(first);
+        m_world->unplug(second);
+        theApp.m_SelectedDevice = FT_DEVICE_LIST_INFO_NODE{};
+    }
 }
 
 TEST_F(DeviceSelectTest, UnpluggingAnotherAdapterChangesNothing) {

@@ -5,10 +5,12 @@
 
 #include "CConfigPageEEPROMDlg.h"
 #include "CDocumentEx.h"
+#include "CEepromWriteSession.h"
 #include "CNerixDoc.h"
 #include "CTerminationSignals.h"
 #include "ConfigWindow.h"
 #include "NerixHints.h"
+#include "NerixRegisterMap.h"
 #include "winport/FileChooser.h"
 #include "winport/Prompter.h"
 #include "winport/QtFileChooser.h"
@@ -18,12 +20,18 @@
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,16 +54,24 @@ protected:
     // shows. What happened is logged in order: "returned" when open() came back, "end" when the
     // frame was asked to end the program.
     void RunAndSignal(const std::function<void()>& open) {
+        RunAndStrike(
+            open, [] { return QApplication::activeModalWidget() != nullptr; }, [] { std::raise(SIGTERM); });
+    }
+
+    // The same with the moment and the way of the end chosen by the test (a signal, or the user
+    // closing the frame).
+    void RunAndStrike(const std::function<void()>& open, const std::function<bool()>& when,
+                      const std::function<void()>& strike) {
         CTerminationSignals termination;
         QObject::connect(&termination, &CTerminationSignals::terminationRequested, m_pFrame.get(), [this] {
             m_log.emplace_back("end");
             m_pFrame->EndProgram();
         });
         QTimer signaller;
-        QObject::connect(&signaller, &QTimer::timeout, &signaller, [&signaller] {
-            if (QApplication::activeModalWidget() != nullptr) {
+        QObject::connect(&signaller, &QTimer::timeout, &signaller, [&signaller, when, strike] {
+            if (when()) {
                 signaller.stop();
-                std::raise(SIGTERM);
+                strike();
             }
         });
         signaller.start(5);
@@ -126,32 +142,224 @@ TEST_F(TerminationSignals, EndWhileTheReadOfferIsAsked) {
     EXPECT_EQ(nRead, 0);
 }
 
+// A guard against a hang, not a timing: the simulated IC runs in virtual time.
+constexpr auto kGuard = std::chrono::seconds(20);
+constexpr auto kLinger = std::chrono::milliseconds(300);
+constexpr auto kSlowWrite = std::chrono::milliseconds(2);
+
+// The EEPROM page (a maker page) of the frame's configuration window, showing the document's image.
+CConfigPageEEPROMDlg* ShowEepromPage(CMainFrame& frame, CNerixDoc& doc) {
+    theApp.m_bHovikMode = 1;
+    CConfigDlg* pConfig = ConfigDlgOf(frame);
+    pConfig->show();
+    EXPECT_TRUE(pConfig->SelectTab(CConfigDlg::PAGE_EEPROM));
+    auto* pPage = qobject_cast<CConfigPageEEPROMDlg*>(pConfig->Page(CConfigDlg::PAGE_EEPROM));
+    if (pPage != nullptr) {
+        pPage->UpdateFromDocument(&doc);
+    }
+    return pPage;
+}
+
+// Once the end has begun, the writer is held a moment longer: a frame that does not wait for it
+// closes the adapter under it meanwhile.
+std::function<bool()> EndHasBegunAndLingered() {
+    auto pSeen = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [pSeen] {
+        if (!CEepromWriteLock::IsProgramEnding()) {
+            return false;
+        }
+        if (!*pSeen) {
+            *pSeen = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - **pSeen > kLinger;
+    };
+}
+
+// Waits (with the guard against a hang) until released().
+void HoldUntil(const std::function<bool()>& released) {
+    const auto tGuard = std::chrono::steady_clock::now() + kGuard;
+    while (!released() && std::chrono::steady_clock::now() < tGuard) {
+        std::this_thread::yield();
+    }
+}
+
+// Each EEPROM change of the IC takes a moment of real time, so that a whole-image write lasts long
+// enough for the test to act while it runs; tells once the first word is in. The writer is never
+// held for the user-interface thread (the IC's lock is held meanwhile).
+std::shared_ptr<std::atomic<bool>> SlowEepromWrites(sim::NerixIc& ic) {
+    auto pReached = std::make_shared<std::atomic<bool>>(false);
+    ic.setEepromKeeper([pReached](std::span<const uint16_t, sim::IcEeprom::kWords>) {
+        *pReached = true;
+        std::this_thread::sleep_for(kSlowWrite);
+    });
+    return pReached;
+}
+
+// Runs the event loop until done() (or the guard against a hang runs out).
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+    const auto tGuard = std::chrono::steady_clock::now() + kGuard;
+    while (!done() && std::chrono::steady_clock::now() < tGuard) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// The IC as every writer must leave it: not write-enabled and the board's framing closed.
+void ExpectIcSafe(sim::World& world, sim::World::AdapterId adapter, sim::NerixIc& ic) {
+    EXPECT_EQ(ic.peek32(REG_CFGTM) & 0xFC00u, 0u) << "the IC is left write-enabled";
+    EXPECT_FALSE(world.board(adapter)->framingOpen()) << "the EEPROM framing is left open";
+}
+
 // A write of the whole EEPROM asks about an unwritten adjust word before its worker starts: the
-// signal answers the question as No, the write starts, and the end cancels and joins the worker
-// with the configuration window.
-TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksAndRuns) {
+// signal closes the question, and a question closed so starts no write.
+TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksStartsNoWrite) {
     theApp.m_bHovikMode = 1;
     Connect(m_ic);
     auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
     ASSERT_NE(pDoc, nullptr);
     theApp.m_iICState = 1;
     pDoc->m_EEPROMImage[0x35] = 0xFFFF;
-    CConfigDlg* pConfig = ConfigDlgOf(*m_pFrame);
-    pConfig->show();
-    ASSERT_TRUE(pConfig->SelectTab(CConfigDlg::PAGE_EEPROM));
-    auto* pPage = qobject_cast<CConfigPageEEPROMDlg*>(pConfig->Page(CConfigDlg::PAGE_EEPROM));
+    CConfigPageEEPROMDlg* pPage = ShowEepromPage(*m_pFrame, *pDoc);
     ASSERT_NE(pPage, nullptr);
-    pPage->UpdateFromDocument(pDoc);
     QPushButton* pWrite = pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE);
     ASSERT_TRUE(pWrite->isEnabled());
-    bool bBusyAfterQuestion = false;
+    bool bBusyAfterQuestion = true;
     RunAndSignal([pWrite, pPage, &bBusyAfterQuestion] {
         pWrite->click();
         bBusyAfterQuestion = pPage->IsBusy();
     });
     EXPECT_EQ(m_log, (Log{"returned", "end"}));
-    EXPECT_TRUE(bBusyAfterQuestion) << "the write went on without the declined word";
+    EXPECT_FALSE(bBusyAfterQuestion) << "the closed question started the write";
+    EXPECT_TRUE(m_world->log().ofKind("eeprom-write").empty()) << "the IC's EEPROM was written";
+    ExpectIcSafe(*m_world, m_adapter, *m_ic);
     theApp.m_bHovikMode = 0;
+}
+
+// The end (a signal, or the user closing the frame) comes while the page's worker writes the
+// whole EEPROM: the write runs to its end with the adapter still open, and the IC holds the whole
+// image, not write-enabled, the framing closed.
+TEST_F(TerminationSignals, EndWhileAnEepromWriteRunsLetsItFinish) {
+    for (const bool bSignal : {true, false}) {
+        SCOPED_TRACE(bSignal ? "signal" : "quit");
+        if (!m_pFrame) {
+            MakeFrame().show();
+        }
+        m_log.clear();
+        Connect(m_ic);
+        m_ic->setStrictWriteEnable(true);
+        m_ic->eeprom().fill(0x5A5A);
+        auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+        ASSERT_NE(pDoc, nullptr);
+        theApp.m_iICState = 1;
+        for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
+            pDoc->m_EEPROMImage[i] = static_cast<WORD>(bSignal ? 0x3000 + i : 0x4000 + i);
+        }
+        CConfigPageEEPROMDlg* pPage = ShowEepromPage(*m_pFrame, *pDoc);
+        ASSERT_NE(pPage, nullptr);
+        const auto pReached = SlowEepromWrites(*m_ic);
+        RunAndStrike([pPage] { pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE)->click(); },
+                     [pReached] { return pReached->load(); },
+                     [this, bSignal] {
+                         if (bSignal) {
+                             std::raise(SIGTERM);
+                         } else {
+                             Document()->SetModifiedFlag(0);
+                             m_pFrame->close();
+                         }
+                     });
+        EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
+        ExpectIcSafe(*m_world, m_adapter, *m_ic);
+        int nWrong = 0;
+        for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
+            nWrong += m_ic->eeprom().word(static_cast<uint8_t>(i)) != pDoc->m_EEPROMImage[i] ? 1 : 0;
+        }
+        EXPECT_EQ(nWrong, 0) << "the image is not wholly written";
+        m_ic->setEepromKeeper({});
+        m_pFrame.reset();
+        Document()->SetModifiedFlag(0);
+        m_world->unplug(m_adapter);
+    }
+}
+
+// Closing the configuration window while its EEPROM page writes the whole image: the window and
+// the progress stay until the write has ended, then the window closes; the IC holds the image.
+TEST_F(TerminationSignals, ClosingTheConfigurationWindowWaitsForTheEepromWrite) {
+    Connect(m_ic);
+    m_ic->setStrictWriteEnable(true);
+    m_ic->eeprom().fill(0x5A5A);
+    auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+    ASSERT_NE(pDoc, nullptr);
+    theApp.m_iICState = 1;
+    for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
+        pDoc->m_EEPROMImage[i] = static_cast<WORD>(0x6000 + i);
+    }
+    CConfigPageEEPROMDlg* pPage = ShowEepromPage(*m_pFrame, *pDoc);
+    ASSERT_NE(pPage, nullptr);
+    CConfigDlg* pConfig = ConfigDlgOf(*m_pFrame);
+    const auto pReached = SlowEepromWrites(*m_ic);
+    pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE)->click();
+    ASSERT_TRUE(ProcessEventsUntil([pReached] { return pReached->load(); }));
+    pConfig->close();
+    if (pPage->IsBusy()) {
+        EXPECT_TRUE(pConfig->isVisible()) << "the window closed under the write";
+    }
+    ASSERT_TRUE(ProcessEventsUntil([pConfig] { return !pConfig->isVisible(); }));
+    EXPECT_FALSE(pPage->IsBusy());
+    ExpectIcSafe(*m_world, m_adapter, *m_ic);
+    int nWrong = 0;
+    for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
+        nWrong += m_ic->eeprom().word(static_cast<uint8_t>(i)) != pDoc->m_EEPROMImage[i] ? 1 : 0;
+    }
+    EXPECT_EQ(nWrong, 0) << "the image is not wholly written";
+    m_ic->setEepromKeeper({});
+}
+
+// The end comes while a worker is inside its write session, as the calibration's worker is while
+// it stores its coefficients: the worker's store is finished, and only then is the adapter
+// released, so the IC holds the new set, valid, not write-enabled, the framing closed.
+TEST_F(TerminationSignals, EndDuringACalibrationStoreLetsItFinishFirst) {
+    for (const bool bSignal : {true, false}) {
+        SCOPED_TRACE(bSignal ? "signal" : "quit");
+        if (!m_pFrame) {
+            MakeFrame().show();
+        }
+        m_log.clear();
+        Connect(m_ic);
+        m_ic->setStrictWriteEnable(true);
+        m_ic->eeprom().fill(0x5A5A);
+        m_ic->eeprom().setWord(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
+        const std::array<WORD, 8> words = {12, 0xFFF9, 300, 0xFE70, 5, 6, 8, 0xFFF7};
+        std::atomic<bool> bInSession{false};
+        DWORD dwStored = 1;
+        std::thread worker;
+        RunAndStrike(
+            [&] {
+                worker = std::thread([&] {
+                    CEepromWriteSession session(0);
+                    bInSession = true;
+                    HoldUntil(EndHasBegunAndLingered());
+                    dwStored = session.WriteValidatedArea(EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, words);
+                });
+            },
+            [&bInSession] { return bInSession.load(); },
+            [this, bSignal] {
+                if (bSignal) {
+                    std::raise(SIGTERM);
+                } else {
+                    Document()->SetModifiedFlag(0);
+                    m_pFrame->close();
+                }
+            });
+        worker.join();
+        EXPECT_EQ(dwStored, 0u) << "the store failed";
+        ExpectIcSafe(*m_world, m_adapter, *m_ic);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            EXPECT_EQ(m_ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_SC + k)), words[k]) << k;
+        }
+        EXPECT_EQ(m_ic->eeprom().word(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+        m_pFrame.reset();
+        m_world->unplug(m_adapter);
+    }
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "../config/ConfigSimFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr WORD kCfgtmBase = 0x0123;
@@ -59,6 +62,42 @@ TEST_F(TestModeTest, EndingWhileActiveLeavesTheMode) {
     m_world->log().clear();
     { CHovikTestMode idle; }
     EXPECT_TRUE(ChannelBBytes().empty()) << "an idle mode sends nothing when it ends";
+}
+
+std::atomic<int> g_nWaits{0};
+
+// The mode keeps the framing open for as long as it is on: a writer of the same thread is refused
+// without a byte sent, a writer of another thread waits for the mode to end.
+TEST_F(TestModeTest, WhileOnOtherWritersNeitherCloseNorReopenTheFraming) {
+    Connect();
+    CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+        g_nWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
+    });
+    CHovikTestMode mode;
+    mode.Activate(m_doc);
+    ASSERT_TRUE(mode.IsActive());
+    EXPECT_EQ(CProductionTest(m_doc).WriteEeprom(), DWORD{NERIX_ERR_EEPROM_BUSY});
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xD2}));
+    EXPECT_TRUE(m_world->log().ofKind("eeprom-write").empty());
+    EXPECT_TRUE(BoardInTestMode());
+
+    g_nWaits = 0;
+    DWORD dwOther = 1;
+    std::thread other([&dwOther] {
+        const std::array<WORD, 1> word = {0x1234};
+        CEepromWriteSession session(kCfgtmBase);
+        dwOther = session.Write(0x30, word);
+    });
+    while (g_nWaits == 0) {
+        std::this_thread::yield();
+    }
+    mode.Deactivate();
+    other.join();
+    CEepromWriteLock::SetNotice(nullptr);
+    EXPECT_EQ(dwOther, 0u);
+    EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xD2, 0xCF, 0xCE, 0xD0, 0xCF}));
+    EXPECT_EQ(EepromWord(0x30), 0x1234);
+    EXPECT_EQ(m_ic->peek32(REG_CFGTM) & 0xFC00, 0u);
 }
 
 class ProductionTestTest : public TestModeTest {

@@ -63,14 +63,28 @@ void CEepromTransfer::SetMarkers(CEepromWriteSession& session, std::span<const B
 
 void CEepromTransfer::Run(SJob job, const Finished& finished) {
     std::optional<CEepromWriteSession> session;
+    // An unframed read cuts into no framing, but it must not run between another writer's words.
+    std::optional<CEepromWriteLock> access;
     const bool bWrite = job.eKind == EKind::Write;
+    SResult result;
+    result.words = job.words;
     if (job.bFramed || bWrite) {
         session.emplace(job.wCfgtmBase, nullptr,
                         CEepromWriteSession::SPauses{job.dwBeginPauseMs, job.dwEndPauseMs});
+        if (session->EnableStatus() == NERIX_ERR_EEPROM_BUSY) {
+            result.dwStatus = NERIX_ERR_EEPROM_BUSY;
+        }
+    } else {
+        access.emplace(CEepromWriteLock::EUse::Access);
+        if (!access->IsHeld()) {
+            result.dwStatus = NERIX_ERR_EEPROM_BUSY;
+        }
+    }
+    if (result.dwStatus != 0) {
+        Finish(std::move(result), finished);
+        return;
     }
     platform::Clock::sleepMs(job.dwStartPauseMs);
-    SResult result;
-    result.words = job.words;
     // A write puts the markers of the areas it rewrites in last: until then they hold 0.
     CEepromWriteSession::SStagedRun staged;
     if (bWrite) {
@@ -107,6 +121,11 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, g_Modell.WriteSlave());
     }
     session.reset();
+    access.reset();
+    Finish(std::move(result), finished);
+}
+
+void CEepromTransfer::Finish(SResult result, const Finished& finished) {
     m_bRunning = false;
     if (finished) {
         finished(std::move(result));

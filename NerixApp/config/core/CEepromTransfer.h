@@ -22,7 +22,8 @@ class CEepromWriteSession;
 // was opened it is closed again, also after a failure or a cancel, so the IC is never left
 // accepting EEPROM writes. A write that holds validity markers together with their areas sets
 // those markers last, over words read back as written: cut anywhere, it leaves every area
-// untouched, wholly new or invalid.
+// untouched, wholly new or invalid. A job that gets no EEPROM write permit (another writer holds
+// it, the program is ending) touches nothing and ends with NERIX_ERR_EEPROM_BUSY.
 class CEepromTransfer {
 public:
     enum class EKind { Read, Write };
@@ -80,6 +81,7 @@ private:
     // Sets the result's status to NERIX_ERR_EEPROM_MISMATCH when a word read back differs.
     void ReadBack(const SJob& job, std::span<const WORD> written, SResult& result);
     void SetMarkers(CEepromWriteSession& session, std::span<const BYTE> markers, SResult& result);
+    void Finish(SResult result, const Finished& finished);
 
     std::thread m_thread;
     std::atomic<bool> m_bRunning{false};

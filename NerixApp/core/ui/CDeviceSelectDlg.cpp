@@ -2,6 +2,7 @@
 
 #include "ui_CDeviceSelectDlg.h"
 
+#include "CEepromWriteLock.h"
 #include "CMessageTargets.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
@@ -256,6 +257,12 @@ void CDeviceSelectDlg::OnLvnItemchangedDeviceList() {
     if (g_Modell.IsChannelAOpen() && SameSerial(entry, theApp.m_SelectedDevice)) {
         return;
     }
+    // The switch closes the adapter another thread may be writing the EEPROM through.
+    const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
+    if (!access.IsHeld()) {
+        ClearSelection();
+        return;
+    }
     if (OpenSelectedAdapter(entry)) {
         OnOpened(entry);
     } else {
@@ -306,6 +313,10 @@ void CDeviceSelectDlg::OnOpenFailed() {
 }
 
 void CDeviceSelectDlg::OnDeviceRemoved(const CString& strReason) {
+    // A writer in another thread ends its session first (an adapter that is gone fails it at
+    // once), so the IC is not left write-enabled with the framing open. The adapter is closed
+    // in any case: it may be gone.
+    const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
     if (g_Modell.IsChannelAOpen()) {
         g_Modell.m_pSpiChannelA->CloseDevice();
         if (g_Modell.m_pSpiChannelB != nullptr && g_Modell.m_pSpiChannelB->IsDeviceOpen()) {

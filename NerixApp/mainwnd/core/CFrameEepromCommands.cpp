@@ -1,6 +1,7 @@
 #include "CFrameEepromCommands.h"
 
 #include "CConfigProgrammer.h"
+#include "CEepromWriteLock.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -104,13 +105,21 @@ DWORD CFrameEepromCommands::ResetEeprom() {
         return kNothingDone;
     }
     Wait(true);
-    // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
-    std::array<WORD, kRegisterImageWords> registers{};
-    if (ReadConfigRegisters(registers, 1) == 0) {
-        m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = registers[CNerixDoc::RI_CFGTM];
+    std::optional<WORD> production;
+    {
+        // Read between another writer's words, CFGTM would carry its write enable and word 4 could
+        // come from an EEPROM still busy with its last word.
+        const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
+        // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
+        std::array<WORD, kRegisterImageWords> registers{};
+        if (access.IsHeld() && ReadConfigRegisters(registers, 1) == 0) {
+            m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = registers[CNerixDoc::RI_CFGTM];
+        }
+        // The production word identifies the IC: without it the reset would destroy it.
+        if (access.IsHeld()) {
+            production = ReadProductionWord();
+        }
     }
-    // The production word identifies the IC: without it the reset would destroy it.
-    const std::optional<WORD> production = ReadProductionWord();
     if (!production) {
         Wait(false);
         Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);

@@ -201,4 +201,11 @@ Werkstraße 12&#xd;
         <translation>Informationen zum angeschlossenen Gerät</translation>
     </message>
 </context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>Another task is writing the EEPROM of the IC. Nothing was done: try again when it has ended.</source>
+        <translation>Eine andere Aufgabe schreibt gerade das EEPROM des ICs. Es wurde nichts ausgeführt: bitte erneut versuchen, wenn sie beendet ist.</translation>
+    </message>
+</context>
 </TS>

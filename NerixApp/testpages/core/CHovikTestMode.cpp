@@ -18,6 +18,11 @@ void CHovikTestMode::Activate(CNerixDoc& doc) {
     if (IsActive()) {
         return;
     }
+    auto pPermit = std::make_unique<CEepromWriteLock>();
+    if (!pPermit->IsHeld()) {
+        return;
+    }
+    m_pPermit = std::move(pPermit);
     m_pDoc = &doc;
     m_pProgrammer = std::make_unique<CConfigProgrammer>(doc);
     m_pProgrammer->BeginChannelB();
@@ -39,6 +44,7 @@ void CHovikTestMode::Deactivate() {
     m_pDoc->SetModifiedFlag(1);
     m_pProgrammer.reset();
     m_pDoc = nullptr;
+    m_pPermit.reset();
 }
 
 void CHovikTestMode::Toggle(CNerixDoc& doc) {

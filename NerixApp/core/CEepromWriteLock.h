@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+
+// The permit to write the IC's EEPROM, held by one owner at a time in the whole process. A write
+// session keeps the IC write-enabled with the board's framing open; a second session closing under
+// it would take the write enable and the framing away from the first one's words, so sessions,
+// the maker page's test mode and whatever closes or swaps the adapter take this permit first.
+//
+// A second owner waits for the first, bounded; a thread that holds the permit itself is never made
+// to wait for it (it would wait for itself). Once the program has begun to end no write permit is
+// given any more, so the adapter can be released as soon as the running owners are done.
+//
+// Any thread. The notice, when installed, is called on the asking thread outside every lock.
+class CEepromWriteLock {
+public:
+    enum class EUse {
+        // EEPROM writes, the framing, the write enable: the permit alone.
+        Write,
+        // Reads and the adapter's close or swap: they only must not cut into another thread's
+        // writes, so they also run under a permit their own thread holds, and while the program ends.
+        Access,
+    };
+    enum class ENotice { WaitBegins, WaitEnds, Refused };
+    using Notice = void (*)(ENotice);
+
+    // How long a second owner waits for the first (a whole image takes seconds).
+    static constexpr int kWaitMs = 10000;
+
+    explicit CEepromWriteLock(EUse eUse = EUse::Write);
+    ~CEepromWriteLock();
+    CEepromWriteLock(const CEepromWriteLock&) = delete;
+    CEepromWriteLock& operator=(const CEepromWriteLock&) = delete;
+
+    // False when the permit was refused: the owner must not touch the IC.
+    bool IsHeld() const { return m_eHold != EHold::None; }
+    // Gives the permit back now; later calls and the destructor do nothing.
+    void Release();
+
+    // Another thread holds the permit.
+    static bool IsHeldElsewhere();
+    // From true on, write permits are refused; the end of the program sets it before it waits for
+    // the running owners, and resets it once they are gone.
+    static void SetProgramEnding(bool bEnding);
+    static bool IsProgramEnding() { return s_bEnding; }
+    // What the user is shown while a permit is waited for or refused (the wait cursor, a message).
+    static void SetNotice(Notice notice) { s_notice = notice; }
+
+private:
+    enum class EHold { None, Own, Borrowed };
+
+    static void Tell(ENotice eNotice);
+
+    static inline std::atomic<bool> s_bEnding{false};
+    static inline std::atomic<Notice> s_notice{nullptr};
+    EHold m_eHold = EHold::None;
+};
