@@ -210,6 +210,22 @@ void ExpectIcSafe(sim::World& world, sim::World::AdapterId adapter, sim::NerixIc
     EXPECT_FALSE(world.board(adapter)->framingOpen()) << "the EEPROM framing is left open";
 }
 
+// The document's EEPROM image as a pattern from wBase on, so no word of it is what the IC held.
+void FillImage(CNerixDoc& doc, WORD wBase) {
+    for (std::size_t i = 0; i < doc.m_EEPROMImage.size(); ++i) {
+        doc.m_EEPROMImage[i] = static_cast<WORD>(wBase + i);
+    }
+}
+
+// The words of the document's image that the IC does not hold.
+int WordsNotWritten(const CNerixDoc& doc, sim::NerixIc& ic) {
+    int nWrong = 0;
+    for (std::size_t i = 0; i < doc.m_EEPROMImage.size(); ++i) {
+        nWrong += ic.eeprom().word(static_cast<uint8_t>(i)) != doc.m_EEPROMImage[i] ? 1 : 0;
+    }
+    return nWrong;
+}
+
 // A write of the whole EEPROM asks about an unwritten adjust word before its worker starts: the
 // signal closes the question, and a question closed so starts no write.
 TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksStartsNoWrite) {
@@ -251,9 +267,7 @@ TEST_F(TerminationSignals, EndWhileAnEepromWriteRunsLetsItFinish) {
         auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
         ASSERT_NE(pDoc, nullptr);
         theApp.m_iICState = 1;
-        for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
-            pDoc->m_EEPROMImage[i] = static_cast<WORD>(bSignal ? 0x3000 + i : 0x4000 + i);
-        }
+        FillImage(*pDoc, bSignal ? 0x3000 : 0x4000);
         CConfigPageEEPROMDlg* pPage = ShowEepromPage(*m_pFrame, *pDoc);
         ASSERT_NE(pPage, nullptr);
         const auto pReached = SlowEepromWrites(*m_ic);
@@ -269,11 +283,7 @@ TEST_F(TerminationSignals, EndWhileAnEepromWriteRunsLetsItFinish) {
                      });
         EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
         ExpectIcSafe(*m_world, m_adapter, *m_ic);
-        int nWrong = 0;
-        for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
-            nWrong += m_ic->eeprom().word(static_cast<uint8_t>(i)) != pDoc->m_EEPROMImage[i] ? 1 : 0;
-        }
-        EXPECT_EQ(nWrong, 0) << "the image is not wholly written";
+        EXPECT_EQ(WordsNotWritten(*pDoc, *m_ic), 0) << "the image is not wholly written";
         m_ic->setEepromKeeper({});
         m_pFrame.reset();
         Document()->SetModifiedFlag(0);
@@ -290,9 +300,7 @@ TEST_F(TerminationSignals, ClosingTheConfigurationWindowWaitsForTheEepromWrite) 
     auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
     ASSERT_NE(pDoc, nullptr);
     theApp.m_iICState = 1;
-    for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
-        pDoc->m_EEPROMImage[i] = static_cast<WORD>(0x6000 + i);
-    }
+    FillImage(*pDoc, 0x6000);
     CConfigPageEEPROMDlg* pPage = ShowEepromPage(*m_pFrame, *pDoc);
     ASSERT_NE(pPage, nullptr);
     CConfigDlg* pConfig = ConfigDlgOf(*m_pFrame);
@@ -306,11 +314,7 @@ TEST_F(TerminationSignals, ClosingTheConfigurationWindowWaitsForTheEepromWrite) 
     ASSERT_TRUE(ProcessEventsUntil([pConfig] { return !pConfig->isVisible(); }));
     EXPECT_FALSE(pPage->IsBusy());
     ExpectIcSafe(*m_world, m_adapter, *m_ic);
-    int nWrong = 0;
-    for (std::size_t i = 0; i < pDoc->m_EEPROMImage.size(); ++i) {
-        nWrong += m_ic->eeprom().word(static_cast<uint8_t>(i)) != pDoc->m_EEPROMImage[i] ? 1 : 0;
-    }
-    EXPECT_EQ(nWrong, 0) << "the image is not wholly written";
+    EXPECT_EQ(WordsNotWritten(*pDoc, *m_ic), 0) << "the image is not wholly written";
     m_ic->setEepromKeeper({});
 }
 
