@@ -50,6 +50,18 @@ protected:
         MainWndFixture::TearDown();
     }
 
+    // One round of a test that ends the program: a frame (the round before ended its own), an IC that
+    // takes EEPROM writes only when enabled, and an EEPROM that holds none of the words to come.
+    void BeginEndingRound() {
+        if (!m_pFrame) {
+            MakeFrame().show();
+        }
+        m_log.clear();
+        Connect(m_ic);
+        m_ic->setStrictWriteEnable(true);
+        m_ic->eeprom().fill(0x5A5A);
+    }
+
     // Runs the application's loop with open() as its first step; the signal comes once a dialog
     // shows. What happened is logged in order: "returned" when open() came back, "end" when the
     // frame was asked to end the program.
@@ -257,13 +269,7 @@ TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksStartsNoWrite) {
 TEST_F(TerminationSignals, EndWhileAnEepromWriteRunsLetsItFinish) {
     for (const bool bSignal : {true, false}) {
         SCOPED_TRACE(bSignal ? "signal" : "quit");
-        if (!m_pFrame) {
-            MakeFrame().show();
-        }
-        m_log.clear();
-        Connect(m_ic);
-        m_ic->setStrictWriteEnable(true);
-        m_ic->eeprom().fill(0x5A5A);
+        BeginEndingRound();
         auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
         ASSERT_NE(pDoc, nullptr);
         theApp.m_iICState = 1;
@@ -324,13 +330,7 @@ TEST_F(TerminationSignals, ClosingTheConfigurationWindowWaitsForTheEepromWrite) 
 TEST_F(TerminationSignals, EndDuringACalibrationStoreLetsItFinishFirst) {
     for (const bool bSignal : {true, false}) {
         SCOPED_TRACE(bSignal ? "signal" : "quit");
-        if (!m_pFrame) {
-            MakeFrame().show();
-        }
-        m_log.clear();
-        Connect(m_ic);
-        m_ic->setStrictWriteEnable(true);
-        m_ic->eeprom().fill(0x5A5A);
+        BeginEndingRound();
         m_ic->eeprom().setWord(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
         const std::array<WORD, 8> words = {12, 0xFFF9, 300, 0xFE70, 5, 6, 8, 0xFFF7};
         std::atomic<bool> bInSession{false};
