@@ -195,11 +195,18 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
                    CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
         }
         int nLength = lengths[static_cast<std::size_t>(used.front())];
+        double dUsedSum = 0.0;
         for (int k : used) {
             nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
+            dUsedSum += lengths[static_cast<std::size_t>(k)];
         }
-        period = AveragePeriod(values, b, dMean, nLength, used);
-        dPeriodSamples = dMean;
+        // The samples one period takes come from the plausible periods alone: a period with a pause
+        // in the recording (the acquisition's thread held, the adapter serving another reader)
+        // holds fewer samples, and its share in the mean of all would stretch the angle grid by
+        // a ramp over the period that the fit turns into every harmonic.
+        const double dUsedMean = dUsedSum / static_cast<double>(nUsed);
+        period = AveragePeriod(values, b, dUsedMean, nLength, used);
+        dPeriodSamples = dUsedMean;
     }
     // The first complete period: the second one when there is one, as the first may follow a
     // start-up; a recording with fewer boundaries has no period to offer.
