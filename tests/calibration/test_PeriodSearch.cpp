@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -107,6 +108,34 @@ TEST_F(PeriodSearch, ToleranceIsAPercentage) {
     run.m_Settings.m_dPeriodTolerance = 5.0;
     run.FindPeriods(Periods(lengths), 1, 1);
     EXPECT_TRUE(host.lines.contains(" Number of used periods: 11"));
+}
+
+// Samples that come at a pace of their own in each period (the reads of a recording take as long
+// as the system lets them): the error the counts carry, three times a period here, is averaged at
+// its phase in every period, not at the sample's index, and so keeps its size and place.
+TEST_F(PeriodSearch, PeriodsReadAtDifferentPacesAverageAtTheirOwnPhase) {
+    constexpr double kError = 40.0;
+    std::vector<int> counts;
+    for (int k = 0; k < 16; ++k) {
+        const int nLength = k % 2 == 0 ? 228 : 252;
+        for (int j = 0; j < nLength; ++j) {
+            const double dPhase = static_cast<double>(j) / nLength;
+            counts.push_back(static_cast<int>(
+                std::lround(dPhase * kRate + kError * std::sin(6.0 * std::numbers::pi * dPhase))));
+        }
+    }
+    run.m_Settings.m_dPeriodTolerance = 6.0;
+    const std::vector<int> period = run.FindPeriods(counts, 1, 1);
+    ASSERT_FALSE(period.empty()) << run.m_strCalError.toStdString();
+    const double dSamples = run.m_dPeriodSamples;
+    EXPECT_NEAR(240.0, dSamples, 0.5);
+    double dWorst = 0.0;
+    for (std::size_t j = 0; j < period.size() && j < static_cast<std::size_t>(dSamples); ++j) {
+        const double dPhase = static_cast<double>(j) / dSamples;
+        const double dExpected = dPhase * kRate + kError * std::sin(6.0 * std::numbers::pi * dPhase);
+        dWorst = std::max(dWorst, std::abs(period[j] - dExpected));
+    }
+    EXPECT_LT(dWorst, 3.0) << "counts off the error's shape";
 }
 
 TEST_F(PeriodSearch, AveragedPeriodEndingShortIsExtendedAtTheSlope) {

@@ -179,7 +179,7 @@ private:
     // pdTimesUs, when given, receives the time of each read (the middle of its transfer).
     bool ProbeCounts(std::span<int> probe, std::span<double> pdTimesUs = {});
     std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
-                                   int nUsedMin, std::span<const int> used);
+                                   std::span<const int> used);
     std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;
     void SetPeriod(std::vector<int> period, double dPeriodSamples);
     void LogSignal(const char* pszHeader, std::span<const double> values) const;

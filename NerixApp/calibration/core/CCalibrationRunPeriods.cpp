@@ -104,20 +104,40 @@ void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) 
 }
 
 std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std::span<const int> boundaries,
-                                                double dMean, int nLength, std::span<const int> used) {
+                                                double dMean, std::span<const int> used) {
     const int iRate = CalibrationOptions.m_iIRate;
-    std::vector<double> sum(static_cast<std::size_t>(nLength), 0.0);
+    // The samples of a recording need not come at one pace throughout (the acquisition's reads
+    // take as long as the system lets them), so each plausible period is taken at its own pace:
+    // point j of the averaged period lies j / dMean of the way through every period, read between
+    // the two samples around it.
+    const auto nPoints = static_cast<std::size_t>(std::max(2.0, std::ceil(dMean)));
+    std::vector<double> sum(nPoints, 0.0);
     for (int k : used) {
         const int iStart = boundaries[static_cast<std::size_t>(k + 1)];
-        const std::vector<int> period = RelativePeriod(values, iStart, iStart + nLength);
-        for (std::size_t j = 0; j < period.size(); ++j) {
-            sum[j] += period[j];
+        const int iEnd = boundaries[static_cast<std::size_t>(k + 2)];
+        // The period and the sample that closes it, which the last points may lie before.
+        const std::vector<int> period = RelativePeriod(values, iStart, iEnd + 1);
+        const double dScale = (iEnd - iStart) / dMean;
+        for (std::size_t j = 0; j < nPoints; ++j) {
+            const double x =
+                std::min(static_cast<double>(j) * dScale, static_cast<double>(period.size() - 1));
+            const auto i = std::min(static_cast<std::size_t>(x), period.size() - 2);
+            const double f = x - static_cast<double>(i);
+            double dNext = period[i + 1];
+            // The sample that closes a period of a count that wraps every period lies a rate on.
+            if (dNext - period[i] < -iRate / 2.0) {
+                dNext += iRate;
+            } else if (dNext - period[i] > iRate / 2.0) {
+                dNext -= iRate;
+            }
+            sum[j] += period[i] + f * (dNext - period[i]);
         }
     }
     std::vector<int> avg(sum.size());
     for (std::size_t j = 0; j < sum.size(); ++j) {
         avg[j] = RoundHalfAway(sum[j] / static_cast<double>(used.size()));
     }
+    const auto nLength = static_cast<int>(avg.size());
     // Fit the end of the period to the rate: extend a period that ends short of it, cut one that
     // runs past it.
     const double dSlope = iRate / dMean;
@@ -194,10 +214,8 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
             Status(Text(kStrBlank), Text(kStrFrequency),
                    CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
         }
-        int nLength = lengths[static_cast<std::size_t>(used.front())];
         double dUsedSum = 0.0;
         for (int k : used) {
-            nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
             dUsedSum += lengths[static_cast<std::size_t>(k)];
         }
         // The samples one period takes come from the plausible periods alone: a period with a pause
@@ -205,7 +223,7 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
         // holds fewer samples, and its share in the mean of all would stretch the angle grid by
         // a ramp over the period that the fit turns into every harmonic.
         const double dUsedMean = dUsedSum / static_cast<double>(nUsed);
-        period = AveragePeriod(values, b, dUsedMean, nLength, used);
+        period = AveragePeriod(values, b, dUsedMean, used);
         dPeriodSamples = dUsedMean;
     }
     // The first complete period: the second one when there is one, as the first may follow a
