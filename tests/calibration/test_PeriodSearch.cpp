@@ -68,6 +68,39 @@ TEST(PeriodBoundaries, AWrapOrACrossedMultipleOfTheRateInEitherDirection) {
     EXPECT_TRUE(CCalibrationRun::FindBoundaries(std::vector<int>{1, 5000, 1}, 0).empty()) << "no rate";
 }
 
+// A recording that lost samples to a pause of its reader gets them back at the pace around them;
+// a recording without a pause stays as it is.
+TEST(PeriodBoundaries, PausesOfARecordingAreFilledAtThePaceAroundThem) {
+    // Counts from iStart in steps of iStep, wrapped into the rate when bWrap is set.
+    const auto ramp = [](int iStart, int iStep, int n, bool bWrap) {
+        std::vector<int> values;
+        for (int i = 0; i < n; ++i) {
+            const int v = iStart + i * iStep;
+            values.push_back(bWrap ? ((v % kRate) + kRate) % kRate : v);
+        }
+        return values;
+    };
+    const auto without = [](std::vector<int> values, int iFirst, int nMissing) {
+        values.erase(values.begin() + iFirst, values.begin() + iFirst + nMissing);
+        return values;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> recording;
+        std::vector<int> filled;
+    };
+    const std::vector<Case> cases = {
+        {"no pause", ramp(100, 16, 60, false), ramp(100, 16, 60, false)},
+        {"a pause of three samples", without(ramp(100, 16, 60, false), 20, 3), ramp(100, 16, 60, false)},
+        {"a pause across the wrap", without(ramp(3700, 16, 60, true), 24, 4), ramp(3700, 16, 60, true)},
+        {"backwards", without(ramp(9000, -17, 60, false), 30, 2), ramp(9000, -17, 60, false)},
+        {"too short to judge", without(ramp(0, 16, 12, false), 5, 2), without(ramp(0, 16, 12, false), 5, 2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.filled, CCalibrationRun::FillPauses(c.recording, kRate)) << c.name;
+    }
+}
+
 TEST_F(PeriodSearch, ExactPeriodsAveragedWithoutQuestion) {
     const std::vector<int> counts = Periods(std::vector<int>(14, 240));
     EXPECT_EQ(std::vector<int>{12}, run.FindPeriods(counts, 0, 0)) << "14 boundaries";

@@ -426,6 +426,62 @@ std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std:
     return even;
 }
 
+std::vector<int> CCalibrationRun::FillPauses(std::span<const int> values, int iRate) {
+    std::vector<int> filled(values.begin(), values.end());
+    const std::size_t n = values.size();
+    constexpr std::size_t kWindow = 8;      // neighbouring steps on either side
+    constexpr double kPauseFactor = 1.5;    // a step this much longer than its neighbours' median
+    constexpr long long kMaxMissing = 1000; // bounds what one step may add
+    if (n < 2 * kWindow + 2 || iRate <= 0) {
+        return filled;
+    }
+    const long long llHalf = iRate / 2;
+    std::vector<long long> steps(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        long long llStep = static_cast<long long>(values[i + 1]) - values[i];
+        if (llStep > llHalf || llStep < -llHalf) {
+            llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
+        }
+        steps[i] = llStep;
+    }
+    const bool bWithinRate =
+        std::all_of(values.begin(), values.end(), [iRate](int v) { return v >= 0 && v < iRate; });
+    filled.clear();
+    filled.reserve(n);
+    std::vector<long long> around;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        filled.push_back(values[i]);
+        const std::size_t iFrom = i >= kWindow ? i - kWindow : 0;
+        const std::size_t iTo = std::min(steps.size(), i + kWindow + 1);
+        around.clear();
+        for (std::size_t j = iFrom; j < iTo; ++j) {
+            if (j != i) {
+                around.push_back(std::llabs(steps[j]));
+            }
+        }
+        const auto mid = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
+        std::nth_element(around.begin(), mid, around.end());
+        const double dTypical = static_cast<double>(*mid);
+        const double dStep = static_cast<double>(std::llabs(steps[i]));
+        if (dTypical <= 0.0 || dStep <= kPauseFactor * dTypical) {
+            continue;
+        }
+        const long long llMissing = std::min(kMaxMissing, std::llround(dStep / dTypical) - 1);
+        for (long long m = 1; m <= llMissing; ++m) {
+            long long llValue =
+                values[i] + std::llround(static_cast<double>(steps[i]) * static_cast<double>(m) /
+                                         static_cast<double>(llMissing + 1));
+            if (bWithinRate) {
+                llValue = ((llValue % iRate) + iRate) % iRate;
+            }
+            filled.push_back(static_cast<int>(std::clamp<long long>(llValue, std::numeric_limits<int>::min(),
+                                                                    std::numeric_limits<int>::max())));
+        }
+    }
+    filled.push_back(values[n - 1]);
+    return filled;
+}
+
 void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z,
                                 int iLimit) {
     const std::size_t nSamples = std::min({a.size(), b.size(), z.size()});
