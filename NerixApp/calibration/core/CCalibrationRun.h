@@ -122,13 +122,13 @@ public:
     // from the samples read at the given times (in any unit, rising). Between two samples the count
     // is interpolated; across a wrap of the count the nearest sample is carried on at the speed of
     // its neighbours, within [0, rate) when the whole recording lies there.
-    // A recording without times, as a file holds it, with the samples a pause of its reader
-    // missed put back: where the count moved several times as far as around it, the samples in
-    // between are interpolated, so that the samples follow on at one pace. Wraps of the count are
-    // taken as in FindBoundaries.
-    static std::vector<int> FillPauses(std::span<const int> values, int iRate);
     static std::vector<int> EvenlyInTime(std::span<const int> values, std::span<const double> times,
                                          int iRate);
+    // A recording without times, as a file holds it, with the samples a pause of its reader
+    // missed put back (at most as many as it holds): where the count moved several times as far
+    // as around it, the samples in between are interpolated, so that the samples follow on at one
+    // pace. Wraps of the count are taken as in FindBoundaries.
+    static std::vector<int> FillPauses(std::span<const int> values, int iRate);
 
     // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
     // values after a success and an empty array after a failure.

@@ -432,6 +432,8 @@ std::vector<int> CCalibrationRun::FillPauses(std::span<const int> values, int iR
     constexpr std::size_t kWindow = 8;      // neighbouring steps on either side
     constexpr double kPauseFactor = 1.5;    // a step this much longer than its neighbours' median
     constexpr long long kMaxMissing = 1000; // bounds what one step may add
+    // And what all may add, so that no recording grows beyond twice its size.
+    auto llBudget = static_cast<long long>(n);
     if (n < 2 * kWindow + 2 || iRate <= 0) {
         return filled;
     }
@@ -466,7 +468,8 @@ std::vector<int> CCalibrationRun::FillPauses(std::span<const int> values, int iR
         if (dTypical <= 0.0 || dStep <= kPauseFactor * dTypical) {
             continue;
         }
-        const long long llMissing = std::min(kMaxMissing, std::llround(dStep / dTypical) - 1);
+        const long long llMissing = std::min({kMaxMissing, llBudget, std::llround(dStep / dTypical) - 1});
+        llBudget -= llMissing;
         for (long long m = 1; m <= llMissing; ++m) {
             long long llValue =
                 values[i] + std::llround(static_cast<double>(steps[i]) * static_cast<double>(m) /
