@@ -1,17 +1,21 @@
 // The whole SC calibration against the simulated IC: record its counts with the correction off,
 // find the period, determine the position error, fit, store, switch the correction on, record
-// again. The same for the 360 correction on an IC whose scale has a once-per-turn error.
+// again. The same for the 360 correction on an IC whose scale has a once-per-turn error, and for
+// a file run from a recording made the way the program's acquisition makes one.
 #include "CCalibrationRun.h"
 #include "CCalibrationSequence.h"
 #include "FakeHost.h"
+#include "NerixFpgaValues.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
 #include "SurfaceFit.h"
 #include "winport/StringTable.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -214,6 +218,108 @@ TEST_F(Calibration360EndToEnd, NoSetWithoutAWholeTurn) {
             EXPECT_EQ(area[k], ic->eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_360 + k))) << k;
         }
     }
+}
+
+// A file run from a recording of the program's acquisition: ten list reads per timer tick, back to
+// back, and now and then none for a while, when the adapter serves another reader or the system
+// holds the thread. A period with such a pause holds fewer samples; only the periods of plausible
+// length tell how many samples one period takes.
+class FileRunEndToEnd : public Calibration360EndToEnd {
+protected:
+    static constexpr int kHarmonics = 4;
+    static constexpr uint64_t kTickUs = 10000;
+    static constexpr int kReadsPerTick = 10;
+    static constexpr uint64_t kPauseUs = 100000;
+    static constexpr int kTicksBetweenPauses = 190;
+
+    // The amplitudes (periods) of the position error against the scale's true position at 1 ...
+    // kHarmonics per period, over whole turns of back-to-back reads.
+    std::array<double, kHarmonics> Harmonics() {
+        std::vector<double> positions;
+        std::vector<double> errors;
+        while (positions.empty() || positions.back() - positions.front() < 3 * kPeriodsPerTurn) {
+            const int iCount = CCalibrationRun::CountValue(Read32(REG_CNT));
+            positions.push_back(ic->model().positionPeriods());
+            errors.push_back(std::remainder(iCount / static_cast<double>(kRate) - positions.back(), 1.0));
+        }
+        double dMean = 0.0;
+        for (double& e : errors) {
+            e = std::remainder(e - errors.front(), 1.0);
+            dMean += e;
+        }
+        dMean /= static_cast<double>(errors.size());
+        std::array<double, kHarmonics> amplitudes{};
+        for (int k = 1; k <= kHarmonics; ++k) {
+            std::complex<double> sum;
+            for (std::size_t i = 0; i < errors.size(); ++i) {
+                sum += (errors[i] - dMean) * std::polar(1.0, -2.0 * std::numbers::pi * k * positions[i]);
+            }
+            amplitudes[static_cast<std::size_t>(k - 1)] =
+                2.0 * std::abs(sum) / static_cast<double>(errors.size());
+        }
+        return amplitudes;
+    }
+
+    // About 20 s of the acquisition's samples in the count-value layout the file run reads (the
+    // count in field 13, the time stamp 0 as the export writes it).
+    void RecordLikeTheAcquisition(const QString& strPath) {
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("TimeStamp,...\n");
+        uint64_t tTickUs = platform::Clock::nowUs();
+        for (int iTick = 1; iTick <= 2000; ++iTick) {
+            for (int i = 0; i < kReadsPerTick; ++i) {
+                std::array<DWORD, g_byAcquisitionRegisters.size()> values{};
+                ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->ReadListRegister(
+                                  g_byAcquisitionRegisters.data(), values.data(),
+                                  static_cast<unsigned>(values.size()), 0, g_Modell.m_byReadDelay));
+                const int iCount = CCalibrationRun::CountValue(values[1]);
+                file.write("0,0,0,0,0,0,0,0,0,0,0,0,0," + QByteArray::number(iCount) + ",0,0,0,0,0\n");
+            }
+            tTickUs += kTickUs;
+            if (iTick % kTicksBetweenPauses == 0) {
+                tTickUs = platform::Clock::nowUs() + kPauseUs;
+            }
+            const uint64_t tNowUs = platform::Clock::nowUs();
+            platform::Clock::sleepUs(tTickUs > tNowUs ? tTickUs - tNowUs : 0);
+        }
+    }
+};
+
+TEST_F(FileRunEndToEnd, SetFromTheAcquisitionsRecordingTakesEveryHarmonicDown) {
+    platform::Clock::sleepMs(3000);
+    const std::array<double, kHarmonics> before = Harmonics();
+    const QTemporaryDir folder;
+    const QString strPath = folder.filePath("recording.csv");
+    RecordLikeTheAcquisition(strPath);
+
+    CCalibrationInputs inputs;
+    inputs.m_bCheckSC = 1;
+    inputs.m_iCalOrderSC = 3;
+    inputs.m_wIRate = kRate;
+    inputs.m_wZZahl = kPeriodsPerTurn;
+    inputs.m_iInputSignal = CCalibrationSequence::INPUT_COUNT_VALUE;
+    inputs.m_strResultFolder = folder.path();
+    host.file = folder.filePath("coefficients.cor");
+    host.answers.assign(2, true); // fewer plausible periods than the minimum: go on
+    CCalibrationSequence sequence(host, inputs);
+    sequence.OnExecuteStream(strPath);
+    ASSERT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+    ASSERT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_SC));
+
+    // Activate: DISKSC (CFG2 bit 26) off.
+    const DWORD dwCfg2 = Read32(REG_CFG2);
+    ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2 & ~(DWORD{1} << 26), 0));
+    platform::Clock::sleepMs(500);
+    const std::array<double, kHarmonics> after = Harmonics();
+
+    // No harmonic goes up (the fourth, which no set of degree 3 reaches, stays where it was); the
+    // first two, the scale's large ones, come down by far.
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        EXPECT_LT(after[k], before[k] + 1e-4) << "h" << k + 1 << ": " << before[k] << " -> " << after[k];
+    }
+    EXPECT_LT(after[0] * 5.0, before[0]) << before[0] << " -> " << after[0];
+    EXPECT_LT(after[1] * 5.0, before[1]) << before[1] << " -> " << after[1];
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -67,6 +68,39 @@ TEST(PeriodBoundaries, AWrapOrACrossedMultipleOfTheRateInEitherDirection) {
     EXPECT_TRUE(CCalibrationRun::FindBoundaries(std::vector<int>{1, 5000, 1}, 0).empty()) << "no rate";
 }
 
+// A recording that lost samples to a pause of its reader gets them back at the pace around them;
+// a recording without a pause stays as it is.
+TEST(PeriodBoundaries, PausesOfARecordingAreFilledAtThePaceAroundThem) {
+    // Counts from iStart in steps of iStep, wrapped into the rate when bWrap is set.
+    const auto ramp = [](int iStart, int iStep, int n, bool bWrap) {
+        std::vector<int> values;
+        for (int i = 0; i < n; ++i) {
+            const int v = iStart + i * iStep;
+            values.push_back(bWrap ? ((v % kRate) + kRate) % kRate : v);
+        }
+        return values;
+    };
+    const auto without = [](std::vector<int> values, int iFirst, int nMissing) {
+        values.erase(values.begin() + iFirst, values.begin() + iFirst + nMissing);
+        return values;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> recording;
+        std::vector<int> filled;
+    };
+    const std::vector<Case> cases = {
+        {"no pause", ramp(100, 16, 60, false), ramp(100, 16, 60, false)},
+        {"a pause of three samples", without(ramp(100, 16, 60, false), 20, 3), ramp(100, 16, 60, false)},
+        {"a pause across the wrap", without(ramp(3700, 16, 60, true), 24, 4), ramp(3700, 16, 60, true)},
+        {"backwards", without(ramp(9000, -17, 60, false), 30, 2), ramp(9000, -17, 60, false)},
+        {"too short to judge", without(ramp(0, 16, 12, false), 5, 2), without(ramp(0, 16, 12, false), 5, 2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.filled, CCalibrationRun::FillPauses(c.recording, kRate)) << c.name;
+    }
+}
+
 TEST_F(PeriodSearch, ExactPeriodsAveragedWithoutQuestion) {
     const std::vector<int> counts = Periods(std::vector<int>(14, 240));
     EXPECT_EQ(std::vector<int>{12}, run.FindPeriods(counts, 0, 0)) << "14 boundaries";
@@ -107,6 +141,34 @@ TEST_F(PeriodSearch, ToleranceIsAPercentage) {
     run.m_Settings.m_dPeriodTolerance = 5.0;
     run.FindPeriods(Periods(lengths), 1, 1);
     EXPECT_TRUE(host.lines.contains(" Number of used periods: 11"));
+}
+
+// Samples that come at a pace of their own in each period (the reads of a recording take as long
+// as the system lets them): the error the counts carry, three times a period here, is averaged at
+// its phase in every period, not at the sample's index, and so keeps its size and place.
+TEST_F(PeriodSearch, PeriodsReadAtDifferentPacesAverageAtTheirOwnPhase) {
+    constexpr double kError = 40.0;
+    std::vector<int> counts;
+    for (int k = 0; k < 16; ++k) {
+        const int nLength = k % 2 == 0 ? 228 : 252;
+        for (int j = 0; j < nLength; ++j) {
+            const double dPhase = static_cast<double>(j) / nLength;
+            counts.push_back(static_cast<int>(
+                std::lround(dPhase * kRate + kError * std::sin(6.0 * std::numbers::pi * dPhase))));
+        }
+    }
+    run.m_Settings.m_dPeriodTolerance = 6.0;
+    const std::vector<int> period = run.FindPeriods(counts, 1, 1);
+    ASSERT_FALSE(period.empty()) << run.m_strCalError.toStdString();
+    const double dSamples = run.m_dPeriodSamples;
+    EXPECT_NEAR(240.0, dSamples, 0.5);
+    double dWorst = 0.0;
+    for (std::size_t j = 0; j < period.size() && j < static_cast<std::size_t>(dSamples); ++j) {
+        const double dPhase = static_cast<double>(j) / dSamples;
+        const double dExpected = dPhase * kRate + kError * std::sin(6.0 * std::numbers::pi * dPhase);
+        dWorst = std::max(dWorst, std::abs(period[j] - dExpected));
+    }
+    EXPECT_LT(dWorst, 3.0) << "counts off the error's shape";
 }
 
 TEST_F(PeriodSearch, AveragedPeriodEndingShortIsExtendedAtTheSlope) {

@@ -124,6 +124,11 @@ public:
     // its neighbours, within [0, rate) when the whole recording lies there.
     static std::vector<int> EvenlyInTime(std::span<const int> values, std::span<const double> times,
                                          int iRate);
+    // A recording without times, as a file holds it, with the samples a pause of its reader
+    // missed put back (at most as many as it holds): where the count moved several times as far
+    // as around it, the samples in between are interpolated, so that the samples follow on at one
+    // pace. Wraps of the count are taken as in FindBoundaries.
+    static std::vector<int> FillPauses(std::span<const int> values, int iRate);
 
     // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
     // values after a success and an empty array after a failure.
@@ -179,7 +184,7 @@ private:
     // pdTimesUs, when given, receives the time of each read (the middle of its transfer).
     bool ProbeCounts(std::span<int> probe, std::span<double> pdTimesUs = {});
     std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
-                                   int nUsedMin, std::span<const int> used);
+                                   std::span<const int> used);
     std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;
     void SetPeriod(std::vector<int> period, double dPeriodSamples);
     void LogSignal(const char* pszHeader, std::span<const double> values) const;

@@ -104,20 +104,40 @@ void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) 
 }
 
 std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std::span<const int> boundaries,
-                                                double dMean, int nLength, std::span<const int> used) {
+                                                double dMean, std::span<const int> used) {
     const int iRate = CalibrationOptions.m_iIRate;
-    std::vector<double> sum(static_cast<std::size_t>(nLength), 0.0);
+    // The samples of a recording need not come at one pace throughout (the acquisition's reads
+    // take as long as the system lets them), so each plausible period is taken at its own pace:
+    // point j of the averaged period lies j / dMean of the way through every period, read between
+    // the two samples around it.
+    const auto nPoints = static_cast<std::size_t>(std::max(2.0, std::ceil(dMean)));
+    std::vector<double> sum(nPoints, 0.0);
     for (int k : used) {
         const int iStart = boundaries[static_cast<std::size_t>(k + 1)];
-        const std::vector<int> period = RelativePeriod(values, iStart, iStart + nLength);
-        for (std::size_t j = 0; j < period.size(); ++j) {
-            sum[j] += period[j];
+        const int iEnd = boundaries[static_cast<std::size_t>(k + 2)];
+        // The period and the sample that closes it, which the last points may lie before.
+        const std::vector<int> period = RelativePeriod(values, iStart, iEnd + 1);
+        const double dScale = (iEnd - iStart) / dMean;
+        for (std::size_t j = 0; j < nPoints; ++j) {
+            const double x =
+                std::min(static_cast<double>(j) * dScale, static_cast<double>(period.size() - 1));
+            const auto i = std::min(static_cast<std::size_t>(x), period.size() - 2);
+            const double f = x - static_cast<double>(i);
+            double dNext = period[i + 1];
+            // The sample that closes a period of a count that wraps every period lies a rate on.
+            if (dNext - period[i] < -iRate / 2.0) {
+                dNext += iRate;
+            } else if (dNext - period[i] > iRate / 2.0) {
+                dNext -= iRate;
+            }
+            sum[j] += period[i] + f * (dNext - period[i]);
         }
     }
     std::vector<int> avg(sum.size());
     for (std::size_t j = 0; j < sum.size(); ++j) {
         avg[j] = RoundHalfAway(sum[j] / static_cast<double>(used.size()));
     }
+    const auto nLength = static_cast<int>(avg.size());
     // Fit the end of the period to the rate: extend a period that ends short of it, cut one that
     // runs past it.
     const double dSlope = iRate / dMean;
@@ -194,12 +214,17 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
             Status(Text(kStrBlank), Text(kStrFrequency),
                    CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
         }
-        int nLength = lengths[static_cast<std::size_t>(used.front())];
+        double dUsedSum = 0.0;
         for (int k : used) {
-            nLength = std::min(nLength, lengths[static_cast<std::size_t>(k)]);
+            dUsedSum += lengths[static_cast<std::size_t>(k)];
         }
-        period = AveragePeriod(values, b, dMean, nLength, used);
-        dPeriodSamples = dMean;
+        // The samples one period takes come from the plausible periods alone: a period with a pause
+        // in the recording (the acquisition's thread held, the adapter serving another reader)
+        // holds fewer samples, and its share in the mean of all would stretch the angle grid by
+        // a ramp over the period that the fit turns into every harmonic.
+        const double dUsedMean = dUsedSum / static_cast<double>(nUsed);
+        period = AveragePeriod(values, b, dUsedMean, used);
+        dPeriodSamples = dUsedMean;
     }
     // The first complete period: the second one when there is one, as the first may follow a
     // start-up; a recording with fewer boundaries has no period to offer.
@@ -399,6 +424,65 @@ std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std:
             std::clamp<long long>(llValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
     return even;
+}
+
+std::vector<int> CCalibrationRun::FillPauses(std::span<const int> values, int iRate) {
+    std::vector<int> filled(values.begin(), values.end());
+    const std::size_t n = values.size();
+    constexpr std::size_t kWindow = 8;      // neighbouring steps on either side
+    constexpr double kPauseFactor = 1.5;    // a step this much longer than its neighbours' median
+    constexpr long long kMaxMissing = 1000; // bounds what one step may add
+    // And what all may add, so that no recording grows beyond twice its size.
+    auto llBudget = static_cast<long long>(n);
+    if (n < 2 * kWindow + 2 || iRate <= 0) {
+        return filled;
+    }
+    const long long llHalf = iRate / 2;
+    std::vector<long long> steps(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        long long llStep = static_cast<long long>(values[i + 1]) - values[i];
+        if (llStep > llHalf || llStep < -llHalf) {
+            llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
+        }
+        steps[i] = llStep;
+    }
+    const bool bWithinRate =
+        std::all_of(values.begin(), values.end(), [iRate](int v) { return v >= 0 && v < iRate; });
+    filled.clear();
+    filled.reserve(n);
+    std::vector<long long> around;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        filled.push_back(values[i]);
+        const std::size_t iFrom = i >= kWindow ? i - kWindow : 0;
+        const std::size_t iTo = std::min(steps.size(), i + kWindow + 1);
+        around.clear();
+        for (std::size_t j = iFrom; j < iTo; ++j) {
+            if (j != i) {
+                around.push_back(std::llabs(steps[j]));
+            }
+        }
+        const auto mid = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
+        std::nth_element(around.begin(), mid, around.end());
+        const double dTypical = static_cast<double>(*mid);
+        const double dStep = static_cast<double>(std::llabs(steps[i]));
+        if (dTypical <= 0.0 || dStep <= kPauseFactor * dTypical) {
+            continue;
+        }
+        const long long llMissing = std::min({kMaxMissing, llBudget, std::llround(dStep / dTypical) - 1});
+        llBudget -= llMissing;
+        for (long long m = 1; m <= llMissing; ++m) {
+            long long llValue =
+                values[i] + std::llround(static_cast<double>(steps[i]) * static_cast<double>(m) /
+                                         static_cast<double>(llMissing + 1));
+            if (bWithinRate) {
+                llValue = ((llValue % iRate) + iRate) % iRate;
+            }
+            filled.push_back(static_cast<int>(std::clamp<long long>(llValue, std::numeric_limits<int>::min(),
+                                                                    std::numeric_limits<int>::max())));
+        }
+    }
+    filled.push_back(values[n - 1]);
+    return filled;
 }
 
 void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z,

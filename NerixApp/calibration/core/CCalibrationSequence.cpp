@@ -355,7 +355,11 @@ void CCalibrationSequence::DispatchSC() {
         if (run.m_bRegisterSource) {
             run.FindPeriods(run.m_pnCountValues, m_inputs.m_Settings.m_bKoeffAverage, 1);
         } else if (m_inputs.m_iInputSignal == INPUT_COUNT_VALUE) {
-            run.FindPeriods(Column(m_alStreamCount), m_inputs.m_Settings.m_bKoeffAverage, 1);
+            // A file holds no read times: where its reader paused, the samples it missed are put
+            // back, as the register run brings its own reads onto equal steps of time.
+            const std::vector<int> counts =
+                CCalibrationRun::FillPauses(Column(m_alStreamCount), run.CalibrationOptions.m_iIRate);
+            run.FindPeriods(counts, m_inputs.m_Settings.m_bKoeffAverage, 1);
         } else if (m_inputs.m_iInputSignal == INPUT_ABZ) {
             run.DecodeAbz(Column(m_alSignalA), Column(m_alSignalB), Column(m_alSignalZ),
                           m_inputs.m_iAbzDecodeLimit);
