@@ -17,15 +17,33 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun Start(const QString& program, const QString& libraryOverride = {}) {
-    QTemporaryDir config;
-    QProcess process;
+// The program offscreen on the simulated adapter, everything it keeps in home (a fresh simulated IC).
+QProcessEnvironment ProgramEnvironment(const QString& home, bool bQuitAfterStart) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("NERIX_ADAPTER", "sim");
-    env.insert("NERIX_QUIT_AFTER_START", "1");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("XDG_DATA_HOME", config.path()); // a fresh simulated IC
+    env.insert("NERIX_QUIT_AFTER_START", bQuitAfterStart ? "1" : "0");
+    env.insert("XDG_CONFIG_HOME", home);
+    env.insert("XDG_DATA_HOME", home);
+    env.insert("XDG_CACHE_HOME", home);
+    return env;
+}
+
+// Starts the English edition and returns what it printed once its windows were shown.
+QByteArray StartUntilShown(QProcess& process, const QString& home) {
+    process.setProcessEnvironment(ProgramEnvironment(home, false));
+    process.start(NERIX_APP_EN, {});
+    QByteArray out;
+    while (!out.contains("debug window:") && process.waitForReadyRead(60000)) {
+        out += process.readAllStandardOutput();
+    }
+    return out;
+}
+
+ProgramRun Start(const QString& program, const QString& libraryOverride = {}) {
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment env = ProgramEnvironment(config.path(), true);
     if (!libraryOverride.isEmpty()) {
         env.insert("NERIX_VELCORLIB_PATH", libraryOverride);
     }
@@ -68,18 +86,7 @@ TEST(Editions, TerminationSignalsEndThroughTheFramesShutdown) {
     for (const int iSignal : {SIGTERM, SIGINT}) {
         QTemporaryDir config;
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("NERIX_ADAPTER", "sim");
-        env.insert("NERIX_QUIT_AFTER_START", "0");
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("XDG_DATA_HOME", config.path()); // a fresh simulated IC
-        process.setProcessEnvironment(env);
-        process.start(NERIX_APP_EN, {});
-        QByteArray out;
-        while (!out.contains("debug window:") && process.waitForReadyRead(60000)) {
-            out += process.readAllStandardOutput();
-        }
+        const QByteArray out = StartUntilShown(process, config.path());
         ASSERT_TRUE(out.contains("started:")) << out.toStdString();
         ::kill(static_cast<pid_t>(process.processId()), iSignal);
         ASSERT_TRUE(process.waitForFinished(60000));
@@ -99,19 +106,7 @@ TEST(Editions, TerminationSignalsEndThroughTheFramesShutdown) {
 TEST(Editions, TerminationSignalWithUnsaveableSettingsStillEnds) {
     QTemporaryDir config;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("NERIX_ADAPTER", "sim");
-    env.insert("NERIX_QUIT_AFTER_START", "0");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("XDG_DATA_HOME", config.path());
-    env.insert("XDG_CACHE_HOME", config.path());
-    process.setProcessEnvironment(env);
-    process.start(NERIX_APP_EN, {});
-    QByteArray out;
-    while (!out.contains("debug window:") && process.waitForReadyRead(60000)) {
-        out += process.readAllStandardOutput();
-    }
+    const QByteArray out = StartUntilShown(process, config.path());
     ASSERT_TRUE(out.contains("started:")) << out.toStdString();
     ASSERT_TRUE(QDir().mkpath(config.filePath("Nerix-Monitor/Nerix.ini")));
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
