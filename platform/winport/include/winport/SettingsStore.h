@@ -4,8 +4,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QVariant>
+
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QSettings;
 
@@ -14,6 +19,10 @@ namespace winport {
 // The program's registry key: sections and named values under the organisation "Nerix-Monitor" and
 // the application "Nerix". One store per process; every access is serialised, because remembered
 // answers are written from whichever thread asked.
+//
+// Several instances of the program share the file: a save lays this instance's changes over what
+// the file holds at that moment, under a lock between the instances, so each keeps the others'
+// changes. A value set to what it already holds is no change.
 class SettingsStore {
 public:
     static SettingsStore& instance();
@@ -23,6 +32,8 @@ public:
     // Back to the user's own configuration.
     void useDefaultLocation();
     QString filePath() const;
+    // The lock file beside the settings file that the instances' saves take turns on.
+    QString lockFilePath() const;
 
     // A value that is absent or not a number reads as the default.
     qint64 getInt(const QString& section, const QString& name, qint64 defaultValue) const;
@@ -50,7 +61,10 @@ private:
 
     static QString key(const QString& section, const QString& name);
     void openLocked(const QString& path);
+    void setLocked(const QString& key, const QVariant& value);
+    void removeLocked(const QString& key);
     bool syncLocked();
+    bool mergeLocked(const QByteArray& current);
     bool replaceCopyLocked(const QByteArray& bytes);
 
     mutable std::mutex m_mutex;
@@ -60,6 +74,10 @@ private:
     QString m_copyPath;
     int m_copies = 0;
     QByteArray m_known;
+    // This instance's changes since the last save, in order (no value: removed). QSettings writes
+    // them to its copy as it goes, which another instance's content then replaces: the save lays
+    // them over it again.
+    std::vector<std::pair<QString, std::optional<QVariant>>> m_changes;
     std::unique_ptr<QSettings> m_settings;
     QString m_path;
     QString m_refusal;
