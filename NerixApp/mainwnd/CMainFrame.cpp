@@ -80,6 +80,11 @@ QString MenuText(const char* pszText) {
     return QCoreApplication::translate("Menu", pszText);
 }
 
+void ShowEepromPermitRefusal(const QString& strText) {
+    winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                            winport::MB_OK | winport::MB_ICONWARNING);
+}
+
 // The user-interface thread shows a wait for the EEPROM write permit with the wait cursor, and a
 // refusal with a message; a worker reports its refusal as the failure of its own job.
 void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
@@ -94,10 +99,14 @@ void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
         QApplication::restoreOverrideCursor();
         break;
     case CEepromWriteLock::ENotice::Refused:
-        winport::Prompter::current().messageBox(
-            QCoreApplication::translate("CMainFrame", "Another task is writing the EEPROM of the IC. Nothing "
-                                                      "was done: try again when it has ended."),
-            winport::StringTable::load(kStringAppTitle), winport::MB_OK | winport::MB_ICONWARNING);
+        ShowEepromPermitRefusal(QCoreApplication::translate(
+            "CMainFrame", "Another task is writing the EEPROM of the IC. Nothing was done: try again when it "
+                          "has ended."));
+        break;
+    case CEepromWriteLock::ENotice::RefusedForTestMode:
+        ShowEepromPermitRefusal(QCoreApplication::translate(
+            "CMainFrame", "The test mode on the Hovik page is active and holds the EEPROM of the IC. Nothing "
+                          "was done: deactivate the test mode first."));
         break;
     }
 }
