@@ -200,12 +200,16 @@ CMainFrame::CMainFrame(QWidget* pParent)
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
     CEepromWriteLock::SetNotice(&ShowEepromPermitNotice);
+    // Once the end has begun no box opens, whatever was waiting in the queue to ask: after a
+    // termination signal nobody answers it, and a quit must not wait on a question from before.
+    winport::Prompter::withholdWhile(&CEepromWriteLock::IsProgramEnding);
 }
 
 CMainFrame::~CMainFrame() {
     DestroyWindow();
     OnDestroy();
     CEepromWriteLock::SetNotice(nullptr);
+    winport::Prompter::withholdWhile(nullptr);
     CMessageTargets::Unregister(this);
     if (CDocumentEx* pDoc = GetActiveDocument()) {
         pDoc->SetTitleChangedHandler({});
@@ -883,9 +887,9 @@ void CMainFrame::OnClose() {
     }
 }
 
-// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page's
-// report of its write (a failure) is shown before the page goes; nothing else that waits in the
-// queue (a read offer) is started at this point.
+// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page
+// takes the end of its write before the page goes; its report of a failure, like every box
+// meanwhile, is withheld and written to stderr.
 void CMainFrame::WaitForEepromWriters() {
     if (!CEepromWriteLock::IsHeldElsewhere()) {
         return;
