@@ -68,6 +68,7 @@ void SettingsStore::openLocked(const QString& path) {
     m_refusal.clear();
     m_known.clear();
     m_changes.clear();
+    m_defaults.clear();
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         std::optional<QByteArray> bytes = SafeFile::readRegular(path, kMaxFileBytes, &m_refusal);
         if (!bytes) {
@@ -109,9 +110,13 @@ QString SettingsStore::key(const QString& section, const QString& name) {
     return section + QLatin1Char('/') + name;
 }
 
+QVariant SettingsStore::heldLocked(const QString& key) const {
+    return m_settings->contains(key) ? m_settings->value(key) : m_defaults.value(key);
+}
+
 qint64 SettingsStore::getInt(const QString& section, const QString& name, qint64 defaultValue) const {
     const std::lock_guard lock(m_mutex);
-    const QVariant value = m_settings->value(key(section, name));
+    const QVariant value = heldLocked(key(section, name));
     if (!value.isValid()) {
         return defaultValue;
     }
@@ -128,7 +133,7 @@ void SettingsStore::setInt(const QString& section, const QString& name, qint64 v
 QString SettingsStore::getString(const QString& section, const QString& name,
                                  const QString& defaultValue) const {
     const std::lock_guard lock(m_mutex);
-    const QVariant value = m_settings->value(key(section, name));
+    const QVariant value = heldLocked(key(section, name));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
@@ -140,7 +145,7 @@ void SettingsStore::setString(const QString& section, const QString& name, const
 // The program writes every option at its end, changed or not: one it left as it found it must not
 // write over another instance's change of it. A value read from the file is text.
 void SettingsStore::setLocked(const QString& key, const QVariant& value) {
-    const QVariant held = m_settings->value(key);
+    const QVariant held = heldLocked(key);
     const bool bSame =
         held.isValid() && (held.metaType() == value.metaType() ? held == value
                                                                : held.metaType().id() == QMetaType::QString &&
@@ -150,6 +155,11 @@ void SettingsStore::setLocked(const QString& key, const QVariant& value) {
     }
     m_settings->setValue(key, value);
     m_changes.emplace_back(key, value);
+}
+
+void SettingsStore::setDefault(const QString& section, const QString& name, const QVariant& value) {
+    const std::lock_guard lock(m_mutex);
+    m_defaults.insert(key(section, name), value);
 }
 
 void SettingsStore::removeLocked(const QString& key) {
@@ -246,6 +256,17 @@ bool SettingsStore::mergeLocked(const QByteArray& current) {
         }
     }
     m_settings->sync();
+    // The defaults go only where neither the file nor this instance's changes put a value.
+    bool bDefaulted = false;
+    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+        if (!m_settings->contains(it.key())) {
+            m_settings->setValue(it.key(), it.value());
+            bDefaulted = true;
+        }
+    }
+    if (bDefaulted) {
+        m_settings->sync();
+    }
     // A format error only says that lines of the file read were not understood.
     return m_settings->status() != QSettings::AccessError;
 }
