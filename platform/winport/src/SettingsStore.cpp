@@ -154,7 +154,7 @@ void SettingsStore::setLocked(const QString& key, const QVariant& value) {
         return;
     }
     m_settings->setValue(key, value);
-    m_changes.emplace_back(key, value);
+    noteChangeLocked(key, value);
 }
 
 void SettingsStore::setDefault(const QString& section, const QString& name, const QVariant& value) {
@@ -164,7 +164,17 @@ void SettingsStore::setDefault(const QString& section, const QString& name, cons
 
 void SettingsStore::removeLocked(const QString& key) {
     m_settings->remove(key);
-    m_changes.emplace_back(key, std::nullopt);
+    noteChangeLocked(key, std::nullopt);
+}
+
+// A later change of a value, or the removal of its section, replaces what was noted of it before:
+// the list stays as long as the values changed, however often they change.
+void SettingsStore::noteChangeLocked(const QString& key, std::optional<QVariant> value) {
+    const QString prefix = key + QLatin1Char('/');
+    std::erase_if(m_changes, [&key, &prefix](const auto& change) {
+        return change.first == key || change.first.startsWith(prefix);
+    });
+    m_changes.emplace_back(key, std::move(value));
 }
 
 bool SettingsStore::contains(const QString& section, const QString& name) const {

@@ -72,6 +72,7 @@ private:
     QVariant heldLocked(const QString& key) const;
     void setLocked(const QString& key, const QVariant& value);
     void removeLocked(const QString& key);
+    void noteChangeLocked(const QString& key, std::optional<QVariant> value);
     bool syncLocked();
     bool mergeLocked(const QByteArray& current);
     bool replaceCopyLocked(const QByteArray& bytes);
