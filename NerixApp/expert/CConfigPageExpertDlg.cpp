@@ -256,7 +256,9 @@ QWidget* CConfigPageExpertDlg::BuildGroup(ERegister eRegister, ESlot eSlot) {
             if (pGainGrid == nullptr) {
                 QGroupBox* pGain = GreenGroup(Tr("GAIN"), pGroup);
                 pGainGrid = new QGridLayout(pGain);
-                pGrid->addWidget(pGain, 0, iColumn++, 2, 1);
+                // Taller than a label over its control: the row below those takes the difference.
+                pGrid->addWidget(pGain, 0, iColumn++, 3, 1);
+                pGrid->setRowStretch(2, 1);
             }
             pGainGrid->addWidget(field.pLabel, 0, iGainColumn);
             pGainGrid->addWidget(field.pControl, 1, iGainColumn++);
