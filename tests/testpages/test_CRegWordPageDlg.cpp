@@ -269,10 +269,8 @@ TEST(RegWordPageDlg, GermanEdition) {
     abg0.resize(1000, 520);
     abg0.UpdateFromDocument(&doc);
     EXPECT_TRUE(abg0.findChild<QGroupBox*>()->title().contains(QStringLiteral("Abgleich0")));
-    abg0.grab().save(QStringLiteral("/tmp/i26-abg0-de.png"));
     tm.resize(1000, 300);
     tm.UpdateFromDocument(&doc);
-    tm.grab().save(QStringLiteral("/tmp/i26-tm-de.png"));
 }
 
 } // namespace
