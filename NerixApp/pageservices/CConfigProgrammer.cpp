@@ -76,7 +76,8 @@ DWORD ReadWords(std::span<const BYTE> words, EepromWords& awEeprom) {
     return 0;
 }
 
-// One field of the EEPROM against the document; the log line names the document's value first.
+// One field of the EEPROM against the document; as its label "Soll/Ist" says, the log line gives
+// the value wanted (the document's) before the value found (the EEPROM's).
 void CompareField(const Field& field, const EepromWords& awEeprom,
                   const std::array<WORD, kRegisterImageWords>& image,
                   CConfigProgrammer::SVerifyResult& result) {
