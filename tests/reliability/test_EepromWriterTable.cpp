@@ -89,12 +89,17 @@ struct SWriterSpan {
     EWriter eWriter;
     uint32_t uWrites;
 };
-constexpr std::array<SWriterSpan, 5> kSpans = {{{EWriter::PageImage, 1040},
+constexpr std::array<SWriterSpan, 8> kSpans = {{{EWriter::PageImage, 1040},
                                                 {EWriter::FactoryReset, 914},
                                                 {EWriter::ConfigProgram, 100},
                                                 {EWriter::CoefficientImport, 46},
-                                                {EWriter::PageZyTable, 130}}};
-// Every k-th write, and every one of the last few, where the markers and the session's end are.
+                                                {EWriter::CoefficientImportActivating, 62},
+                                                {EWriter::PageZyTable, 130},
+                                                {EWriter::ProductionTest, 47},
+                                                {EWriter::PageCfg2Mirror, 37}}};
+// A writer of a few words is cut at every write; a longer one at every k-th write and at every one
+// of the last few, where the markers and the session's end are.
+constexpr uint32_t kCutEveryWriteUpTo = 100;
 constexpr uint32_t kCutStep = 13;
 constexpr uint32_t kCutTail = 24;
 
@@ -108,7 +113,8 @@ std::vector<SCutCase> CutCases() {
     std::vector<SCutCase> cases;
     for (const SWriterSpan& span : kSpans) {
         std::vector<uint32_t> positions;
-        for (uint32_t u = 1; u <= span.uWrites; u += kCutStep) {
+        const uint32_t uStep = span.uWrites <= kCutEveryWriteUpTo ? 1 : kCutStep;
+        for (uint32_t u = 1; u <= span.uWrites; u += uStep) {
             positions.push_back(u);
         }
         for (uint32_t u = span.uWrites > kCutTail ? span.uWrites - kCutTail : 1; u <= span.uWrites; ++u) {
