@@ -2,9 +2,9 @@
 
 // Every writer of EEPROM words, run as its window runs it, against an IC that takes EEPROM writes
 // only inside the board's framing with the CFGTM write enable (strict) or always (lenient). What
-// each run leaves: the words it meant to write (on success), the coefficient areas' validity words
-// never valid over a mixed set, the IC's and the document's CFGTM without the write enable, the
-// framing closed, and the failure shown to the user whenever one happened.
+// each run leaves: the words it meant to write (on success), no validity word valid over a mixed
+// set, the IC's and the document's CFGTM without the write enable, the framing closed, and the
+// failure shown to the user whenever one happened.
 #include "../calibration/FakeHost.h"
 #include "../controls/GuiTestMain.h"
 #include "CCalibrationRun.h"
