@@ -96,9 +96,12 @@ protected:
         while (n < positions.size() && positions[n] - positions.front() < dTurns * kPeriodsPerTurn) {
             ++n;
         }
+        // Around the first error, so that a count whose phase puts the errors near half a period
+        // does not wrap between them.
+        const double dFirst = errors.front();
         double dMean = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            errors[i] = std::remainder(errors[i] - errors.front(), 1.0);
+            errors[i] = std::remainder(errors[i] - dFirst, 1.0);
             dMean += errors[i];
         }
         dMean /= static_cast<double>(n);
