@@ -7,6 +7,7 @@
 #include "CExportWriter.h"
 #include "CNerixApp.h"
 #include "FakeHost.h"
+#include "IcRestart.h"
 #include "NerixFpgaValues.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
@@ -277,21 +278,6 @@ protected:
         return amplitudes;
     }
 
-    // Restarts the IC as a store does, when its angle stands dPhase into a period: the count starts
-    // there. Returns the count's phase the IC then shows.
-    double RestartAt(double dPhase) {
-        const double dAngle = static_cast<int16_t>(Read32(REG_ZY2) & 0xFFFF) / 65536.0;
-        const double dAhead = dPhase - dAngle;
-        const double dWait = dAhead - std::floor(dAhead);
-        platform::Clock::sleepUs(static_cast<uint64_t>(dWait / ic->model().params().frequencyHz * 1e6));
-        Read32(REG_CNT); // the IC's count restarts from the position it last took
-        EXPECT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, 0));
-        CCalibrationRun probe(host);
-        probe.CalibrationOptions.m_iIRate = kRate;
-        EXPECT_TRUE(probe.MeasureCountPhase());
-        return probe.m_dCountPhase;
-    }
-
     // About 20 s of the acquisition's samples through the program's ".csv" export of computed values.
     void RecordLikeTheAcquisition(const QString& strPath) {
         CExportWriter writer(CExportWriter::TYPE_COMPUTED, CExportWriter::FORMAT_CSV,
@@ -356,7 +342,7 @@ TEST_P(FileRunEndToEnd, SetFromTheExportTakesEveryHarmonicDownWhateverTheCountsP
     registerRun.OnOK();
     ASSERT_TRUE(registerRun.Succeeded()) << host.lines.join("|").toStdString();
 
-    const double dPhase = RestartAt(GetParam());
+    const double dPhase = RestartIcAt(GetParam(), kRate, ic->model().params().frequencyHz, host);
     EXPECT_LT(std::abs(std::remainder(dPhase - GetParam(), 1.0)), 0.01) << dPhase;
     const std::array<double, kHarmonics> before = Harmonics();
     const QString strPath = folder.filePath("recording.csv");

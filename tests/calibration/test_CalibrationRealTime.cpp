@@ -10,6 +10,7 @@
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "FakeHost.h"
+#include "IcRestart.h"
 #include "NerixFpgaValues.h"
 #include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
@@ -217,7 +218,8 @@ protected:
     static constexpr int kReadsPerTick = 10;
     static constexpr uint64_t kRecordingUs = 20'000'000;
     static constexpr uint64_t kPauseUs = 100000;
-    static constexpr int kTicksBetweenPauses = 190;
+    // 4.6 signal periods: the pauses fall all over the period, as a busy machine's do.
+    static constexpr uint64_t kPauseEveryUs = 2'300'000;
 
     CCalibrationInputs Inputs(int iInputSignal) const {
         CCalibrationInputs inputs;
@@ -230,30 +232,8 @@ protected:
         return inputs;
     }
 
-    // Restarts the IC as a store does, when its angle stands dPhase into a period; the count's
-    // phase the IC then shows.
-    double RestartAt(double dPhase) {
-        const double dAngle = static_cast<int16_t>(Read32(REG_ZY2) & 0xFFFF) / 65536.0;
-        const double dAhead = dPhase - dAngle;
-        platform::Clock::sleepUs(
-            static_cast<uint64_t>((dAhead - std::floor(dAhead)) / ic->model().params().frequencyHz * 1e6));
-        Read32(REG_CNT); // the IC's count restarts from the position it last took
-        EXPECT_EQ(0u, g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, CMD_RESIC, 0));
-        CCalibrationRun probe(host);
-        probe.CalibrationOptions.m_iIRate = kRate;
-        EXPECT_TRUE(probe.MeasureCountPhase());
-        return probe.m_dCountPhase;
-    }
-
-    DWORD Read32(BYTE byRegister) {
-        DWORD dwValue = 0;
-        EXPECT_EQ(0u,
-                  g_Modell.m_pSpiChannelA->ReadRegister32(byRegister, &dwValue, 0, g_Modell.m_byReadDelay));
-        return dwValue;
-    }
-
     // 20 s of the acquisition's list reads at its tick (a tick that overruns is followed by the next
-    // at once), through the program's ".csv" export.
+    // at once), now and then none for a while, through the program's ".csv" export.
     void RecordAndExport(const QString& strPath) {
         theApp.BuildValueLists();
         CExportWriter writer(CExportWriter::TYPE_COMPUTED, CExportWriter::FORMAT_CSV,
@@ -262,7 +242,8 @@ protected:
         writer.AppendHeader(text);
         const uint64_t tStartUs = platform::Clock::nowUs();
         uint64_t tTickUs = tStartUs;
-        for (int iTick = 1; platform::Clock::nowUs() - tStartUs < kRecordingUs; ++iTick) {
+        uint64_t tPauseUs = tStartUs;
+        while (platform::Clock::nowUs() - tStartUs < kRecordingUs) {
             for (int i = 0; i < kReadsPerTick; ++i) {
                 std::array<DWORD, g_byAcquisitionRegisters.size()> values{};
                 ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->ReadListRegister(
@@ -271,10 +252,11 @@ protected:
                 writer.AppendRow(FpgaValuesFromRegisters(values), text);
             }
             tTickUs += kTickUs;
-            if (iTick % kTicksBetweenPauses == 0) {
-                tTickUs = platform::Clock::nowUs() + kPauseUs;
-            }
             const uint64_t tNowUs = platform::Clock::nowUs();
+            if (tNowUs - tPauseUs >= kPauseEveryUs) {
+                tPauseUs = tNowUs;
+                tTickUs = tNowUs + kPauseUs;
+            }
             platform::Clock::sleepUs(tTickUs > tNowUs ? tTickUs - tNowUs : 0);
         }
         QFile file(strPath);
@@ -292,7 +274,7 @@ TEST_F(CalibrationRealTimeFileRun, SetFromTheExportAfterARestartDoesWhatARegiste
     const SErrorSpectrum withRegisterSet = Measure();
     SwitchCorrections(false);
 
-    const double dPhase = RestartAt(kCountPhase);
+    const double dPhase = RestartIcAt(kCountPhase, kRate, ic->model().params().frequencyHz, host);
     EXPECT_LT(std::abs(std::remainder(dPhase - kCountPhase, 1.0)), 0.05) << dPhase;
     const SErrorSpectrum before = Measure();
     const QString strPath = folder.filePath("recording.csv");
