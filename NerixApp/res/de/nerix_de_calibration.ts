@@ -170,6 +170,10 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <translation>Die 360°-Korrektur bestimmt keine Koeffizienten.</translation>
     </message>
     <message>
+        <source>The recording holds no angle PHI1 of the IC: the count&apos;s phase is taken as 0.</source>
+        <translation>Die Aufzeichnung enthält keinen Winkel PHI1 des ICs: die Phase des Zählers wird als 0 angenommen.</translation>
+    </message>
+    <message>
         <source>The 360° coefficients are determined and stored.</source>
         <translation>Die 360°-Koeffizienten sind bestimmt und gespeichert.</translation>
     </message>
