@@ -3,6 +3,7 @@
 #include "CEditReplace.h"
 #include "CEditReplaceModel.h"
 #include "CFrameEepromCommands.h"
+#include "winport/DialogUnits.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,15 +11,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSerialDigits = 5;
 constexpr int kTypeCount = 8;
+// Dialog 207 is 143 dialog units wide.
+constexpr int kDialogWidthDlu = 143;
+// Beside the caption: the window's icon and its close button.
+constexpr int kTitleButtons = 2;
 
 } // namespace
 
 CSerialNoDlg::CSerialNoDlg(WORD wProductionWord, QWidget* pParent) : QDialog(pParent) {
     setObjectName(QStringLiteral("CSerialNoDlg"));
+    // A modal box has only its close button: minimise and maximise would take the title's room.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(tr("Change Serial Number"));
     m_wProductType = static_cast<WORD>(wProductionWord >> CFrameEepromCommands::kTypeShift);
     m_wSerialNo = static_cast<WORD>(wProductionWord & CFrameEepromCommands::kSerialMax);
@@ -51,6 +61,16 @@ CSerialNoDlg::CSerialNoDlg(WORD wProductionWord, QWidget* pParent) : QDialog(pPa
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);
+    setMinimumWidth(std::max(winport::dluX(kDialogWidthDlu), TitleWidth()));
+}
+
+// The width the caption needs in a bold font like a title bar's, with the room of the window's icon
+// and close button beside it.
+int CSerialNoDlg::TitleWidth() const {
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    return metrics.horizontalAdvance(windowTitle()) + kTitleButtons * metrics.height() * 2;
 }
 
 WORD CSerialNoDlg::ProductionWord() const {

@@ -389,6 +389,18 @@ TEST_F(FrameCommandsTest, SerialNumberDialogSplitsAndComposesWordFour) {
     EXPECT_EQ(dlg.ProductionWord() >> 13, 0) << "the serial never reaches the type bits";
 }
 
+// The title bar holds the caption whole: no minimise or maximise buttons take its room, and the
+// box is as wide as the caption in a title bar's bold font with its icon and close button.
+TEST_F(FrameCommandsTest, SerialNumberDialogHasRoomForItsWholeTitle) {
+    CSerialNoDlg dlg(0);
+    dlg.show();
+    EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(dlg.width(), metrics.horizontalAdvance(dlg.windowTitle()) + 2 * metrics.height());
+}
+
 TEST_F(FrameCommandsTest, ChangeSerialNumberWritesWordFourOrRefusesWithoutIt) {
     CMainFrame& frame = MakeFrame();
     Connect(m_ic);
