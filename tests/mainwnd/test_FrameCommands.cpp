@@ -389,6 +389,19 @@ TEST_F(FrameCommandsTest, SerialNumberDialogSplitsAndComposesWordFour) {
     EXPECT_EQ(dlg.ProductionWord() >> 13, 0) << "the serial never reaches the type bits";
 }
 
+// The title bar holds the caption whole: the box offers neither minimise nor maximise (at a fixed
+// size), and it is as wide as the caption in a bold font with four buttons beside it.
+TEST_F(FrameCommandsTest, SerialNumberDialogHasRoomForItsWholeTitle) {
+    CSerialNoDlg dlg(0);
+    dlg.show();
+    EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(dlg.width(), metrics.horizontalAdvance(dlg.windowTitle()) + 4 * metrics.height() * 2);
+}
+
 TEST_F(FrameCommandsTest, ChangeSerialNumberWritesWordFourOrRefusesWithoutIt) {
     CMainFrame& frame = MakeFrame();
     Connect(m_ic);

@@ -63,9 +63,6 @@ constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
      QT_TRANSLATE_NOOP("StringTable", "The IC's interpolation base rate, of which the IRATE list's custom "
                                       "rates are halves. It is read from the IC's EEPROM; change it with the "
                                       "Zy table of the EEPROM page.")},
-    {622,
-     QT_TRANSLATE_NOOP("StringTable", "Offsets and phases of the ideal signal take no part in the SC "
-                                      "correction: its ideal signal has neither. Shown for reference only.")},
     {623, QT_TRANSLATE_NOOP("StringTable", "The 360° coefficients are determined and stored.")},
     {630, QT_TRANSLATE_NOOP("StringTable", "The SC coefficients are stored.")},
     {631, QT_TRANSLATE_NOOP("StringTable", "The coefficient file is written: ")},
