@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -80,12 +81,17 @@ protected:
 
 using Ids = std::vector<int>;
 
-// A key held down: the window system repeats it to the focused window as releases and presses
-// marked as repeats.
+// A key held down, as the X server repeats it to the focused window: a release and a press at one
+// moment each time, marked as repeats, and once unmarked, as when the press came in late.
 void HoldKey(QWindow* pWindow, Qt::Key key, const QString& strText) {
-    for (int i = 0; i < 3; ++i) {
-        qt_handleKeyEvent(pWindow, QEvent::KeyRelease, key, Qt::NoModifier, strText, true);
-        qt_handleKeyEvent(pWindow, QEvent::KeyPress, key, Qt::NoModifier, strText, true);
+    static quint64 s_nMoment = 1'000'000'000;
+    for (const bool bMarked : {true, true, false, true}) {
+        ++s_nMoment;
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent event(type, key, Qt::NoModifier, strText, bMarked);
+            event.setTimestamp(s_nMoment);
+            QCoreApplication::sendEvent(pWindow, &event);
+        }
     }
 }
 

@@ -33,17 +33,33 @@ bool HeldKeyGuard::isInWindow(const QObject* object) const {
     return object == m_window.windowHandle();
 }
 
+bool HeldKeyGuard::isRepeat(const QKeyEvent& key) {
+    if (key.isAutoRepeat()) {
+        return true;
+    }
+    // The X server repeats a held key as a release and a press at the same moment; a press that
+    // comes in late is not marked as a repeat, but its moment still gives it away.
+    if (key.type() == QEvent::KeyRelease) {
+        m_lastRelease = Release{key.key(), key.timestamp()};
+        return false;
+    }
+    return m_lastRelease && m_lastRelease->key == key.key() && m_lastRelease->timestamp == key.timestamp();
+}
+
 bool HeldKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
         return false;
     }
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    if (!key->isAutoRepeat() || !isInWindow(watched)) {
+    if (!isInWindow(watched)) {
+        return false;
+    }
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    if (!isRepeat(key)) {
         return false;
     }
     // On a button every key answers (its letter, Space, Enter); elsewhere only the window's own
     // Enter and Escape do.
-    return endsWindow(key->key()) || qobject_cast<const QAbstractButton*>(m_window.focusWidget()) != nullptr;
+    return endsWindow(key.key()) || qobject_cast<const QAbstractButton*>(m_window.focusWidget()) != nullptr;
 }
 
 } // namespace winport

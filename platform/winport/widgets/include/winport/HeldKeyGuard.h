@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <optional>
+
+class QKeyEvent;
 class QWidget;
 
 namespace winport {
@@ -21,9 +24,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Release {
+        int key;
+        quint64 timestamp;
+    };
+
     bool isInWindow(const QObject* object) const;
+    bool isRepeat(const QKeyEvent& key);
 
     QWidget& m_window;
+    std::optional<Release> m_lastRelease;
 };
 
 } // namespace winport
