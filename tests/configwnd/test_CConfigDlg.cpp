@@ -1,6 +1,7 @@
 // The configuration window: tab sets per mode found by identifier, every page built on first show, the
 // hand-over of the document, and the read offer per connection.
 #include "../controls/GuiTestMain.h"
+#include "../controls/HeldKey.h"
 #include "CConfigDlg.h"
 #include "CConfigPageExpertDlg.h"
 #include "CDNAAMessageBox.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -80,20 +80,6 @@ protected:
 };
 
 using Ids = std::vector<int>;
-
-// A key held down, as the X server repeats it to the focused window: a release and a press at one
-// moment each time, marked as repeats, and once unmarked, as when the press came in late.
-void HoldKey(QWindow* pWindow, Qt::Key key, const QString& strText) {
-    static quint64 s_nMoment = 1'000'000'000;
-    for (const bool bMarked : {true, true, false, true}) {
-        ++s_nMoment;
-        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-            QKeyEvent event(type, key, Qt::NoModifier, strText, bMarked);
-            event.setTimestamp(s_nMoment);
-            QCoreApplication::sendEvent(pWindow, &event);
-        }
-    }
-}
 
 // Answers every message box the user would see, from inside its own loop, with Enter held down
 // from before it opened and then Enter pressed anew. Notes each box's text and whether it was
