@@ -51,7 +51,6 @@ constexpr unsigned kIdsEepromValid = 405;
 constexpr unsigned kIdsEepromInvalid = 406;
 constexpr unsigned kIdsPhaseCorrection = 407;
 constexpr unsigned kIdsGainUndefined = 251;
-constexpr unsigned kMbDefButton2 = 0x100u;
 constexpr int kSsiOutput = 1;
 constexpr WORD kHalfMax = 0xFFFF;
 constexpr int kHexDigits = 4;
@@ -792,7 +791,7 @@ void CConfigPageExpertDlg::OnInvalidate() {
     const int iAnswer = winport::Prompter::current().messageBox(
         winport::StringTable::load(CExpertOperations::IDS_INVALIDATE_QUESTION),
         winport::StringTable::load(CExpertOperations::IDS_INVALIDATE_CAPTION),
-        winport::MB_YESNO | winport::MB_ICONQUESTION | kMbDefButton2);
+        winport::MB_YESNO | winport::MB_ICONQUESTION | winport::MB_DEFBUTTON2);
     if (iAnswer != winport::IDYES) {
         return;
     }
