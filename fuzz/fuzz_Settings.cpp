@@ -1,5 +1,5 @@
-// The stored settings of sections "Options" and "Calibration": whatever the store holds, the values
-// read are inside their ranges, and writing them back and reading again changes nothing.
+// The stored settings of section "Options": whatever the store holds, the values read are inside
+// their ranges, and writing them back and reading again changes nothing.
 #include "CNerixApp.h"
 #include "FuzzSupport.h"
 #include "winport/SettingsStore.h"
@@ -13,7 +13,6 @@
 namespace {
 
 const QString kOptions = QStringLiteral("Options");
-const QString kCalibration = QStringLiteral("Calibration");
 
 winport::SettingsStore& Store() {
     return winport::SettingsStore::instance();
@@ -27,7 +26,6 @@ std::vector<std::pair<QString, QString>>& Names() {
 
 void WriteAll() {
     theApp.WriteSettings();
-    theApp.m_CalibSettings.Save();
 }
 
 void ReadAll() {
@@ -57,10 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartApplication();
     Store().useFolder(fuzz::Folder().path());
     WriteAll();
-    for (const QString& strSection : {kOptions, kCalibration}) {
-        for (const QString& strName : Store().valueNames(strSection)) {
-            Names().emplace_back(strSection, strName);
-        }
+    for (const QString& strName : Store().valueNames(kOptions)) {
+        Names().emplace_back(kOptions, strName);
     }
     fuzz::Check(!Names().empty(), "no settings were written");
     return 0;
@@ -69,7 +65,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // Each line sets one value: its first byte chooses the name, the rest is the stored text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Store().removeSection(kOptions);
-    Store().removeSection(kCalibration);
     for (const QByteArray& line : fuzz::Bytes(data, size).split('\n')) {
         if (line.isEmpty()) {
             continue;

@@ -30,8 +30,9 @@ void CConfigPageKoeffAverageDlg::OnInitDialog() {
     m_editTolerance->SetMode(ER_MODE_REAL, true);
     m_editTolerance->SetRealRange(0.0, 5.0);
     m_editTolerance->SetLimitText(3);
-    m_editTolerance->SetText(
-        CCalibrationRules::FormatSetting(s.m_dPeriodTolerance, CUserLocale::DecimalSeparator()), false);
+    // Six decimals, longer than the limit: the limit holds typing only.
+    m_editTolerance->SetWindowText(
+        CCalibrationRules::FormatSetting(s.m_dPeriodTolerance, CUserLocale::DecimalSeparator()));
     m_checkAverage->setChecked(s.m_bKoeffAverage != 0);
 }
 

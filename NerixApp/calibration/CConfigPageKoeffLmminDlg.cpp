@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -141,12 +142,12 @@ CConfigPageKoeffLmminDlg::CConfigPageKoeffLmminDlg(QWidget* pParent) : QWidget(p
     for (std::size_t i = 0; i < kLists.size(); ++i) {
         Place(new QLabel(QStringLiteral("*"), this), kLists[i].nStarId, 75, kLists[i].y + 2, 8, 8);
         m_lists[i] = Place(new QComboBox(this), kLists[i].nId, 87, kLists[i].y, 99, 14);
-        m_lists[i]->setEditable(true);
+        MakeTypedTextInert(m_lists[i]);
     }
     Place(new QGroupBox(tr("status"), this), 1778, 17, 203, 190, 43)->lower();
     Place(new QLabel(tr("info"), this), 2201, 159, 215, 16, 8);
     m_listInfo = Place(new QComboBox(this), 2202, 141, 226, 48, 14);
-    m_listInfo->setEditable(true);
+    MakeTypedTextInert(m_listInfo);
     for (int i = 0; i <= 10; ++i) {
         m_listInfo->addItem(QString::asprintf("%2d", i));
     }
@@ -162,6 +163,26 @@ CConfigPageKoeffLmminDlg::CConfigPageKoeffLmminDlg(QWidget* pParent) : QWidget(p
 }
 
 CConfigPageKoeffLmminDlg::~CConfigPageKoeffLmminDlg() = default;
+
+// The lists' edit fields take text, but only a chosen entry sets anything: what is typed neither
+// becomes an entry nor picks the entry it names, not even with Enter, and nothing completes it.
+void CConfigPageKoeffLmminDlg::MakeTypedTextInert(QComboBox* pList) {
+    pList->setEditable(true);
+    pList->setInsertPolicy(QComboBox::NoInsert);
+    pList->setCompleter(nullptr);
+    pList->lineEdit()->installEventFilter(this);
+}
+
+bool CConfigPageKoeffLmminDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if ((nKey == Qt::Key_Return || nKey == Qt::Key_Enter) &&
+            qobject_cast<QLineEdit*>(pWatched) != nullptr) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
 
 void CConfigPageKoeffLmminDlg::OnInitDialog() {
     for (QComboBox* pList : m_lists) {

@@ -40,7 +40,11 @@ public:
     std::array<QComboBox*, 3> m_lists{};
     QComboBox* m_listInfo = nullptr;
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
+    void MakeTypedTextInert(QComboBox* pList);
     void OnInitDialog();
     void OnChangeEdit(std::size_t nIndex);
     void OnSelchangeConstant(std::size_t nList);

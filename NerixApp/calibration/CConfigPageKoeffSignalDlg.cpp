@@ -7,8 +7,6 @@
 #include "CUserLocale.h"
 #include "CalibrationLayout.h"
 
-#include "winport/StringTable.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,10 +39,6 @@ constexpr std::array<SSignalEdit, CConfigPageKoeffSignalDlg::kEditCount> kEdits 
     {2180, 2181, "AMPL", 82, 105, 22, 106, 104, &CCalibSettings::m_dSignalAMPL},
 }};
 constexpr std::size_t kAmpl = 12;
-// OAP ... PBN: kept and shown, but the signal step does not read them.
-constexpr std::size_t kFirstUnused = 4;
-constexpr std::size_t kLastUnused = 11;
-constexpr unsigned kStrTipUnused = 622;
 
 int LimitOf(std::size_t nIndex) {
     return nIndex == kAmpl ? 4 : 3;
@@ -88,11 +82,8 @@ void CConfigPageKoeffSignalDlg::OnInitDialog() {
         const double dRange = i == kAmpl ? 5.0 : 9.0;
         pEdit->SetRealRange(-dRange, dRange);
         pEdit->SetLimitText(LimitOf(i));
-        pEdit->SetText(CCalibrationRules::FormatSetting(s.*kEdits[i].pSetting, chDecimal), false);
-        if (i >= kFirstUnused && i <= kLastUnused) {
-            pEdit->setReadOnly(true);
-            pEdit->setToolTip(winport::StringTable::load(kStrTipUnused));
-        }
+        // Six decimals, longer than the limit: the limit holds typing only.
+        pEdit->SetWindowText(CCalibrationRules::FormatSetting(s.*kEdits[i].pSetting, chDecimal));
     }
     m_checkNegativePhiDiff->setChecked(s.m_bNegativePhiDiff != 0);
     m_checkPosErrMinusAverage->setChecked(s.m_bPosErrMinusAverage != 0);

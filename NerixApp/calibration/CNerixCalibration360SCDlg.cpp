@@ -116,8 +116,11 @@ void CNerixCalibration360SCDlg::CreateControls() {
     m_ctrlProgress = Place(new CTextProgressCtrl(this), 2129, 15, 130, 215, 9);
     m_ctrlProgress->SetRange(0, 100);
     m_editStatus = Place(new QPlainTextEdit(this), 2104, 15, 144, 215, 131);
+    // Multi-line with vertical scrolling only: a long line (a file's path) wraps.
     m_editStatus->setReadOnly(true);
-    m_editStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_editStatus->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_editStatus->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_editStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_btnExecute = Place(new QPushButton(Tr("Execute"), this), 1, 70, 279, 50, 14);
     m_btnClose = Place(new QPushButton(Tr("Close"), this), 2, 124, 279, 50, 14);
     m_ctrlTab = Place(new QTabWidget(this), 2124, 247, 8, 335, 294);

@@ -4,6 +4,7 @@
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CUserLocale.h"
+#include "IDialogView.h"
 #include "NerixHints.h"
 #include "ui_CConfigPageDisplayDlg.h"
 
@@ -31,8 +32,6 @@ CConfigPageDisplayDlg::CConfigPageDisplayDlg(QWidget* pParent)
     OnInitDialog();
     connect(m_ui->m_editUnit, &CEditReplace::enChange, this, &CConfigPageDisplayDlg::OnChangeUnit);
     connect(m_ui->m_editScale, &CEditReplace::enChange, this, &CConfigPageDisplayDlg::OnChangeScale);
-    connect(m_ui->m_editUnit, &QLineEdit::editingFinished, this, &CConfigPageDisplayDlg::OnEntryFinished);
-    connect(m_ui->m_editScale, &QLineEdit::editingFinished, this, &CConfigPageDisplayDlg::OnEntryFinished);
     connect(m_ui->m_cmbResolution, &QComboBox::activated, this,
             &CConfigPageDisplayDlg::OnSelchangeResolution);
     connect(m_ui->m_chkShowAgain, &QCheckBox::clicked, this, &CConfigPageDisplayDlg::OnBnClickedShowAgain);
@@ -67,7 +66,7 @@ void CConfigPageDisplayDlg::OnChangeUnit() {
     const QString strUnit = WithoutSeparators(m_ui->m_editUnit);
     if (strUnit != theApp.m_strDisplayUnit) {
         theApp.m_strDisplayUnit = strUnit;
-        m_bChangedSinceBroadcast = true;
+        Broadcast();
     }
 }
 
@@ -76,12 +75,6 @@ void CConfigPageDisplayDlg::OnChangeScale() {
     const std::optional<double> scale = CDisplayPageRules::ParseScale(WithoutSeparators(m_ui->m_editScale));
     if (scale && *scale != theApp.m_dDisplayScale) {
         theApp.m_dDisplayScale = *scale;
-        m_bChangedSinceBroadcast = true;
-    }
-}
-
-void CConfigPageDisplayDlg::OnEntryFinished() {
-    if (m_bChangedSinceBroadcast) {
         Broadcast();
     }
 }
@@ -101,10 +94,12 @@ void CConfigPageDisplayDlg::OnBnClickedShowAgain() {
     UpdateControls();
 }
 
+// The window that holds the page shows nothing of these settings: told, it would refresh every
+// page at each keystroke, the sensor page reading the IC and the communication page setting the
+// adapter's pins.
 void CConfigPageDisplayDlg::Broadcast() {
-    m_bChangedSinceBroadcast = false;
     if (m_pDoc != nullptr) {
-        m_pDoc->UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
+        m_pDoc->UpdateOtherDialogs(dynamic_cast<const IDialogView*>(window()), HINT_DOCUMENT_CHANGED, 1);
     }
 }
 

@@ -17,9 +17,8 @@ class QComboBox;
 // measurement window shows the measured value, and the reset of every remembered answer. The rules
 // live in CDisplayPageRules; this is their window. It talks to no device.
 //
-// A setting takes effect as soon as its field holds a complete value; the views are told (which
-// makes every page of the configuration window refresh) once the entry is finished - Enter, or the
-// focus leaving the field - and only when a value changed, never at each keystroke.
+// A setting takes effect at the keystroke that gives its field a new complete value: the visible
+// views are told at once, all but the configuration window, which has nothing to show of it.
 class CConfigPageDisplayDlg : public QWidget, public IConfigPage {
     Q_OBJECT
 public:
@@ -35,7 +34,6 @@ public:
 
     void OnChangeUnit();
     void OnChangeScale();
-    void OnEntryFinished();
     void OnSelchangeResolution();
     void OnBnClickedShowAgain();
 
@@ -45,7 +43,7 @@ public:
     QCheckBox* ShowAgainCheck() const;
 
 protected:
-    // Enter and Escape finish an entry here; they do not close the window.
+    // Enter and Escape do not close the window.
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
@@ -54,6 +52,4 @@ private:
 
     std::unique_ptr<Ui::CConfigPageDisplayDlg> m_ui;
     CNerixDoc* m_pDoc = nullptr;
-    // A setting changed since the views were last told.
-    bool m_bChangedSinceBroadcast = false;
 };

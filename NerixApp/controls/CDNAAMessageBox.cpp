@@ -1,5 +1,6 @@
 #include "CDNAAMessageBox.h"
 
+#include "winport/HeldKeyGuard.h"
 #include "winport/Prompter.h"
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
@@ -94,6 +95,7 @@ int CDNAAMessageBox::DoMessageBox(const QString& strText, const QString& strCapt
     box.setCheckBox(pCheck);
 
     const Script& script = CurrentScript();
+    const winport::HeldKeyGuard guard(box);
     const int nAnswer = script ? script(box) : AnswerOf(box.exec(), nType);
 
     if (pCheck->isChecked() && m_pszRegValue != nullptr) {

@@ -92,6 +92,13 @@ void CEditReplaceBase::SetText(unsigned nId, bool bNotify) {
     SetText(winport::StringTable::load(nId), bNotify);
 }
 
+void CEditReplaceBase::SetWindowText(const QString& strText) {
+    m_bQuiet = true;
+    setText(strText);
+    setCursorPosition(0);
+    m_bQuiet = false;
+}
+
 void CEditReplaceBase::FormatSeparators(QString& strText, int& nSelStart, int& nSelEnd, bool bInsert) const {
     m_model.FormatSeparators(strText, nSelStart, nSelEnd, bInsert);
 }

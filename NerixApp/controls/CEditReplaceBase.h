@@ -26,6 +26,10 @@ public:
     void SetText(const QString& strText, bool bNotify);
     // The text of the string table entry `nId`.
     void SetText(unsigned nId, bool bNotify);
+    // The window text exactly as given (SetWindowText): neither validated nor cut to the limit, no
+    // notification, shown from its first character. The next reformatting (the focus, a key) brings
+    // it into the field's form.
+    void SetWindowText(const QString& strText);
     void FormatSeparators(QString& strText, int& nSelStart, int& nSelEnd, bool bInsert) const;
     // See CEditReplaceModel::SetRealRange: a negative minimum admits the minus sign.
     void SetRealRange(double dMin, double dMax);

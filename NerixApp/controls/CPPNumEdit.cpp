@@ -60,11 +60,18 @@ void CPPNumEdit::TextEdited() {
     }
 }
 
+// A style sheet anywhere above the edit (the configuration window's tab row has one) hands it to
+// the style-sheet style, which fills an edit's box with the application's base colour whatever its
+// palette says; a sheet of its own is the one way its colours reach the screen under every style.
 void CPPNumEdit::ApplyColors() {
+    const QColor& crText = m_bValid ? m_crValidText : m_crInvalidText;
+    const QColor& crBk = m_bValid ? m_crValidBk : m_crInvalidBk;
     QPalette pal = palette();
-    pal.setColor(QPalette::Text, m_bValid ? m_crValidText : m_crInvalidText);
-    pal.setColor(QPalette::Base, m_bValid ? m_crValidBk : m_crInvalidBk);
+    pal.setColor(QPalette::Text, crText);
+    pal.setColor(QPalette::Base, crBk);
     setPalette(pal);
+    setStyleSheet(QStringLiteral("CPPNumEdit { color: %1; background-color: %2; border: none; }")
+                      .arg(crText.name(), crBk.name()));
 }
 
 void CPPNumEdit::Send(int nCode, int nArg) {

@@ -3,8 +3,8 @@
 #include <cfloat>
 
 // The settings of the calibration's option pages (Average, Signal, Lmmin), kept by the application
-// object as m_CalibSettings. The members start at the pages' defaults; Load and Save keep them in
-// the section "Calibration" of the settings store.
+// object as m_CalibSettings. They live for the program's run only: every start begins with the
+// pages' defaults, so a tolerance tried out in one session never steers the runs of a later one.
 class CCalibSettings {
 public:
     // Average page: average all plausible periods; period tolerance in percent.
@@ -44,9 +44,4 @@ public:
     double m_dFnorm = 0.0;
     int m_iNfev = 0;
     int m_iInfo = 0;
-
-    // Every value read is checked: a missing, unreadable or out-of-range value keeps the member's
-    // present value.
-    void Load();
-    void Save() const;
 };

@@ -91,12 +91,16 @@ void CDocumentEx::RemoveView(IDocumentView* pView) {
 
 void CDocumentEx::UpdateAllDialogs(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*pHint*/,
                                    BOOL bOnlyVisible) {
+    UpdateOtherDialogs(nullptr, lHint, bOnlyVisible);
+}
+
+void CDocumentEx::UpdateOtherDialogs(const IDialogView* pExcept, winport::LPARAM lHint, BOOL bOnlyVisible) {
     // A dialog may leave the list (be destroyed) from its own OnUpdate: walk a copy.
     const std::list<IDialogView*> dialogs = m_listDialogs;
     for (IDialogView* pDlg : dialogs) {
         const bool bStillListed =
             std::find(m_listDialogs.begin(), m_listDialogs.end(), pDlg) != m_listDialogs.end();
-        if (bStillListed && Deliver(pDlg->IsWindowVisible(), lHint, bOnlyVisible)) {
+        if (pDlg != pExcept && bStillListed && Deliver(pDlg->IsWindowVisible(), lHint, bOnlyVisible)) {
             pDlg->OnUpdate(nullptr, lHint, nullptr);
         }
     }

@@ -44,6 +44,8 @@ public:
     // Every OnUpdate call passes null as sender and hint object. Hint 3 (new values) never reaches
     // a hidden dialog or view, whatever bOnlyVisible says.
     void UpdateAllDialogs(CView* pSender, winport::LPARAM lHint, CObject* pHint, BOOL bOnlyVisible);
+    // The same for every dialog view but pExcept: a window that sends a hint it has no use for itself.
+    void UpdateOtherDialogs(const IDialogView* pExcept, winport::LPARAM lHint, BOOL bOnlyVisible);
     void UpdateAllViewsEx(CView* pSender, winport::LPARAM lHint, CObject* pHint, BOOL bOnlyVisible);
     // Initial update of every view, then UpdateAndRefresh of every dialog view.
     void InitialUpdateAll();

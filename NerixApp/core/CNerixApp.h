@@ -200,7 +200,7 @@ public:
     CString m_strCoefPathSC;
     CString m_strCoefPath360;
     CString m_strCalibPath;
-    // The calibration option pages' settings.
+    // The calibration option pages' settings: the defaults at every start, never saved.
     CCalibSettings m_CalibSettings;
     std::atomic<DWORD> m_dwIdStat{0};
     // The measured-value limits of measurement panel 2: the defaults at every start, never saved.

@@ -124,7 +124,6 @@ void CNerixApp::ReadSettings() {
     m_iDisplayResolution = ReadInt<int>("DisplayResolution", 0, 0, 8);
     m_bPortletv2_5V = ReadBool("Portletv2_5V", 0);
     m_bPortletv2_VOut = ReadBool("Portletv2_VOut", 0);
-    m_CalibSettings.Load();
 }
 
 // DeviceSerialNo is not written here: the main frame writes it when its window goes.
@@ -156,5 +155,4 @@ void CNerixApp::WriteSettings() {
     WriteInt("DisplayResolution", m_iDisplayResolution);
     WriteInt("Portletv2_5V", m_bPortletv2_5V);
     WriteInt("Portletv2_VOut", m_bPortletv2_VOut);
-    m_CalibSettings.Save();
 }

@@ -51,7 +51,6 @@ constexpr unsigned kIdsEepromValid = 405;
 constexpr unsigned kIdsEepromInvalid = 406;
 constexpr unsigned kIdsPhaseCorrection = 407;
 constexpr unsigned kIdsGainUndefined = 251;
-constexpr unsigned kMbDefButton2 = 0x100u;
 constexpr int kSsiOutput = 1;
 constexpr WORD kHalfMax = 0xFFFF;
 constexpr int kHexDigits = 4;
@@ -109,7 +108,22 @@ QString GroupTitle(Map::ERegister eRegister, Map::ESlot eSlot) {
     }
     const QString strHalf =
         strName + (eSlot == Map::ESlot::High ? QStringLiteral("_H") : QStringLiteral("_L"));
-    return Tr("Parameter %1 Register (%2)").arg(strName, strHalf);
+    // The registers after CFG3 have always carried two blanks before the bracket.
+    if (eRegister == Map::CFG1 || eRegister == Map::CFG2 || eRegister == Map::CFG3) {
+        return Tr("Parameter %1 Register (%2)").arg(strName, strHalf);
+    }
+    return Tr("Parameter %1 Register  (%2)").arg(strName, strHalf);
+}
+
+// The two controls of CFGLDR2's gain, its sign and its factor (bits 16-23), share a group.
+bool IsGainControl(const Map::SFieldInfo& info) {
+    return info.eRegister == Map::CFGLDR2 && info.iLsb >= 16 && info.iLsb < 24;
+}
+
+QGroupBox* GreenGroup(const QString& strTitle, QWidget* pParent) {
+    auto* pGroup = new QGroupBox(strTitle, pParent);
+    pGroup->setStyleSheet(QString::fromLatin1(kGroupGreen));
+    return pGroup;
 }
 
 // The edit whose change is being handled keeps its caret, so typing goes on where it was, also
@@ -213,12 +227,13 @@ QWidget* CConfigPageExpertDlg::BuildGroup(ERegister eRegister, ESlot eSlot) {
     auto* pPage = new QWidget(this);
     auto* pRow = new QHBoxLayout(pPage);
     pRow->setContentsMargins(0, 0, 0, 0);
-    auto* pGroup = new QGroupBox(GroupTitle(eRegister, eSlot), pPage);
-    pGroup->setStyleSheet(QString::fromLatin1(kGroupGreen));
+    auto* pGroup = GreenGroup(GroupTitle(eRegister, eSlot), pPage);
     auto* pGroupLayout = new QVBoxLayout(pGroup);
     auto* pGrid = new QGridLayout;
     pGroupLayout->addLayout(pGrid);
     int iColumn = 0;
+    QGridLayout* pGainGrid = nullptr;
+    int iGainColumn = 0;
     for (const Map::SFieldInfo& info : Map::Fields()) {
         if (info.eRegister != eRegister ||
             (HasSlot(eRegister, Map::ESlot::Low) && HasSlot(eRegister, Map::ESlot::High) &&
@@ -236,9 +251,20 @@ QWidget* CConfigPageExpertDlg::BuildGroup(ERegister eRegister, ESlot eSlot) {
         }
         field.pControl = BuildFieldControl(field);
         field.pControl->setParent(pGroup);
-        pGrid->addWidget(field.pLabel, 0, iColumn);
-        pGrid->addWidget(field.pControl, 1, iColumn);
-        ++iColumn;
+        if (IsGainControl(info)) {
+            if (pGainGrid == nullptr) {
+                QGroupBox* pGain = GreenGroup(Tr("GAIN"), pGroup);
+                pGainGrid = new QGridLayout(pGain);
+                // Taller than a label over its control: the row below those takes the difference.
+                pGrid->addWidget(pGain, 0, iColumn++, 3, 1);
+                pGrid->setRowStretch(2, 1);
+            }
+            pGainGrid->addWidget(field.pLabel, 0, iGainColumn);
+            pGainGrid->addWidget(field.pControl, 1, iGainColumn++);
+        } else {
+            pGrid->addWidget(field.pLabel, 0, iColumn);
+            pGrid->addWidget(field.pControl, 1, iColumn++);
+        }
         m_fields.push_back(field);
     }
     pGrid->setColumnStretch(iColumn, 1);
@@ -765,7 +791,7 @@ void CConfigPageExpertDlg::OnInvalidate() {
     const int iAnswer = winport::Prompter::current().messageBox(
         winport::StringTable::load(CExpertOperations::IDS_INVALIDATE_QUESTION),
         winport::StringTable::load(CExpertOperations::IDS_INVALIDATE_CAPTION),
-        winport::MB_YESNO | winport::MB_ICONQUESTION | kMbDefButton2);
+        winport::MB_YESNO | winport::MB_ICONQUESTION | winport::MB_DEFBUTTON2);
     if (iAnswer != winport::IDYES) {
         return;
     }

@@ -10,16 +10,19 @@
 
 namespace {
 
-// Columns 42 px apart, offset 0 at the right; the caption over its lamp, the separator between.
+// Columns 42 px apart, offset 0 at the right; the caption over its lamp, the separator between two
+// captions, level with their names.
 constexpr int kRightColumnX = 643;
-constexpr int kColumnStep = 42;
+constexpr int kColumnStep = CBitViewLayout::kColumnStep;
 constexpr int kCaptionY = 2;
 constexpr int kCaptionWidth = 30;
 constexpr int kCaptionHeight = 26;
 constexpr int kLampY = 30;
-constexpr int kLampSize = 14;
-constexpr int kSeparatorY = 30;
+constexpr int kLampWidth = 39; // the whole oblong picture of the lamps' set
+constexpr int kLampHeight = 14;
 constexpr int kSeparatorWidth = 12;
+constexpr int kSeparatorHeight = 14;
+constexpr int kSeparatorY = kCaptionY + kCaptionHeight - kSeparatorHeight;
 constexpr int kViewWidth = 690;
 constexpr int kViewHeight = 48;
 constexpr int kCaptionPixelSize = 10;
@@ -42,7 +45,7 @@ CDispBitsBase::CDispBitsBase(int iFirstBit, QWidget* pParent) : QWidget(pParent)
     captionFont.setWeight(QFont::Light);
     for (int k = 0; k < kBits; ++k) {
         auto* pLed = new CStatusLED(kStatusLedImageSet, this);
-        pLed->setGeometry(ColumnX(k) + (kCaptionWidth - kLampSize) / 2, kLampY, kLampSize, kLampSize);
+        pLed->setGeometry(ColumnX(k) + (kCaptionWidth - kLampWidth) / 2, kLampY, kLampWidth, kLampHeight);
         pLed->SetState(LED_STATE_OFF);
         pLed->setToolTip(QStringLiteral("BIT%1").arg(m_iFirstBit + k));
         m_ledBit.at(static_cast<std::size_t>(k)) = pLed;
@@ -54,9 +57,9 @@ CDispBitsBase::CDispBitsBase(int iFirstBit, QWidget* pParent) : QWidget(pParent)
     }
     for (int k = 0; k < kBits - 1; ++k) {
         auto* pSeparator = new QLabel(QStringLiteral("|"), this);
-        pSeparator->setAlignment(Qt::AlignCenter);
+        pSeparator->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         pSeparator->setGeometry(ColumnX(k) - (kColumnStep - kCaptionWidth) / 2 - kSeparatorWidth / 2,
-                                kSeparatorY, kSeparatorWidth, kLampSize);
+                                kSeparatorY, kSeparatorWidth, kSeparatorHeight);
         pSeparator->hide();
         m_lblSeparator.at(static_cast<std::size_t>(k)) = pSeparator;
     }
@@ -100,6 +103,10 @@ int CDispBitsBase::LampState(int iOffset) const {
 
 QString CDispBitsBase::Caption(int iOffset) const {
     return m_lblCaption.at(static_cast<std::size_t>(iOffset))->text();
+}
+
+const CStatusLED* CDispBitsBase::Lamp(int iOffset) const {
+    return m_ledBit.at(static_cast<std::size_t>(iOffset));
 }
 
 const CBitCaption* CDispBitsBase::CaptionLabel(int iOffset) const {

@@ -30,6 +30,7 @@ public:
     void SetSeparators(std::uint16_t uMask);
 
     int LampState(int iOffset) const;
+    const CStatusLED* Lamp(int iOffset) const;
     QString Caption(int iOffset) const;
     const CBitCaption* CaptionLabel(int iOffset) const;
     bool IsSeparatorShown(int iOffset) const;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -34,9 +36,12 @@ constexpr unsigned kStringValueX = 283;
 constexpr unsigned kStringMinimumX = 284;
 constexpr unsigned kStringMaximumX = 285;
 const QColor kErrorColor(255, 150, 150);
-constexpr int kEditWidth = 66;
-constexpr int kEditMinWidth = 40;
 constexpr int kListMinChars = 8;
+// The longest range an edit shows whole: a minus sign and ten digits (-1070000000).
+const QString kWidestRange = QStringLiteral("-0000000000");
+// A line edit's own room between its frame and its text, on each side, and its caret.
+constexpr int kLineEditMargin = 2;
+constexpr int kCaretWidth = 1;
 
 // The colours the colour button offers besides the track's default: the eight track colours and
 // eight more.
@@ -54,6 +59,28 @@ QIcon Swatch(COLORREF cr, QSize size) {
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
     return QIcon(pixmap);
+}
+
+// The width at which `edit` shows strText whole, in its own font and style.
+int EditWidthFor(const QLineEdit& edit, const QString& strText) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QMargins margins = edit.textMargins() + edit.contentsMargins();
+    const QFontMetrics metrics = edit.fontMetrics();
+    const QSize text(metrics.horizontalAdvance(strText) + 2 * kLineEditMargin + kCaretWidth + margins.left() +
+                         margins.right(),
+                     metrics.height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
+}
+
+// The narrowest an "Auto\nset" button may be: its text and the style's margins, so that the range
+// edits beside it keep their width.
+int ButtonWidthFor(const QPushButton& button) {
+    const QStyle* pStyle = button.style();
+    return button.fontMetrics().size(0, button.text()).width() +
+           2 * (pStyle->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+                pStyle->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button));
 }
 
 QScrollBar* MakeSpin(QWidget* pParent, int nId) {
@@ -135,9 +162,7 @@ void CDatenspurDlg::BuildControls() {
         for (CEditReplace* pEdit : {c.pEditMin, c.pEditMax}) {
             pEdit->SetMode(ER_MODE_TEXT, true);
             pEdit->SetLimitText(24);
-            // The edits yield width to the captions, which grow in X/Y mode ("Maximum X:").
-            pEdit->setMinimumWidth(kEditMinWidth);
-            pEdit->setMaximumWidth(kEditWidth);
+            pEdit->setFixedWidth(EditWidthFor(*pEdit, kWidestRange));
             pEdit->setAutoFillBackground(true);
         }
         c.pList->setMaxVisibleItems(18);
@@ -145,6 +170,8 @@ void CDatenspurDlg::BuildControls() {
         c.pList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c.pList->setMinimumContentsLength(kListMinChars);
         c.pAutoSet->setFixedHeight(48);
+        // The button yields width to the captions, which grow in X/Y mode ("Maximum X:").
+        c.pAutoSet->setMinimumWidth(ButtonWidthFor(*c.pAutoSet));
         c.pAutoSet->setAutoDefault(false);
         pGrid->addWidget(c.pLabelValue, nRow, 0);
         pGrid->addWidget(c.pList, nRow, 1, 1, 3);

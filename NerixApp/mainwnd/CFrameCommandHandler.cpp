@@ -8,6 +8,7 @@
 #include "CSerialNoDlg.h"
 #include "NerixRegisterMap.h"
 #include "winport/FileChooser.h"
+#include "winport/HeldKeyGuard.h"
 #include "winport/Prompter.h"
 #include "winport/StringTable.h"
 #include "winport/WinDefs.h"
@@ -98,6 +99,7 @@ bool CFrameCommandHandler::Run(int nId) {
 void CFrameCommandHandler::OnAbout() {
     CAboutDlg dlg;
     m_frame.SetAboutDlg(&dlg);
+    const winport::HeldKeyGuard guard(dlg);
     dlg.exec();
     m_frame.SetAboutDlg(nullptr);
 }
@@ -105,6 +107,7 @@ void CFrameCommandHandler::OnAbout() {
 void CFrameCommandHandler::OnExport() {
     AcquisitionPause pause;
     CExportDlg dlg;
+    const winport::HeldKeyGuard guard(dlg);
     dlg.exec();
 }
 
@@ -130,6 +133,8 @@ void CFrameCommandHandler::OnChangeSerialNumber() {
         return;
     }
     CSerialNoDlg dlg(*word);
+    // The Enter that chose the command from the menu, held on, would write the word unseen.
+    const winport::HeldKeyGuard guard(dlg);
     if (dlg.exec() == QDialog::Accepted) {
         CFrameEepromCommands(*pDoc).WriteProductionWord(dlg.ProductionWord());
     }

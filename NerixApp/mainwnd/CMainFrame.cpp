@@ -365,6 +365,8 @@ void CMainFrame::BuildMenu() {
 
     QMenu* pExtras = pMenuBar->addMenu(MenuText(QT_TRANSLATE_NOOP("Menu", "Extras")));
     addEntries(pExtras, kExtrasMenu);
+    m_commands[32923]->setStatusTip(
+        MenuText(QT_TRANSLATE_NOOP("Menu", "Opens the calibration dialog for 360°/SC correction.")));
     connect(pExtras, &QMenu::aboutToShow, this, &CMainFrame::UpdateExtrasChecks);
     m_commands[32865]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
@@ -747,6 +749,14 @@ bool CMainFrame::DestroyWindow() {
     // The configuration pages end what they left running on the IC (the maker page's test mode) while the
     // adapter is still open.
     m_pConfigDlg.reset();
+    // The windows that stay until the frame goes keep their placements now, as the configuration
+    // window did as it went: the settings are written before the frame goes.
+    for (CDialogEx* pDlg : {static_cast<CDialogEx*>(m_pOnlineMessungDlg.get()),
+                            static_cast<CDialogEx*>(m_pCalibrationDlg.get())}) {
+        if (pDlg != nullptr) {
+            pDlg->Layout().savePlacement();
+        }
+    }
     ReleaseAdapter();
     CEepromWriteLock::SetProgramEnding(false);
     if (m_pToolBar != nullptr) {

@@ -3,6 +3,7 @@
 #include "CEditReplace.h"
 #include "CEditReplaceModel.h"
 #include "CFrameEepromCommands.h"
+#include "winport/DialogUnits.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,15 +11,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSerialDigits = 5;
 constexpr int kTypeCount = 8;
+// Dialog 207 is 143 dialog units wide.
+constexpr int kDialogWidthDlu = 143;
+// Beside the caption a title bar holds up to four buttons (the window's icon, minimise, maximise and
+// close), each with its spacing about two lines of text wide; window managers differ in which they
+// show, and their title font is not the program's.
+constexpr int kTitleButtons = 4;
 
 } // namespace
 
 CSerialNoDlg::CSerialNoDlg(WORD wProductionWord, QWidget* pParent) : QDialog(pParent) {
     setObjectName(QStringLiteral("CSerialNoDlg"));
+    // A modal box asks for its close button only, and at a fixed size no window manager offers to
+    // maximise it: the caption keeps that room.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(tr("Change Serial Number"));
     m_wProductType = static_cast<WORD>(wProductionWord >> CFrameEepromCommands::kTypeShift);
     m_wSerialNo = static_cast<WORD>(wProductionWord & CFrameEepromCommands::kSerialMax);
@@ -51,6 +64,16 @@ CSerialNoDlg::CSerialNoDlg(WORD wProductionWord, QWidget* pParent) : QDialog(pPa
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);
+    setFixedSize(std::max({winport::dluX(kDialogWidthDlu), TitleWidth(), sizeHint().width()}),
+                 sizeHint().height());
+}
+
+// The width the caption needs in a bold font like a title bar's, with the buttons beside it.
+int CSerialNoDlg::TitleWidth() const {
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    return metrics.horizontalAdvance(windowTitle()) + kTitleButtons * metrics.height() * 2;
 }
 
 WORD CSerialNoDlg::ProductionWord() const {

@@ -26,6 +26,9 @@ public:
     QComboBox* ProductTypeList() const { return m_cbProductType; }
     QPushButton* WriteButton() const { return m_pWrite; }
 
+    // The width the caption needs to be read whole in a title bar.
+    int TitleWidth() const;
+
 private:
     void OnSelchangeProductType();
     void OnEnChangeSerialNo();

@@ -66,15 +66,15 @@ public:
     struct SVerifyResult {
         DWORD dwStatus = 0;           // of the first failed read; nothing is compared then
         std::vector<unsigned> groups; // the string ids of the differing field groups, in message order
-        QStringList others;           // registers (or marker words) differing outside those groups
         QStringList logLines;         // "<field> (Soll/Ist): <document> / <EEPROM>\r\n"
-        bool Consistent() const { return dwStatus == 0 && groups.empty() && others.empty(); }
+        bool Consistent() const { return dwStatus == 0 && groups.empty(); }
         // The warning text: string 240, then the list of what differs.
         QString DifferenceText() const;
     };
-    // Verify: reads every word Program writes and compares it with the document (the words of an
-    // IC of variant 1's ABG 3 inside the framing), apart from the SC and 360 validity words, which
-    // the EEPROM page sets and clears on purpose. With an unknown IC variant the divider field
+    // Verify: the fields the sensor page sets (interpolation rate and its divider, outputs,
+    // hysteresis, input amplitude, reference point width) as the EEPROM holds them against the
+    // document; the expert page's Verify is the one that compares every register. The divider of an
+    // IC of variant 1 lives in ABG 3, which is read inside the framing; with an unknown IC variant it
     // cannot be placed and the interpolation rate counts as different.
     SVerifyResult Verify(int iVariant);
 

@@ -82,6 +82,60 @@ DWORD CEepromWriteSession::SetMarker(BYTE byValidWord) {
     return Write(byValidWord, kValid);
 }
 
+DWORD CEepromWriteSession::WriteKeepingValidity(std::span<const SRun> runs) {
+    if (m_dwEnable != 0) {
+        return m_dwEnable;
+    }
+    std::vector<BYTE> guards;
+    for (const SRun& run : runs) {
+        for (std::size_t i = 0; i < run.words.size(); ++i) {
+            const std::optional<BYTE> guard = GuardingWord(static_cast<BYTE>(run.byFirst + i));
+            if (guard && std::find(guards.begin(), guards.end(), *guard) == guards.end()) {
+                guards.push_back(*guard);
+            }
+        }
+    }
+    std::sort(guards.begin(), guards.end());
+    std::vector<BYTE> valid;
+    for (const BYTE byGuard : guards) {
+        WORD wValue = 0;
+        if (const DWORD dwStatus = ReadEEPWords(byGuard, std::span<WORD>(&wValue, 1)); dwStatus != 0) {
+            return dwStatus;
+        }
+        if (wValue == EEP_VALID_MARKER) {
+            valid.push_back(byGuard);
+        }
+    }
+    static constexpr std::array<WORD, 1> kInvalid = {0};
+    for (const BYTE byGuard : valid) {
+        if (const DWORD dwStatus = Write(byGuard, kInvalid); dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    for (const SRun& run : runs) {
+        if (const DWORD dwStatus = WriteUnchecked(run.byFirst, run.words); dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    // A busy EEPROM drops words without an error: the markers go back only over words read back.
+    for (const SRun& run : runs) {
+        if (const DWORD dwStatus = ReadBack(run.byFirst, run.words); dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    for (const BYTE byGuard : valid) {
+        if (const DWORD dwStatus = SetMarker(byGuard); dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    return 0;
+}
+
+DWORD CEepromWriteSession::WriteKeepingValidity(BYTE byFirst, std::span<const WORD> words) {
+    const std::array<SRun, 1> runs = {{{byFirst, words}}};
+    return WriteKeepingValidity(runs);
+}
+
 std::optional<BYTE> CEepromWriteSession::GuardingWord(BYTE byWord) {
     if (byWord <= EEP_WORD_VALID_360) {
         return std::nullopt;

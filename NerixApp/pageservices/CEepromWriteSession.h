@@ -60,6 +60,18 @@ public:
     // (SetMarker), so a run cut anywhere leaves no area valid over a mix of old and new words.
     DWORD WriteRun(BYTE byFirst, std::span<const WORD> words);
 
+    // Words the IC loads at power-up only while their area's validity word holds the marker (the
+    // configuration's mirror words under word 0), written without making the area valid: each such
+    // validity word that holds the marker now is cleared first and set again only once every word
+    // was read back, so a write cut anywhere leaves the area invalid, never valid over a mix of old
+    // and new words. An area that is not valid now stays so.
+    struct SRun {
+        BYTE byFirst;
+        std::span<const WORD> words;
+    };
+    DWORD WriteKeepingValidity(std::span<const SRun> runs);
+    DWORD WriteKeepingValidity(BYTE byFirst, std::span<const WORD> words);
+
     struct SStagedRun {
         std::vector<WORD> words;   // the run with the postponed markers as 0
         std::vector<BYTE> markers; // the validity words whose marker comes last, ascending

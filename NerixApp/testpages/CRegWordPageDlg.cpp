@@ -29,14 +29,30 @@ QString ItemText(const char* pszText) {
     return QCoreApplication::translate("CRegWordPageDlg", pszText);
 }
 
+void SetWhiteBackground(QWidget* pWidget) {
+    pWidget->setAutoFillBackground(true);
+    QPalette pal = pWidget->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pWidget->setPalette(pal);
+}
+
 QLabel* WhiteLabel(const QString& strText, QWidget* pParent) {
     auto* pLabel = new QLabel(strText, pParent);
-    pLabel->setAutoFillBackground(true);
-    QPalette pal = pLabel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pLabel->setPalette(pal);
+    SetWhiteBackground(pLabel);
     pLabel->setAlignment(Qt::AlignCenter);
     return pLabel;
+}
+
+QGroupBox* GreenGroup(const QString& strTitle, QWidget* pParent) {
+    auto* pGroup = new QGroupBox(strTitle, pParent);
+    pGroup->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 128, 0); }"));
+    return pGroup;
+}
+
+// The grid column of a bit's lamp in its word's bit row: bit 15 at the left, a narrow column
+// between two bits.
+int BitColumn(int iBit) {
+    return 2 * (15 - iBit);
 }
 
 void SetTextColour(QWidget* pWidget, const QColor& colour) {
@@ -63,33 +79,9 @@ CRegWordPageDlg::~CRegWordPageDlg() = default;
 void CRegWordPageDlg::BuildWord(int iWord) {
     const auto& word = m_model.Page().words[static_cast<std::size_t>(iWord)];
     SWordControls& controls = m_words[static_cast<std::size_t>(iWord)];
-    auto* pGroup = new QGroupBox(ItemText(word.pszGroup), this);
-    pGroup->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 128, 0); }"));
+    auto* pGroup = GreenGroup(ItemText(word.pszGroup), this);
     auto* pGrid = new QGridLayout(pGroup);
-
-    // The word's bit captions over the lamps; the lamp columns share one width, so a wide caption
-    // widens every column alike and each lamp stays under its bit (SizeLampColumns).
-    controls.pGrid = pGrid;
-    for (const CRegWordPageMap::SCaptionRun& run : CRegWordPageMap::CaptionRuns(m_model.Page(), iWord)) {
-        auto* pCaption = new CBitCaption(pGroup);
-        pCaption->setText(ItemText(std::string(run.text).c_str()));
-        pCaption->setAutoFillBackground(true);
-        QPalette pal = pCaption->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        pCaption->setPalette(pal);
-        pCaption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        pCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        pGrid->addWidget(pCaption, 0, 15 - run.iHighBit, 1, run.iWidth);
-        controls.captions.push_back({pCaption, run.iHighBit, run.iWidth});
-    }
-    for (int i = 15; i >= 0; --i) {
-        pGrid->setColumnStretch(15 - i, 1);
-        auto* pLamp = new CStatusLED(kLampImageSet, pGroup);
-        pLamp->SetState(kLampOff);
-        pGrid->addWidget(pLamp, 1, 15 - i, Qt::AlignHCenter);
-        controls.lamps.push_back(pLamp);
-    }
-    std::reverse(controls.lamps.begin(), controls.lamps.end());
+    pGrid->addWidget(BuildBitRow(iWord, pGroup), 0, 0, 2, 1);
 
     auto makeHexEdit = [&](const char* pszCaption, const char* pszAddress, int nAddress, int iRow) {
         auto* pCaption = WhiteLabel(ItemText(pszCaption), pGroup);
@@ -101,9 +93,9 @@ void CRegWordPageDlg::BuildWord(int iWord) {
         pEdit->SetMaxValue(0xFFFF); // the whole word: bits no field owns are shown, never cut off
         pEdit->SetLimitText(4);
         pEdit->SetValue(0, false);
-        pGrid->addWidget(pCaption, iRow, 17, 1, 2);
-        pGrid->addWidget(new QLabel(QStringLiteral("0x"), pGroup), iRow + 1, 17);
-        pGrid->addWidget(pEdit, iRow + 1, 18);
+        pGrid->addWidget(pCaption, iRow, 1, 1, 2, Qt::AlignBottom); // over its edit, however tall the fields
+        pGrid->addWidget(new QLabel(QStringLiteral("0x"), pGroup), iRow + 1, 1);
+        pGrid->addWidget(pEdit, iRow + 1, 2);
         return pEdit;
     };
     if (word.nEep >= 0) {
@@ -113,32 +105,92 @@ void CRegWordPageDlg::BuildWord(int iWord) {
     controls.pRegister = makeHexEdit("Register:", "address SPI: 0x", word.nSpi, 2);
     connect(controls.pRegister, &CEditReplace::enChange, this, [this, iWord] { OnRegisterChange(iWord); });
 
-    controls.pFieldRow = new QWidget(pGroup);
-    auto* pRow = new QHBoxLayout(controls.pFieldRow);
-    pRow->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
-        if (m_model.Page().fields[static_cast<std::size_t>(i)].iWord == iWord) {
-            pRow->addWidget(BuildField(i));
-        }
-    }
-    pRow->addStretch(1);
-    pGrid->addWidget(controls.pFieldRow, 2, 0, 2, 16);
+    pGrid->addWidget(BuildFieldRow(iWord, pGroup), 2, 0, 2, 1);
+    pGrid->setColumnStretch(0, 1);
     static_cast<QVBoxLayout*>(layout())->addWidget(pGroup);
     SizeLampColumns(controls);
 }
 
+// The word's bit captions over its lamps, a "|" between two neighbouring captions. Bit columns
+// alternate with narrow columns that hold the "|"s; a caption spans the narrow columns within its
+// bits. The bit columns share one width, so a wide caption widens every column alike and each lamp
+// stays under its bit (SizeLampColumns).
+QWidget* CRegWordPageDlg::BuildBitRow(int iWord, QWidget* pParent) {
+    SWordControls& controls = m_words[static_cast<std::size_t>(iWord)];
+    auto* pRow = new QWidget(pParent);
+    auto* pGrid = new QGridLayout(pRow);
+    pGrid->setContentsMargins(0, 0, 0, 0);
+    pGrid->setHorizontalSpacing(0);
+    controls.pBitGrid = pGrid;
+    const std::vector<CRegWordPageMap::SCaptionRun> runs =
+        CRegWordPageMap::CaptionRuns(m_model.Page(), iWord);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const CRegWordPageMap::SCaptionRun& run = runs[i];
+        auto* pCaption = new CBitCaption(pRow);
+        pCaption->setText(ItemText(std::string(run.text).c_str()));
+        SetWhiteBackground(pCaption);
+        pCaption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        pCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        pGrid->addWidget(pCaption, 0, BitColumn(run.iHighBit), 1, 2 * run.iWidth - 1);
+        controls.captions.push_back({pCaption, run.iHighBit, run.iWidth});
+        const int iLowBit = run.iHighBit - run.iWidth + 1;
+        if (i + 1 < runs.size()) {
+            auto* pBar = WhiteLabel(QStringLiteral("|"), pRow);
+            pBar->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            pGrid->addWidget(pBar, 0, BitColumn(iLowBit) + 1);
+            controls.separators.push_back({pBar, iLowBit});
+        }
+    }
+    for (int i = 15; i >= 0; --i) {
+        pGrid->setColumnStretch(BitColumn(i), 1);
+        auto* pLamp = new CStatusLED(kLampImageSet, pRow);
+        pLamp->SetState(kLampOff);
+        pGrid->addWidget(pLamp, 1, BitColumn(i), Qt::AlignHCenter);
+        controls.lamps.push_back(pLamp);
+    }
+    std::reverse(controls.lamps.begin(), controls.lamps.end());
+    return pRow;
+}
+
+QWidget* CRegWordPageDlg::BuildFieldRow(int iWord, QWidget* pParent) {
+    const auto& word = m_model.Page().words[static_cast<std::size_t>(iWord)];
+    SWordControls& controls = m_words[static_cast<std::size_t>(iWord)];
+    controls.pFieldRow = new QWidget(pParent);
+    auto* pRow = new QHBoxLayout(controls.pFieldRow);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    QBoxLayout* pFields = pRow;
+    if (word.pszFieldGroup != nullptr) {
+        auto* pInner = GreenGroup(ItemText(word.pszFieldGroup), controls.pFieldRow);
+        pFields = new QHBoxLayout(pInner);
+        pRow->addWidget(pInner);
+    }
+    for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
+        if (m_model.Page().fields[static_cast<std::size_t>(i)].iWord == iWord) {
+            pFields->addWidget(BuildField(i));
+        }
+    }
+    pRow->addStretch(1);
+    return controls.pFieldRow;
+}
+
 void CRegWordPageDlg::SizeLampColumns(const SWordControls& controls) {
-    const int nSpacing = std::max(0, controls.pGrid->horizontalSpacing());
+    int nGap = 0;
+    for (const SSeparator& separator : controls.separators) {
+        nGap = std::max(nGap, separator.pLabel->sizeHint().width());
+    }
     int nColumn = 0;
     for (const CStatusLED* pLamp : controls.lamps) {
         nColumn = std::max(nColumn, pLamp->sizeHint().width());
     }
     for (const SCaption& caption : controls.captions) {
-        const int nNeed = caption.pLabel->sizeHint().width() - (caption.iBits - 1) * nSpacing;
+        const int nNeed = caption.pLabel->sizeHint().width() - (caption.iBits - 1) * nGap;
         nColumn = std::max(nColumn, (nNeed + caption.iBits - 1) / caption.iBits);
     }
     for (int i = 0; i < 16; ++i) {
-        controls.pGrid->setColumnMinimumWidth(i, nColumn);
+        controls.pBitGrid->setColumnMinimumWidth(BitColumn(i), nColumn);
+        if (i > 0) {
+            controls.pBitGrid->setColumnMinimumWidth(BitColumn(i) + 1, nGap);
+        }
     }
 }
 
@@ -146,7 +198,7 @@ void CRegWordPageDlg::changeEvent(QEvent* pEvent) {
     QWidget::changeEvent(pEvent);
     if (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange) {
         for (const SWordControls& controls : m_words) {
-            if (controls.pGrid != nullptr) {
+            if (controls.pBitGrid != nullptr) {
                 SizeLampColumns(controls);
             }
         }
@@ -157,6 +209,15 @@ CBitCaption* CRegWordPageDlg::BitCaption(int iWord, int iBit) const {
     for (const SCaption& caption : m_words.at(static_cast<std::size_t>(iWord)).captions) {
         if (iBit <= caption.iHighBit && iBit > caption.iHighBit - caption.iBits) {
             return caption.pLabel;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* CRegWordPageDlg::CaptionSeparator(int iWord, int iBit) const {
+    for (const SSeparator& separator : m_words.at(static_cast<std::size_t>(iWord)).separators) {
+        if (separator.iBit == iBit) {
+            return separator.pLabel;
         }
     }
     return nullptr;
@@ -226,20 +287,32 @@ QWidget* CRegWordPageDlg::AddExtraRow(QWidget* pWidget) {
 
 void CRegWordPageDlg::UpdateFromDocument(CNerixDoc* pDoc) {
     m_model.Load(pDoc);
+    m_bShowing = true;
+    for (int i = 0; i < static_cast<int>(m_words.size()); ++i) {
+        if (CEditReplace* pEeprom = m_words[static_cast<std::size_t>(i)].pEeprom) {
+            pEeprom->SetValue(m_model.Word(i), false);
+        }
+    }
+    m_bShowing = false;
     ShowFields();
+    ColourRegisterEdit();
+    ColourEepromEdit();
 }
 
-void CRegWordPageDlg::ShowFields() {
+void CRegWordPageDlg::ShowFields(const QWidget* pSource) {
     m_bShowing = true; // the controls echo the model; no echo is a change of the user's
     for (int i = 0; i < static_cast<int>(m_words.size()); ++i) {
         const WORD wValue = m_model.Word(i);
-        m_words[static_cast<std::size_t>(i)].pRegister->SetValue(wValue, false);
-        if (CEditReplace* pEeprom = m_words[static_cast<std::size_t>(i)].pEeprom) {
-            pEeprom->SetValue(wValue, false);
+        CEditReplace* pRegister = m_words[static_cast<std::size_t>(i)].pRegister;
+        if (pRegister != pSource) {
+            pRegister->SetValue(wValue, false);
         }
         ShowBits(i, wValue);
     }
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i] == pSource) {
+            continue;
+        }
         const auto& field = m_model.Page().fields[i];
         const int nCode = m_model.Code(static_cast<int>(i));
         const QSignalBlocker blocker(m_fields[i]);
@@ -253,7 +326,6 @@ void CRegWordPageDlg::ShowFields() {
             pEdit->SetValue(static_cast<std::uint32_t>(nCode), false);
         }
     }
-    ColourEdits();
     m_bShowing = false;
 }
 
@@ -264,22 +336,25 @@ void CRegWordPageDlg::ShowBits(int iWord, WORD wValue) {
     }
 }
 
+// The EEPROM edit keeps what it shows: it shows what was last read or typed into it.
 void CRegWordPageDlg::OnRegisterChange(int iWord) {
     if (m_bShowing) {
         return;
     }
-    const auto wValue = static_cast<WORD>(m_words[static_cast<std::size_t>(iWord)].pRegister->GetValue());
-    if (m_model.SetRegister(iWord, wValue)) {
-        ShowFields();
+    CEditReplace* pRegister = m_words[static_cast<std::size_t>(iWord)].pRegister;
+    if (m_model.SetRegister(iWord, static_cast<WORD>(pRegister->GetValue()))) {
+        ShowFields(pRegister);
     }
+    ColourRegisterEdit();
 }
 
+// The word changes in the document alone; the page goes on showing the Register edit's value.
 void CRegWordPageDlg::OnEepromChange(int iWord) {
     if (m_bShowing) {
         return;
     }
     m_model.SetEeprom(iWord, static_cast<WORD>(m_words[static_cast<std::size_t>(iWord)].pEeprom->GetValue()));
-    ColourEdits();
+    ColourEepromEdit();
 }
 
 void CRegWordPageDlg::OnFieldChange(int iField) {
@@ -300,15 +375,24 @@ void CRegWordPageDlg::OnFieldChange(int iField) {
         nCode = static_cast<int>(pEdit->GetValue());
     }
     if (m_model.SetField(iField, nCode)) {
-        ShowFields();
+        ShowFields(pControl);
     }
 }
 
-// The ABG 3 page marks whether its EEPROM word has been written by the host page since start.
-void CRegWordPageDlg::ColourEdits() {
-    if (m_model.Page().pszClass != CRegWordPageMap::Page(CRegWordPageMap::ABG3).pszClass) {
-        return;
+// The ABG 3 page marks whether its EEPROM word has been written by the host page since start; its
+// Register word never is.
+bool CRegWordPageDlg::MarksEepromWritten() const {
+    return m_model.Page().pszClass == CRegWordPageMap::Page(CRegWordPageMap::ABG3).pszClass;
+}
+
+void CRegWordPageDlg::ColourRegisterEdit() {
+    if (MarksEepromWritten()) {
+        SetTextColour(m_words[0].pRegister, QColor(255, 0, 0));
     }
-    SetTextColour(m_words[0].pRegister, QColor(255, 0, 0));
-    SetTextColour(m_words[0].pEeprom, theApp.m_bTestEEPROMWritten ? QColor(0, 0, 0) : QColor(255, 0, 0));
+}
+
+void CRegWordPageDlg::ColourEepromEdit() {
+    if (MarksEepromWritten()) {
+        SetTextColour(m_words[0].pEeprom, theApp.m_bTestEEPROMWritten ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    }
 }

@@ -1,6 +1,6 @@
 // The calibration dialog driven as a user would, against the simulated IC in virtual time: its
 // layout by mode, the rate list, runs from the IC and from a file with their progress and the
-// Lmmin page's status, cancel, the option pages' settings, and the German edition.
+// Lmmin page's status, cancel, the option pages' settings and what they take, and the German edition.
 #include "../controls/GuiTestMain.h"
 #include "CConfigPageKoeffAverageDlg.h"
 #include "CConfigPageKoeffLmminDlg.h"
@@ -11,6 +11,7 @@
 #include "CNerixCalibration360SCDlg.h"
 #include "CTerminationSignals.h"
 #include "CTextProgressCtrl.h"
+#include "CUserLocale.h"
 #include "FakeHost.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
@@ -24,8 +25,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -33,6 +37,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <array>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -217,27 +223,15 @@ TEST_F(CalibrationDlg, EditsThatDoNotActAreReadOnlyAndSayWhy) {
     EXPECT_EQ("3000", pDlg->m_editBaseRate->text());
     EXPECT_EQ(64, theApp.m_wZZahl);
     EXPECT_EQ(3000, theApp.m_iIRateBase);
-
-    pDlg->m_ctrlTab->setCurrentIndex(1);
-    const auto& edits = pDlg->m_pPageSignal->m_edits;
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        const bool bUnused = i >= 4 && i <= 11; // OAP ... PBN
-        EXPECT_EQ(bUnused, edits[i]->isReadOnly()) << i;
-        EXPECT_EQ(bUnused, !edits[i]->toolTip().isEmpty()) << i;
-    }
-    CEditReplace* pOap = edits[4];
-    pOap->setFocus();
-    Clear(pOap);
-    QTest::keyClicks(pOap, "1");
-    EXPECT_EQ(0.0, theApp.m_CalibSettings.m_dSignalOAP);
-    EXPECT_TRUE(pOap->text().startsWith("0"));
 }
 
 // With the SC correction off: record, store, activate, record again.
 TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenActivated) {
     theApp.m_bAdjustMode = 1;
     auto pDlg = Open();
-    winport::ScriptedFileChooser chooser({folder.filePath("first.cor"), std::nullopt});
+    // A path far longer than the log is wide.
+    const QString strFirst = folder.filePath(QString(120, QLatin1Char('c')) + ".cor");
+    winport::ScriptedFileChooser chooser({strFirst, std::nullopt});
     QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton);
     EXPECT_TRUE(pDlg->IsRunning());
     EXPECT_EQ(pDlg->m_btnExecute->text(), "Cancel") << "the button stops the run while it goes";
@@ -255,7 +249,9 @@ TEST_F(CalibrationDlg, RegisterRunStoresCoefficientsThatCutThePositionErrorWhenA
     EXPECT_EQ("Execute", pDlg->m_btnExecute->text());
     EXPECT_EQ(0, theApp.m_bMeasuring.load());
     EXPECT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_SC));
-    EXPECT_TRUE(QFile::exists(folder.filePath("first.cor")));
+    EXPECT_TRUE(QFile::exists(strFirst));
+    EXPECT_TRUE(strLog.contains(strFirst.right(40)));
+    EXPECT_EQ(0, pDlg->m_editStatus->horizontalScrollBar()->maximum()) << "long lines wrap";
     // The fit's status is on the Lmmin page and in the settings.
     EXPECT_GT(theApp.m_CalibSettings.m_iNfev, 0);
     EXPECT_EQ(QString::number(theApp.m_CalibSettings.m_iNfev),
@@ -380,7 +376,8 @@ TEST_F(CalibrationDlg, TerminationWhileTheRunAsksEndsAfterTheQuestionClosed) {
     EXPECT_EQ(pDlg, nullptr);
 }
 
-TEST_F(CalibrationDlg, OptionPagesRoundTripThroughTheSettingsStore) {
+// What is typed on the pages holds for the rest of the run, and the settings file never sees it.
+TEST_F(CalibrationDlg, OptionPagesKeepWhatIsTypedForTheRunOnly) {
     winport::SettingsStore& store = winport::SettingsStore::instance();
     store.useFolder(folder.path());
     theApp.m_bAdjustMode = 1;
@@ -414,20 +411,79 @@ TEST_F(CalibrationDlg, OptionPagesRoundTripThroughTheSettingsStore) {
         QTest::keyClicks(pAmpl, "0.3");
         EXPECT_EQ(0.3, theApp.m_CalibSettings.m_dSignalAMPL);
     }
-    theApp.m_CalibSettings.Save();
-    theApp.m_CalibSettings = CCalibSettings();
-    theApp.m_CalibSettings.Load();
-    EXPECT_EQ(1.5, theApp.m_CalibSettings.m_dPeriodTolerance);
-    EXPECT_EQ(0, theApp.m_CalibSettings.m_bKoeffAverage);
-    EXPECT_EQ(7, theApp.m_CalibSettings.m_iMaxcall);
-    EXPECT_EQ(0.3, theApp.m_CalibSettings.m_dSignalAMPL);
-    EXPECT_EQ(1.1920928955078125e-07, theApp.m_CalibSettings.m_dFtolConst);
     // A page shows what the settings hold when it is made.
     auto pDlg = Open();
     EXPECT_FALSE(pDlg->m_pPageAverage->m_checkAverage->isChecked());
     EXPECT_EQ("7", pDlg->m_pPageLmmin->m_edits[CConfigPageKoeffLmminDlg::EDIT_MAXCALL]->text());
     EXPECT_TRUE(pDlg->m_pPageSignal->m_edits[12]->text().startsWith("0"));
+
+    theApp.WriteSettings();
+    ASSERT_TRUE(store.sync());
+    const QSettings file(store.filePath(), QSettings::IniFormat);
+    EXPECT_TRUE(file.childGroups().contains("Options"));
+    EXPECT_FALSE(file.childGroups().contains("Calibration"));
     store.useDefaultLocation();
+}
+
+// The edits show their settings with six decimals; every Signal edit takes what is typed; a float
+// constant or the info code is set by choosing an entry, never by typed text.
+TEST_F(CalibrationDlg, OptionEditsShowSixDecimalsAndTheListsTakeNoTypedText) {
+    theApp.m_bAdjustMode = 1;
+    auto pDlg = Open();
+    const QChar chDecimal = CUserLocale::DecimalSeparator();
+    const auto decimals = [chDecimal](const char* pszText) {
+        return QString::fromLatin1(pszText).replace(QLatin1Char('.'), chDecimal);
+    };
+    EXPECT_EQ(decimals("2.000000"), pDlg->m_pPageAverage->m_editTolerance->text());
+    const auto& edits = pDlg->m_pPageSignal->m_edits;
+    EXPECT_EQ(decimals("1.000000"), edits[0]->text());  // AAP
+    EXPECT_EQ(decimals("0.000000"), edits[4]->text());  // OAP
+    EXPECT_EQ(decimals("0.280000"), edits[12]->text()); // AMPL
+
+    pDlg->m_ctrlTab->setCurrentIndex(1);
+    // OAP ... PBN: typed into and kept.
+    const std::array<double CCalibSettings::*, 8> offsetsAndPhases = {
+        &CCalibSettings::m_dSignalOAP, &CCalibSettings::m_dSignalOAN, &CCalibSettings::m_dSignalOBP,
+        &CCalibSettings::m_dSignalOBN, &CCalibSettings::m_dSignalPAP, &CCalibSettings::m_dSignalPAN,
+        &CCalibSettings::m_dSignalPBP, &CCalibSettings::m_dSignalPBN};
+    for (std::size_t i = 0; i < offsetsAndPhases.size(); ++i) {
+        CEditReplace* pEdit = edits[4 + i];
+        pEdit->setFocus();
+        Clear(pEdit);
+        QTest::keyClicks(pEdit, "1,5");
+        EXPECT_EQ(1.5, theApp.m_CalibSettings.*offsetsAndPhases[i]) << i;
+        EXPECT_EQ(decimals("1.5"), pEdit->text()) << i;
+    }
+
+    pDlg->m_ctrlTab->setCurrentIndex(2);
+    CConfigPageKoeffLmminDlg& lmmin = *pDlg->m_pPageLmmin;
+    QStringList infoItems;
+    for (int i = 0; i < lmmin.m_listInfo->count(); ++i) {
+        infoItems << lmmin.m_listInfo->itemText(i);
+    }
+    EXPECT_EQ(QStringList({" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10"}), infoItems);
+    struct STyped {
+        QComboBox* pList;
+        const char* pszText;
+    };
+    const STyped typed[] = {
+        {lmmin.m_lists[0], "foo"}, {lmmin.m_lists[0], "DBL_MAX"}, {lmmin.m_lists[2], "NULL"},
+        {lmmin.m_listInfo, "7"},   {lmmin.m_listInfo, " 7"},
+    };
+    for (const STyped& t : typed) {
+        SCOPED_TRACE(t.pszText);
+        const int nCount = t.pList->count();
+        const int nIndex = t.pList->currentIndex();
+        t.pList->setFocus();
+        QTest::keyClick(t.pList->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(t.pList->lineEdit(), QString::fromLatin1(t.pszText));
+        QTest::keyClick(t.pList->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(nCount, t.pList->count());
+        EXPECT_EQ(nIndex, t.pList->currentIndex());
+    }
+    EXPECT_EQ(DBL_EPSILON, theApp.m_CalibSettings.m_dFtolConst);
+    EXPECT_EQ(DBL_EPSILON, theApp.m_CalibSettings.m_dGtolConst);
+    EXPECT_EQ(0, theApp.m_CalibSettings.m_iInfo);
 }
 
 TEST_F(CalibrationDlg, GermanEditionShowsNoEnglish) {
@@ -447,7 +503,6 @@ TEST_F(CalibrationDlg, GermanEditionShowsNoEnglish) {
     EXPECT_EQ("negative PHI-Differenz", pDlg->m_pPageSignal->m_checkNegativePhiDiff->text());
     EXPECT_TRUE(pDlg->m_editZZahl->toolTip().startsWith("Die ZZahl des ICs"));
     EXPECT_TRUE(pDlg->m_editBaseRate->toolTip().startsWith("Die Interpolationsbasisrate"));
-    EXPECT_TRUE(pDlg->m_pPageSignal->m_edits[4]->toolTip().startsWith("Offsets und Phasen"));
 #endif
 }
 

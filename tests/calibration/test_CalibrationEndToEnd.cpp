@@ -1,10 +1,13 @@
 // The whole SC calibration against the simulated IC: record its counts with the correction off,
 // find the period, determine the position error, fit, store, switch the correction on, record
 // again. The same for the 360 correction on an IC whose scale has a once-per-turn error, and for
-// a file run from a recording made the way the program's acquisition makes one.
+// a file run from a recording made and exported the way the program makes one.
 #include "CCalibrationRun.h"
 #include "CCalibrationSequence.h"
+#include "CExportWriter.h"
+#include "CNerixApp.h"
 #include "FakeHost.h"
+#include "IcRestart.h"
 #include "NerixFpgaValues.h"
 #include "NerixRegisterMap.h"
 #include "SimulatedIcFixture.h"
@@ -21,6 +24,20 @@
 namespace {
 
 constexpr int kRate = 4096;
+
+// The RMS around the mean.
+double Rms(const std::vector<double>& values) {
+    double dMean = 0.0;
+    for (double e : values) {
+        dMean += e;
+    }
+    dMean /= static_cast<double>(values.size());
+    double dSum = 0.0;
+    for (double e : values) {
+        dSum += (e - dMean) * (e - dMean);
+    }
+    return std::sqrt(dSum / static_cast<double>(values.size()));
+}
 
 class CalibrationEndToEnd : public SimulatedIc {
 protected:
@@ -47,19 +64,6 @@ protected:
             values.push_back(SurfaceModel3(run.m_pdSinMeas[i], run.m_pdCosMeas[i], run.m_adCoeff.data()));
         }
         return Rms(values);
-    }
-
-    static double Rms(const std::vector<double>& values) {
-        double dMean = 0.0;
-        for (double e : values) {
-            dMean += e;
-        }
-        dMean /= static_cast<double>(values.size());
-        double dSum = 0.0;
-        for (double e : values) {
-            dSum += (e - dMean) * (e - dMean);
-        }
-        return std::sqrt(dSum / static_cast<double>(values.size()));
     }
 
     FakeHost host;
@@ -220,17 +224,28 @@ TEST_F(Calibration360EndToEnd, NoSetWithoutAWholeTurn) {
     }
 }
 
-// A file run from a recording of the program's acquisition: ten list reads per timer tick, back to
-// back, and now and then none for a while, when the adapter serves another reader or the system
-// holds the thread. A period with such a pause holds fewer samples; only the periods of plausible
-// length tell how many samples one period takes.
-class FileRunEndToEnd : public Calibration360EndToEnd {
+// A file run from a recording of the program's acquisition, exported as the program exports it:
+// ten list reads per timer tick, back to back, and now and then none for a while, when the adapter
+// serves another reader or the system holds the thread. A period with such a pause holds fewer
+// samples; only the periods of plausible length tell how many samples one period takes. Every
+// store restarts the IC, whose count then starts anywhere within a period: the file's angles tell
+// where, so the set is the same whatever that phase.
+class FileRunEndToEnd : public Calibration360EndToEnd, public ::testing::WithParamInterface<double> {
 protected:
     static constexpr int kHarmonics = 4;
     static constexpr uint64_t kTickUs = 10000;
     static constexpr int kReadsPerTick = 10;
     static constexpr uint64_t kPauseUs = 100000;
     static constexpr int kTicksBetweenPauses = 190;
+
+    void SetUp() override {
+        Calibration360EndToEnd::SetUp();
+        theApp.BuildValueLists();
+        theApp.m_bMeasuring = 0;
+        ASSERT_TRUE(folder.isValid());
+        host.file = folder.filePath("coefficients.cor");
+        host.answers.assign(4, true); // fewer plausible periods than the minimum: go on
+    }
 
     // The amplitudes (periods) of the position error against the scale's true position at 1 ...
     // kHarmonics per period, over whole turns of back-to-back reads.
@@ -242,9 +257,12 @@ protected:
             positions.push_back(ic->model().positionPeriods());
             errors.push_back(std::remainder(iCount / static_cast<double>(kRate) - positions.back(), 1.0));
         }
+        // Around the first error, so that a count whose phase puts the errors near half a period
+        // does not wrap between them.
+        const double dFirst = errors.front();
         double dMean = 0.0;
         for (double& e : errors) {
-            e = std::remainder(e - errors.front(), 1.0);
+            e = std::remainder(e - dFirst, 1.0);
             dMean += e;
         }
         dMean /= static_cast<double>(errors.size());
@@ -260,12 +278,12 @@ protected:
         return amplitudes;
     }
 
-    // About 20 s of the acquisition's samples in the count-value layout the file run reads (the
-    // count in field 13, the time stamp 0 as the export writes it).
+    // About 20 s of the acquisition's samples through the program's ".csv" export of computed values.
     void RecordLikeTheAcquisition(const QString& strPath) {
-        QFile file(strPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("TimeStamp,...\n");
+        CExportWriter writer(CExportWriter::TYPE_COMPUTED, CExportWriter::FORMAT_CSV,
+                             CExportWriter::ColumnsOf(theApp.m_listWerteXY));
+        std::string text;
+        writer.AppendHeader(text);
         uint64_t tTickUs = platform::Clock::nowUs();
         for (int iTick = 1; iTick <= 2000; ++iTick) {
             for (int i = 0; i < kReadsPerTick; ++i) {
@@ -273,8 +291,7 @@ protected:
                 ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->ReadListRegister(
                                   g_byAcquisitionRegisters.data(), values.data(),
                                   static_cast<unsigned>(values.size()), 0, g_Modell.m_byReadDelay));
-                const int iCount = CCalibrationRun::CountValue(values[1]);
-                file.write("0,0,0,0,0,0,0,0,0,0,0,0,0," + QByteArray::number(iCount) + ",0,0,0,0,0\n");
+                writer.AppendRow(FpgaValuesFromRegisters(values), text);
             }
             tTickUs += kTickUs;
             if (iTick % kTicksBetweenPauses == 0) {
@@ -283,29 +300,72 @@ protected:
             const uint64_t tNowUs = platform::Clock::nowUs();
             platform::Clock::sleepUs(tTickUs > tNowUs ? tTickUs - tNowUs : 0);
         }
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
     }
+
+    CCalibrationInputs Inputs(int iInputSignal) const {
+        CCalibrationInputs inputs;
+        inputs.m_bCheckSC = 1;
+        inputs.m_iCalOrderSC = 3;
+        inputs.m_wIRate = kRate;
+        inputs.m_wZZahl = kPeriodsPerTurn;
+        inputs.m_iInputSignal = iInputSignal;
+        inputs.m_strResultFolder = folder.path();
+        return inputs;
+    }
+
+    // The correction a stored set describes around the circle of the IC's angle, in periods.
+    static std::vector<double> Correction(const CCalibrationSequence& sequence) {
+        static constexpr std::array<std::size_t, 8> kSlots = {0, 1, 2, 3, 4, 5, 7, 8};
+        const std::array<WORD, 8> words = sequence.m_run.CoefficientWords();
+        std::array<double, 10> p{};
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            p[kSlots[k]] = static_cast<int16_t>(words[k]) / 65536.0;
+        }
+        std::vector<double> values;
+        for (int i = 0; i < 360; ++i) {
+            const double rho = 2.0 * std::numbers::pi * i / 360.0;
+            values.push_back(SurfaceModel3(std::sin(rho), std::cos(rho), p.data()));
+        }
+        return values;
+    }
+
+    QTemporaryDir folder;
 };
 
-TEST_F(FileRunEndToEnd, SetFromTheAcquisitionsRecordingTakesEveryHarmonicDown) {
+TEST_P(FileRunEndToEnd, SetFromTheExportTakesEveryHarmonicDownWhateverTheCountsPhase) {
     platform::Clock::sleepMs(3000);
+    // A register run on the same IC gives the set to compare with; its store restarts the IC.
+    CCalibrationSequence registerRun(host, Inputs(CCalibrationSequence::INPUT_COUNT_VALUE));
+    registerRun.OnOK();
+    ASSERT_TRUE(registerRun.Succeeded()) << host.lines.join("|").toStdString();
+
+    const double dPhase = RestartIcAt(GetParam(), kRate, ic->model().params().frequencyHz, host);
+    EXPECT_LT(std::abs(std::remainder(dPhase - GetParam(), 1.0)), 0.01) << dPhase;
     const std::array<double, kHarmonics> before = Harmonics();
-    const QTemporaryDir folder;
     const QString strPath = folder.filePath("recording.csv");
     RecordLikeTheAcquisition(strPath);
 
-    CCalibrationInputs inputs;
-    inputs.m_bCheckSC = 1;
-    inputs.m_iCalOrderSC = 3;
-    inputs.m_wIRate = kRate;
-    inputs.m_wZZahl = kPeriodsPerTurn;
-    inputs.m_iInputSignal = CCalibrationSequence::INPUT_COUNT_VALUE;
-    inputs.m_strResultFolder = folder.path();
-    host.file = folder.filePath("coefficients.cor");
-    host.answers.assign(2, true); // fewer plausible periods than the minimum: go on
-    CCalibrationSequence sequence(host, inputs);
-    sequence.OnExecuteStream(strPath);
-    ASSERT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+    host.lines.clear();
+    CCalibrationSequence fileRun(host, Inputs(CCalibrationSequence::INPUT_COUNT_VALUE));
+    fileRun.OnExecuteStream(strPath);
+    ASSERT_TRUE(fileRun.Succeeded()) << host.lines.join("|").toStdString();
     ASSERT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_SC));
+    EXPECT_FALSE(host.lines.join("|").contains(winport::StringTable::load(611)))
+        << "the export holds the angles";
+    EXPECT_LT(std::abs(std::remainder(fileRun.m_run.m_dCountPhase - dPhase, 1.0)), 0.005)
+        << fileRun.m_run.m_dCountPhase << " " << dPhase;
+
+    // The same set as the register run's, within the noise of two recordings.
+    const std::vector<double> reference = Correction(registerRun);
+    const std::vector<double> fromFile = Correction(fileRun);
+    std::vector<double> difference;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        difference.push_back(fromFile[i] - reference[i]);
+    }
+    EXPECT_LT(Rms(difference), 0.1 * Rms(reference)) << Rms(reference);
 
     // Activate: DISKSC (CFG2 bit 26) off.
     const DWORD dwCfg2 = Read32(REG_CFG2);
@@ -320,6 +380,16 @@ TEST_F(FileRunEndToEnd, SetFromTheAcquisitionsRecordingTakesEveryHarmonicDown) {
     }
     EXPECT_LT(after[0] * 5.0, before[0]) << before[0] << " -> " << after[0];
     EXPECT_LT(after[1] * 5.0, before[1]) << before[1] << " -> " << after[1];
+    std::string strHarmonics;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        strHarmonics += "h" + std::to_string(k + 1) + " " + std::to_string(before[k]) + " -> " +
+                        std::to_string(after[k]) + ", ";
+    }
+    RecordProperty("Harmonics", strHarmonics);
 }
+
+// The count starting at the angle's zero, a quarter and half a period on, and just short of a
+// whole period.
+INSTANTIATE_TEST_SUITE_P(CountPhases, FileRunEndToEnd, ::testing::Values(0.0, 0.25, 0.5, 0.97));
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "CCalibrationSequence.h"
 #include "CCoefficientGroup.h"
 #include "CEepromWriteSession.h"
+#include "CExportWriter.h"
 #include "CNerixApp.h"
 #include "CNerixModell.h"
 #include "FakeHost.h"
+#include "IcRestart.h"
+#include "NerixFpgaValues.h"
 #include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
 
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -40,6 +44,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 struct SErrorSpectrum {
     std::array<double, kHarmonics + 1> adHarmonic{}; // index k: k per period (0 unused)
     double dOncePerTurn = 0.0;
+    double dPeriodPeakToPeak = 0.0; // of the error's mean over the turns at each point of a period
 };
 
 class CalibrationRealTime : public ::testing::Test {
@@ -96,9 +101,12 @@ protected:
         while (n < positions.size() && positions[n] - positions.front() < dTurns * kPeriodsPerTurn) {
             ++n;
         }
+        // Around the first error, so that a count whose phase puts the errors near half a period
+        // does not wrap between them.
+        const double dFirst = errors.front();
         double dMean = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            errors[i] = std::remainder(errors[i] - errors.front(), 1.0);
+            errors[i] = std::remainder(errors[i] - dFirst, 1.0);
             dMean += errors[i];
         }
         dMean /= static_cast<double>(n);
@@ -114,7 +122,35 @@ protected:
             spectrum.adHarmonic[static_cast<std::size_t>(k)] = amplitude(k);
         }
         spectrum.dOncePerTurn = amplitude(1.0 / kPeriodsPerTurn);
+        constexpr std::size_t kBins = 64;
+        std::array<double, kBins> sums{};
+        std::array<int, kBins> counts{};
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto bin =
+                static_cast<std::size_t>((positions[i] - std::floor(positions[i])) * kBins) % kBins;
+            sums[bin] += errors[i];
+            ++counts[bin];
+        }
+        double dMin = 0.0;
+        double dMax = 0.0;
+        for (std::size_t b = 0; b < kBins; ++b) {
+            const double dBinMean = counts[b] > 0 ? sums[b] / counts[b] : 0.0;
+            dMin = b == 0 ? dBinMean : std::min(dMin, dBinMean);
+            dMax = b == 0 ? dBinMean : std::max(dMax, dBinMean);
+        }
+        spectrum.dPeriodPeakToPeak = dMax - dMin;
         return spectrum;
+    }
+
+    // Both corrections as the EEPROM page's activation buttons leave them; the page restarts the IC.
+    void SwitchCorrections(bool bOn) {
+        DWORD dwCfg2 = ReadCfg2();
+        for (const int nGroup : {CCoefficientGroup::GROUP_SC, CCoefficientGroup::GROUP_360}) {
+            const int iBit = CCoefficientGroup::Info(nGroup).iSwitchBit;
+            dwCfg2 = bOn ? dwCfg2 & ~(DWORD{1} << iBit) : dwCfg2 | (DWORD{1} << iBit);
+        }
+        CEepromWriteSession session(0);
+        ASSERT_EQ(0u, CCoefficientGroup::ApplyCfg2(session, dwCfg2));
     }
 
     static std::string Text(const SErrorSpectrum& s) {
@@ -123,7 +159,8 @@ protected:
             str += "h" + std::to_string(k) + " " + std::to_string(s.adHarmonic[static_cast<std::size_t>(k)]) +
                    ", ";
         }
-        return str + "turn " + std::to_string(s.dOncePerTurn);
+        return str + "turn " + std::to_string(s.dOncePerTurn) + ", period p-p " +
+               std::to_string(s.dPeriodPeakToPeak);
     }
 
     std::shared_ptr<sim::World> world = std::make_shared<sim::World>();
@@ -150,14 +187,7 @@ TEST_F(CalibrationRealTime, BothSetsSwitchedOnTakeEveryHarmonicAndTheTurnErrorDo
     ASSERT_EQ(EEP_VALID_MARKER, ic->eeprom().word(EEP_WORD_VALID_360));
 
     // Both corrections on, as the EEPROM page's activation buttons do it.
-    DWORD dwCfg2 = ReadCfg2();
-    for (const int nGroup : {CCoefficientGroup::GROUP_SC, CCoefficientGroup::GROUP_360}) {
-        dwCfg2 = CCoefficientGroup::Toggle(dwCfg2, CCoefficientGroup::Info(nGroup).iSwitchBit, true).dwCfg2;
-    }
-    {
-        CEepromWriteSession session(0);
-        ASSERT_EQ(0u, CCoefficientGroup::ApplyCfg2(session, dwCfg2));
-    }
+    SwitchCorrections(true);
     ASSERT_EQ(0u, ReadCfg2() & CCalibrationSequence::kCorrectionSwitches) << "both corrections on";
     platform::Clock::sleepMs(300);
     const SErrorSpectrum after = Measure();
@@ -176,6 +206,104 @@ TEST_F(CalibrationRealTime, BothSetsSwitchedOnTakeEveryHarmonicAndTheTurnErrorDo
     EXPECT_LT(after.dOncePerTurn * 10.0, before.dOncePerTurn) << Text(before) << " -> " << Text(after);
     RecordProperty("Before", Text(before));
     RecordProperty("After", Text(after));
+}
+
+// A file run from the program's ".csv" export of a recording made after a store has restarted the
+// IC part-way into a period, with the pauses a busy machine puts into the acquisition's reads: its
+// SC set does what a register run's does.
+class CalibrationRealTimeFileRun : public CalibrationRealTime {
+protected:
+    static constexpr double kCountPhase = 0.4;
+    static constexpr uint64_t kTickUs = 10000;
+    static constexpr int kReadsPerTick = 10;
+    static constexpr uint64_t kRecordingUs = 20'000'000;
+    static constexpr uint64_t kPauseUs = 100000;
+    // 4.6 signal periods: the pauses fall all over the period, as a busy machine's do.
+    static constexpr uint64_t kPauseEveryUs = 2'300'000;
+
+    CCalibrationInputs Inputs(int iInputSignal) const {
+        CCalibrationInputs inputs;
+        inputs.m_bCheckSC = 1;
+        inputs.m_iCalOrderSC = 3;
+        inputs.m_wIRate = kRate;
+        inputs.m_wZZahl = kPeriodsPerTurn;
+        inputs.m_iInputSignal = iInputSignal;
+        inputs.m_strResultFolder = folder.path();
+        return inputs;
+    }
+
+    // 20 s of the acquisition's list reads at its tick (a tick that overruns is followed by the next
+    // at once), now and then none for a while, through the program's ".csv" export.
+    void RecordAndExport(const QString& strPath) {
+        theApp.BuildValueLists();
+        CExportWriter writer(CExportWriter::TYPE_COMPUTED, CExportWriter::FORMAT_CSV,
+                             CExportWriter::ColumnsOf(theApp.m_listWerteXY));
+        std::string text;
+        writer.AppendHeader(text);
+        const uint64_t tStartUs = platform::Clock::nowUs();
+        uint64_t tTickUs = tStartUs;
+        uint64_t tPauseUs = tStartUs;
+        while (platform::Clock::nowUs() - tStartUs < kRecordingUs) {
+            for (int i = 0; i < kReadsPerTick; ++i) {
+                std::array<DWORD, g_byAcquisitionRegisters.size()> values{};
+                ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->ReadListRegister(
+                                  g_byAcquisitionRegisters.data(), values.data(),
+                                  static_cast<unsigned>(values.size()), 0, g_Modell.m_byReadDelay));
+                writer.AppendRow(FpgaValuesFromRegisters(values), text);
+            }
+            tTickUs += kTickUs;
+            const uint64_t tNowUs = platform::Clock::nowUs();
+            if (tNowUs - tPauseUs >= kPauseEveryUs) {
+                tPauseUs = tNowUs;
+                tTickUs = tNowUs + kPauseUs;
+            }
+            platform::Clock::sleepUs(tTickUs > tNowUs ? tTickUs - tNowUs : 0);
+        }
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+};
+
+TEST_F(CalibrationRealTimeFileRun, SetFromTheExportAfterARestartDoesWhatARegisterRunsDoes) {
+    CCalibrationSequence registerRun(host, Inputs(CCalibrationSequence::INPUT_COUNT_VALUE));
+    registerRun.OnOK();
+    ASSERT_TRUE(registerRun.Succeeded()) << host.lines.join("|").toStdString();
+    SwitchCorrections(true);
+    platform::Clock::sleepMs(300);
+    const SErrorSpectrum withRegisterSet = Measure();
+    SwitchCorrections(false);
+
+    const double dPhase = RestartIcAt(kCountPhase, kRate, ic->model().params().frequencyHz, host);
+    EXPECT_LT(std::abs(std::remainder(dPhase - kCountPhase, 1.0)), 0.05) << dPhase;
+    const SErrorSpectrum before = Measure();
+    const QString strPath = folder.filePath("recording.csv");
+    RecordAndExport(strPath);
+    host.lines.clear();
+    CCalibrationSequence fileRun(host, Inputs(CCalibrationSequence::INPUT_COUNT_VALUE));
+    fileRun.OnExecuteStream(strPath);
+    ASSERT_TRUE(fileRun.Succeeded()) << host.lines.join("|").toStdString();
+    EXPECT_LT(std::abs(std::remainder(fileRun.m_run.m_dCountPhase - dPhase, 1.0)), 0.01)
+        << fileRun.m_run.m_dCountPhase << " " << dPhase;
+    SwitchCorrections(true);
+    platform::Clock::sleepMs(300);
+    const SErrorSpectrum after = Measure();
+
+    for (int k = 1; k <= 3; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        EXPECT_LT(after.adHarmonic[i], before.adHarmonic[i])
+            << "h" << k << ": " << Text(before) << " -> " << Text(after);
+    }
+    EXPECT_LT(after.dPeriodPeakToPeak * 5.0, before.dPeriodPeakToPeak)
+        << Text(before) << " -> " << Text(after);
+    // Within the noise of the register run's set: the error left over a period is no more than
+    // the register run leaves and a few ten-thousandths of a period.
+    EXPECT_LT(after.dPeriodPeakToPeak, withRegisterSet.dPeriodPeakToPeak + 5e-4)
+        << Text(withRegisterSet) << " / " << Text(after);
+    RecordProperty("Before", Text(before));
+    RecordProperty("RegisterRun", Text(withRegisterSet));
+    RecordProperty("FileRun", Text(after));
+    RecordProperty("Rows", fileRun.m_nSampleCount);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The runs from start to end against the simulated IC in virtual time: the states each sequence
 // goes through, what reaches the EEPROM, and what a cancelled or broken run leaves behind.
+#include "../reliability/FileFaults.h"
 #include "CCalibrationFile.h"
 #include "CalibrationRunFixture.h"
 #include "FakeHost.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -94,7 +96,9 @@ protected:
         return positions;
     }
 
-    QString WriteCountValueFile() {
+    // A count-value file made elsewhere: its PHI1 column (strAngle on every line) holds no angle
+    // that follows the count.
+    QString WriteCountValueFile(const char* strAngle = "4294966126") {
         const QString strPath = folder.filePath("counts.csv");
         QFile file(strPath);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -109,7 +113,8 @@ protected:
             }
             // As the program's export writes them: PHI1, BQ and PHI2 unsigned (a small negative
             // phase near 2^32), a separator after the last field.
-            out << "4294966126;3000000000;" << iCount << ";" << iCount << ";4294967295;0;17;4294960000;-3;\n";
+            out << strAngle << ";3000000000;" << iCount << ";" << iCount
+                << ";4294967295;0;17;4294960000;-3;\n";
         }
         return strPath;
     }
@@ -187,20 +192,31 @@ TEST_F(CalibrationSequence, RegisterRunLeavesAStopMadeMeanwhile) {
     }
 }
 
+// A count-value file without the IC's angles (all 0, or another program's column) runs as one
+// whose count starts at the angle's zero, and its log says so.
 TEST_F(CalibrationSequence, FileRunInEachLayoutStoresTheSet) {
-    for (const int iLayout : {CCalibrationSequence::INPUT_COUNT_VALUE, CCalibrationSequence::INPUT_ABZ}) {
-        SCOPED_TRACE(iLayout);
+    struct Case {
+        int iLayout;
+        const char* strAngle;
+    };
+    for (const Case& c : {Case{CCalibrationSequence::INPUT_COUNT_VALUE, "0"},
+                          Case{CCalibrationSequence::INPUT_COUNT_VALUE, "4294966126"},
+                          Case{CCalibrationSequence::INPUT_ABZ, ""}}) {
+        const int iLayout = c.iLayout;
+        SCOPED_TRACE(std::to_string(iLayout) + " " + c.strAngle);
         ic->eeprom().setWord(EEP_WORD_VALID_SC, 0xFFFF);
         host.lines.clear();
         host.progress.clear();
         const QString strPath =
-            iLayout == CCalibrationSequence::INPUT_ABZ ? WriteAbzFile() : WriteCountValueFile();
+            iLayout == CCalibrationSequence::INPUT_ABZ ? WriteAbzFile() : WriteCountValueFile(c.strAngle);
         CCalibrationSequence sequence(host, Inputs(1, 1, iLayout));
         sequence.OnExecuteStream(strPath);
         EXPECT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
         EXPECT_EQ(kScStates, sequence.StateTrace());
         EXPECT_TRUE(LogHas(501));
         EXPECT_FALSE(LogHas(510));
+        EXPECT_EQ(iLayout == CCalibrationSequence::INPUT_COUNT_VALUE, LogHas(611));
+        EXPECT_EQ(0.0, sequence.m_run.m_dCountPhase);
         EXPECT_EQ(100, host.progress.back());
         EXPECT_GT(sequence.m_nSampleCount, 7000);
         ExpectStored(sequence);
@@ -324,6 +340,27 @@ TEST_F(CalibrationSequence, CancelAfterTheStoreLogsWhatWasStoredAndWritesNoFile)
         EXPECT_FALSE(LogHas(631));
         EXPECT_FALSE(QFile::exists(host.file));
     }
+}
+
+// The set is in the IC before its file is written: a file that cannot be written leaves the run
+// to list what it stored and end as it does otherwise, with a line that the file is missing.
+TEST_F(CalibrationSequence, ACoefficientFileThatCannotBeWrittenIsReportedAfterTheStore) {
+    std::optional<FileSizeLimit> fullDisk;
+    host.onChoose = [&] { fullDisk.emplace(8); };
+    CCalibrationSequence sequence(host, Inputs(0, 1, CCalibrationSequence::INPUT_COUNT_VALUE));
+    sequence.OnExecuteStream(WriteCountValueFile());
+    fullDisk.reset();
+    EXPECT_TRUE(sequence.Succeeded()) << host.lines.join("|").toStdString();
+    EXPECT_TRUE(StoredScSet());
+    EXPECT_FALSE(QFile::exists(host.file));
+    EXPECT_FALSE(LogHas(631));
+    const qsizetype iNotWritten = LineOf(605);
+    ASSERT_GE(iNotWritten, 0) << host.lines.join("|").toStdString();
+    EXPECT_TRUE(host.lines[iNotWritten].endsWith(QDir::toNativeSeparators(host.file)));
+    EXPECT_EQ(0, host.colours[static_cast<std::size_t>(iNotWritten)]);
+    EXPECT_LT(LineOf(630), iNotWritten);
+    EXPECT_LT(iNotWritten, LineOf(506)) << "the coefficients stored are listed";
+    EXPECT_EQ(1, host.colours.back()) << "the success line";
 }
 
 // A run made while the IC corrects records what the scale gives without corrections: its set is

@@ -86,12 +86,16 @@ TEST_F(CoefficientStorage, ExportCancelledOrUnwritable) {
     run.ExportCoefficientFile();
     EXPECT_EQ(CAL_STATE_RESULTS, run.m_iCalState) << "cancel goes on";
 
+    // The set is stored before the file is written: the run goes on to list it, and the log says
+    // the file is missing.
     run.m_iCalState = CAL_STATE_EXPORT;
     host.file = dir.filePath("missing/sc.cor");
     run.ExportCoefficientFile();
-    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
-    EXPECT_TRUE(run.m_strCalError.startsWith("The coefficient file could not be written: "));
-    EXPECT_TRUE(run.m_strCalError.endsWith("sc.cor"));
+    EXPECT_EQ(CAL_STATE_RESULTS, run.m_iCalState);
+    ASSERT_EQ(1, host.lines.size());
+    EXPECT_TRUE(host.lines[0].contains("The coefficient file could not be written: "));
+    EXPECT_TRUE(host.lines[0].endsWith("sc.cor"));
+    EXPECT_EQ(0, host.colours.back()) << "in the colour of an error";
 }
 
 TEST_F(CoefficientStorage, ResultFilesAreLoggedAsDataAndCoefficientsListed) {

@@ -1,8 +1,9 @@
-// The display page driven as a user would: the settings take effect as typed, the views hear of
-// them once per finished entry, the remembered answers are forgotten, and the German edition.
+// The display page driven as a user would: the settings take effect as typed and the views hear of
+// them at once, the remembered answers are forgotten, and the German edition.
 #include "../controls/GuiTestMain.h"
 #include "../core/UserLocaleChild.h"
 #include "CConfigPageDisplayDlg.h"
+#include "CDialogEx.h"
 #include "CEditReplace.h"
 #include "ConfigSimFixture.h"
 #include "HintRecorder.h"
@@ -32,9 +33,17 @@ protected:
         m_doc.AddDialog(&m_hidden);
     }
 
+    // A dialog view of the document that records the hints it hears, as the configuration window.
+    struct RecordingDialog : CDialogEx {
+        void OnUpdate(CView*, winport::LPARAM lHint, CObject*) override {
+            hints.push_back(static_cast<int>(lHint));
+        }
+        std::vector<int> hints;
+    };
+
     // The page in a dialog, as the configuration window holds it.
     struct Window {
-        QDialog dialog;
+        RecordingDialog dialog;
         CConfigPageDisplayDlg* pPage = new CConfigPageDisplayDlg(&dialog);
         Window() {
             auto* pLayout = new QVBoxLayout(&dialog);
@@ -69,21 +78,23 @@ TEST_F(DisplayPageTest, GermanNotationAndBothDecimalMarks) {
     EXPECT_EQ(pScale->text(), "3,500000");
 }
 
-// Keystrokes change the setting at once but tell no view (each hint makes the configuration
-// window's pages refresh, the sensor page reading the IC); a finished entry tells the visible ones.
-TEST_F(DisplayPageTest, ViewsHearOfAFinishedEntryOnly) {
+// Each keystroke that gives a field a new value takes effect at once: the visible views hear of it
+// before the focus leaves the field. The window that holds the page is not told: it would refresh
+// every page, the sensor page reading the IC at each keystroke.
+TEST_F(DisplayPageTest, EveryKeystrokeTakesEffectAtOnce) {
     Window w;
+    m_doc.AddDialog(&w.dialog);
     w.pPage->UpdateFromDocument(&m_doc);
     CEditReplace* pScale = w.pPage->ScaleEdit();
     pScale->setFocus();
     QTest::keyClick(pScale, Qt::Key_Home);
     QTest::keyClick(pScale, Qt::Key_3);
     EXPECT_DOUBLE_EQ(theApp.m_dDisplayScale, 3.0);
-    EXPECT_TRUE(m_shown.hints.empty());
-    QTest::keyClick(pScale, Qt::Key_Return);
     EXPECT_EQ(m_shown.hints, std::vector<int>{HINT_DOCUMENT_CHANGED});
-    EXPECT_TRUE(m_hidden.hints.empty());
-    EXPECT_TRUE(w.dialog.isVisible()); // Enter finishes the entry; it does not close the window
+    EXPECT_TRUE(pScale->hasFocus());
+    QTest::keyClick(pScale, Qt::Key_Return);
+    EXPECT_EQ(m_shown.hints.size(), 1u) << "Enter changes nothing more";
+    EXPECT_TRUE(w.dialog.isVisible()); // nor does it close the window
 
     CEditReplace* pUnit = w.pPage->UnitEdit();
     pUnit->setFocus();
@@ -91,23 +102,26 @@ TEST_F(DisplayPageTest, ViewsHearOfAFinishedEntryOnly) {
     QTest::keyClick(pUnit, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(pUnit, Qt::Key_Delete);
     EXPECT_EQ(theApp.m_strDisplayUnit, "");
-    QTest::keyClicks(pUnit, QStringLiteral("mm"));
+    EXPECT_EQ(m_shown.hints.size(), 2u);
+    QTest::keyClick(pUnit, Qt::Key_M);
+    EXPECT_EQ(theApp.m_strDisplayUnit, "m");
+    EXPECT_EQ(m_shown.hints.size(), 3u);
+    QTest::keyClick(pUnit, Qt::Key_M);
     EXPECT_EQ(theApp.m_strDisplayUnit, "mm");
-    EXPECT_EQ(m_shown.hints.size(), 1u);
-    w.pPage->ResolutionCombo()->setFocus(); // leaving the field finishes the entry
-    EXPECT_EQ(m_shown.hints.size(), 2u);
-    pUnit->setFocus();
-    w.pPage->ResolutionCombo()->setFocus(); // nothing changed: nothing to tell
-    EXPECT_EQ(m_shown.hints.size(), 2u);
+    EXPECT_EQ(m_shown.hints.size(), 4u);
+    w.pPage->ResolutionCombo()->setFocus();
+    EXPECT_EQ(m_shown.hints.size(), 4u) << "leaving the field has nothing more to tell";
 
     QComboBox* pResolution = w.pPage->ResolutionCombo();
     QTest::keyClick(pResolution, Qt::Key_Down);
     QTest::keyClick(pResolution, Qt::Key_Down);
     QTest::keyClick(pResolution, Qt::Key_Down);
     EXPECT_EQ(theApp.m_iDisplayResolution, 3);
-    EXPECT_EQ(m_shown.hints.size(), 5u);
+    EXPECT_EQ(m_shown.hints.size(), 7u);
     QTest::keyClick(pResolution, Qt::Key_Escape);
     EXPECT_TRUE(w.dialog.isVisible());
+    EXPECT_TRUE(m_hidden.hints.empty());
+    EXPECT_TRUE(w.dialog.hints.empty());
 }
 
 // On the way from 9,5 to another number the text passes "9," and "": neither is a value, and the

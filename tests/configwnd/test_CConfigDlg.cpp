@@ -1,27 +1,35 @@
 // The configuration window: tab sets per mode found by identifier, every page built on first show, the
 // hand-over of the document, and the read offer per connection.
 #include "../controls/GuiTestMain.h"
+#include "../controls/HeldKey.h"
 #include "CConfigDlg.h"
+#include "CConfigPageExpertDlg.h"
 #include "CDNAAMessageBox.h"
 #include "CEepromWriteSession.h"
 #include "ConfigSimFixture.h"
 #include "IConfigPage.h"
 #include "NerixHints.h"
 
+#include "winport/QtPrompter.h"
 #include "winport/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +81,48 @@ protected:
 
 using Ids = std::vector<int>;
 
+// Answers every message box the user would see, from inside its own loop, with Enter held down
+// from before it opened and then Enter pressed anew. Notes each box's text and whether it was
+// still open for the new press.
+class HeldEnterAnswerer : public QObject {
+public:
+    struct Box {
+        QString text;
+        bool bWaited = false;
+    };
+
+    HeldEnterAnswerer() { qApp->installEventFilter(this); }
+    ~HeldEnterAnswerer() override { qApp->removeEventFilter(this); }
+    HeldEnterAnswerer(const HeldEnterAnswerer&) = delete;
+    HeldEnterAnswerer& operator=(const HeldEnterAnswerer&) = delete;
+
+    const std::vector<Box>& boxes() const { return m_boxes; }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        auto* pBox = qobject_cast<QMessageBox*>(pWatched);
+        if (pBox != nullptr && pEvent->type() == QEvent::Show) {
+            QMetaObject::invokeMethod(
+                this, [this, pGuarded = QPointer<QMessageBox>(pBox)] { Answer(pGuarded); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Answer(const QPointer<QMessageBox>& pBox) {
+        m_boxes.push_back({pBox->text(), false});
+        QWindow* pWindow = pBox->windowHandle();
+        HoldKey(pWindow, Qt::Key_Return, QStringLiteral("\r"));
+        m_boxes.back().bWaited = pBox != nullptr && pBox->isVisible();
+        if (m_boxes.back().bWaited) {
+            QTest::keyClick(pWindow, Qt::Key_Return);
+        }
+    }
+
+    std::vector<Box> m_boxes;
+};
+
 TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndHandsEachPageTheDocumentOnItsFirstSelection) {
     StubAllPages();
     EXPECT_TRUE(m_dlg.TabIds().empty()) << "nothing is built before the window is shown";
@@ -97,7 +147,7 @@ TEST_F(ConfigDlgTest, BuildsItsTabsOnFirstShowAndHandsEachPageTheDocumentOnItsFi
 }
 
 // Enter and Escape end an entry in a page's edit and leave the window open; on the window's own
-// controls they hide it, as its OK and Cancel would.
+// controls they hide it, as its OK and Cancel would, and it keeps its window.
 TEST_F(ConfigDlgTest, EnterAndEscapeHideTheWindowOnlyOutsideThePages) {
     QLineEdit* pEdit = nullptr;
     m_dlg.SetPageFactory(CConfigDlg::PAGE_SENSOR, [&pEdit](QWidget* pParent) {
@@ -112,12 +162,56 @@ TEST_F(ConfigDlgTest, EnterAndEscapeHideTheWindowOnlyOutsideThePages) {
         QTest::keyClick(pEdit, key);
         EXPECT_TRUE(m_dlg.isVisible()) << key;
     }
+    const WId window = m_dlg.winId();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         m_dlg.show();
         m_dlg.TabControl()->tabBar()->setFocus();
         QTest::keyClick(m_dlg.TabControl()->tabBar(), key);
         EXPECT_FALSE(m_dlg.isVisible()) << key;
+        EXPECT_NE(m_dlg.windowHandle()->handle(), nullptr) << key << ": its window was destroyed";
     }
+    m_dlg.show();
+    EXPECT_EQ(m_dlg.winId(), window);
+}
+
+// The program's own message boxes: after Escape and Enter in the window and with Enter held down
+// from before each box, the read offer and every box of the expert page wait for a new press, and the
+// question before Invalidate takes Enter as its default No.
+TEST_F(ConfigDlgTest, AHeldEnterAnswersNoBoxAndInvalidateAsks) {
+    Connect();
+    m_doc.SetDefaults();
+    SetModes(true, false);
+    struct Installed {
+        Installed() { winport::Prompter::install(&prompter); }
+        ~Installed() { winport::Prompter::install(nullptr); }
+        winport::QtPrompter prompter;
+    } const installed;
+    m_dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    ASSERT_TRUE(m_dlg.SelectTab(CConfigDlg::PAGE_EXPERT));
+    auto* pPage = qobject_cast<CConfigPageExpertDlg*>(m_dlg.Page(CConfigDlg::PAGE_EXPERT));
+    ASSERT_NE(pPage, nullptr);
+    QWindow* pWindow = m_dlg.windowHandle();
+
+    HeldEnterAnswerer answerer;
+    Hint(HINT_DEVICE_STATUS);
+    QCoreApplication::sendPostedEvents();
+    std::vector<QString> expected = {winport::StringTable::load(381)};
+    for (const auto& [nButton, nText] : {std::pair{1914, 242u}, {1915, 241u}, {1916, 243u}, {1853, 451u}}) {
+        QTest::mouseClick(pPage->Button(nButton), Qt::LeftButton);
+        expected.push_back(winport::StringTable::load(nText));
+        QTest::keyClick(pWindow, Qt::Key_Escape);
+        QTest::keyClick(pWindow, Qt::Key_Return);
+        HoldKey(pWindow, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_TRUE(m_dlg.isVisible()) << nButton;
+    }
+
+    ASSERT_EQ(answerer.boxes().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(answerer.boxes()[i].text, expected[i]);
+        EXPECT_TRUE(answerer.boxes()[i].bWaited) << expected[i].toStdString();
+    }
+    EXPECT_EQ(EepromWord(EEP_WORD_VALID_ALL), EEP_VALID_MARKER) << "Enter answered the question Yes";
 }
 
 TEST_F(ConfigDlgTest, TabSetsPerModeAndTheReselectRule) {

@@ -378,6 +378,57 @@ TEST_F(DumpCtrl, RendersAddressesInGreenAndTheCaretInCyan) {
     EXPECT_EQ(Count(m_dump.grab().toImage(), rcCaret, Cyan), 0);
 }
 
+// The editor as drawn: black on yellow while its value fits, white on red when not, also under a
+// window with a style sheet of its own (the configuration window's tab row has one), where a
+// palette alone never reaches the screen.
+TEST(CPPDumpEditor, BlackOnYellowWhileValidWhiteOnRedWhenNot) {
+    struct Look {
+        const char* pszTyped;
+        QColor crBk;
+        bool (*bInk)(const QColor&); // a pixel of the text's colour, not of the box's
+    };
+    const Look looks[] = {
+        {"", QColor(0xFF, 0xFF, 0), [](const QColor& c) { return c.red() < 0x60 && c.green() < 0x60; }},
+        {"300", QColor(0xFF, 0, 0), [](const QColor& c) { return c.green() > 0xA0 && c.blue() > 0xA0; }},
+    };
+    for (const char* pszSheet : {"", "QTabBar::tab { padding: 2px 6px; }"}) {
+        QWidget window;
+        window.setStyleSheet(QString::fromLatin1(pszSheet));
+        std::array<std::uint8_t, 64> abData{};
+        abData[0] = 128;
+        auto* pDump = new CPPDumpCtrl(&window);
+        pDump->SetDisplayStyle(DUMP_COL_ADDR | DUMP_COL_DEC, true);
+        pDump->SetDataPointer(abData);
+        pDump->resize(300, 120);
+        window.resize(300, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        pDump->setFocus();
+        for (const Look& look : looks) {
+            QTest::keyClick(pDump, Qt::Key_Return);
+            CPPNumEdit* pEdit = pDump->Editor();
+            ASSERT_NE(pEdit, nullptr);
+            QTest::keyClicks(pEdit, QString::fromLatin1(look.pszTyped));
+            pEdit->deselect();
+            const QImage image = pEdit->grab().toImage();
+            int nBk = 0;
+            int nInk = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    nBk += c == look.crBk ? 1 : 0;
+                    nInk += look.bInk(c) ? 1 : 0;
+                }
+            }
+            const std::string strCase =
+                std::string("sheet \"") + pszSheet + "\", typed \"" + look.pszTyped + '"';
+            EXPECT_GT(nBk, image.width() * image.height() / 2) << strCase;
+            EXPECT_GT(nInk, 0) << strCase << ": no text in its colour";
+            QTest::keyClick(pEdit, Qt::Key_Escape);
+        }
+    }
+}
+
 #ifdef NERIX_DE_QM_DIR
 TEST(CPPDumpCtrlGerman, CaptionsAreGerman) {
     winport::TranslationSet translations;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +87,38 @@ TEST(DialogView, ClosedByTheWindowSystemReopensInItsOwnWindowAtItsPlace) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.winId(), window);
     EXPECT_EQ(dialog.geometry(), placed);
+}
+
+// Escape, Enter on the default button and the dialog's own ending hide it the same way: its window
+// stays for the next showing.
+TEST(DialogView, EndedByItsKeysOrItsButtonsItKeepsItsWindow) {
+    struct Ending {
+        const char* pszName;
+        std::function<void(CDialogEx&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"Escape", [](CDialogEx& dlg) { QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape); }},
+        {"Return", [](CDialogEx& dlg) { QTest::keyClick(dlg.windowHandle(), Qt::Key_Return); }},
+        {"accept", [](CDialogEx& dlg) { dlg.accept(); }},
+    };
+    for (const Ending& ending : endings) {
+        RecordingDialog dialog;
+        auto* pClose = AddButton(&dialog, 2, QRect(10, 10, 80, 24));
+        pClose->setDefault(true);
+        QObject::connect(pClose, &QPushButton::clicked, &dialog, &QDialog::reject);
+        int nRejected = 0;
+        QObject::connect(&dialog, &QDialog::rejected, [&nRejected] { ++nRejected; });
+        dialog.ShowWindow(winport::SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const WId window = dialog.winId();
+        ending.end(dialog);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible()) << ending.pszName;
+        EXPECT_EQ(nRejected, ending.pszName == std::string("accept") ? 0 : 1) << ending.pszName;
+        ASSERT_NE(dialog.windowHandle()->handle(), nullptr) << ending.pszName << ": the window was destroyed";
+        dialog.ShowWindow(winport::SW_SHOW);
+        EXPECT_EQ(dialog.winId(), window) << ending.pszName;
+    }
 }
 
 TEST(DialogView, DestroyedDialogLeavesTheList) {

@@ -2,6 +2,7 @@
 // and hex edits edit it, the lamps follow, and the buttons work on the simulated IC.
 #include "../config/ConfigSimFixture.h"
 #include "../controls/GuiTestMain.h"
+#include "CBitCaption.h"
 #include "CConfigPageExpertDlg.h"
 #include "CDisp_H_Bits.h"
 #include "CDisp_L_Bits.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -264,6 +266,101 @@ TEST_F(ExpertPageTest, AFailedInvalidateIsReported) {
     EXPECT_EQ(prompter.questions()[1].text, winport::StringTable::load(236));
     EXPECT_EQ(prompter.questions()[1].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
     EXPECT_EQ(m_page.ValidityLabel()->text(), winport::StringTable::load(405));
+}
+
+// A caption stands in the middle of its field's lamps, also where the field has an even number of
+// bits and its middle falls between two columns.
+TEST_F(ExpertPageTest, CaptionsStandInTheMiddleOfTheirFields) {
+    const struct {
+        Map::ERegister eRegister;
+        int iLowBit;
+        int iHighBit;
+    } rows[] = {
+        {Map::CFG1, 14, 15},    {Map::CFG2, 1, 2},      {Map::CFG2, 3, 4},     {Map::CFG2, 16, 21},
+        {Map::CFG2, 29, 30},    {Map::CFG3, 0, 1},      {Map::CFG3, 6, 7},     {Map::CFG3, 10, 11},
+        {Map::CFG3, 16, 23},    {Map::CFG3, 24, 25},    {Map::CFG4, 0, 15},    {Map::CFGSSI, 14, 15},
+        {Map::CFGSSI, 16, 27},  {Map::PRE_ST, 0, 15},   {Map::PRE_ST, 16, 31}, {Map::PRE_MT, 0, 15},
+        {Map::CFGIUW, 8, 9},    {Map::CFGLDR, 0, 7},    {Map::CFGLDR, 8, 11},  {Map::CFGLDR, 12, 15},
+        {Map::CFGLDR, 16, 19},  {Map::CFGLDR, 20, 23},  {Map::CFGLDR2, 0, 7},  {Map::CFGLDR2, 8, 15},
+        {Map::CFGLDR2, 16, 23}, {Map::CFGLDR2, 24, 31},
+    };
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.eRegister << " bits " << row.iLowBit << "-" << row.iHighBit);
+        QTest::mouseClick(m_page.Radio(row.eRegister), Qt::LeftButton);
+        const bool bHigh = row.iLowBit >= 16;
+        const CDispBitsBase* pView =
+            bHigh ? static_cast<const CDispBitsBase*>(m_page.HighBits()) : m_page.LowBits();
+        const int iLow = row.iLowBit - (bHigh ? 16 : 0);
+        const int iHigh = row.iHighBit - (bHigh ? 16 : 0);
+        const auto middle = [](const QRect& rc) { return (rc.left() + rc.right() + 1) / 2.0; };
+        const double dField =
+            (middle(pView->Lamp(iLow)->geometry()) + middle(pView->Lamp(iHigh)->geometry())) / 2;
+        int nCaptions = 0;
+        for (int k = iLow; k <= iHigh; ++k) {
+            if (!pView->Caption(k).trimmed().isEmpty()) {
+                ++nCaptions;
+                EXPECT_NEAR(middle(pView->CaptionLabel(k)->geometry()), dField, 1.5)
+                    << pView->Caption(k).toStdString();
+            }
+        }
+        EXPECT_EQ(nCaptions, 1);
+    }
+}
+
+// Each lamp shows the whole oblong picture of its set, beside its neighbours.
+TEST_F(ExpertPageTest, LampsShowTheirWholePicture) {
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    for (const CDispBitsBase* pView : {static_cast<const CDispBitsBase*>(m_page.HighBits()),
+                                       static_cast<const CDispBitsBase*>(m_page.LowBits())}) {
+        for (int k = 0; k < 16; ++k) {
+            const CStatusLED* pLamp = pView->Lamp(k);
+            const QImage* pPicture = pLamp->PictureFor(pLamp->GetState()).m_pBitmap.get();
+            ASSERT_NE(pPicture, nullptr);
+            EXPECT_EQ(pPicture->size(), QSize(39, 14));
+            EXPECT_TRUE(pLamp->rect().contains(QRect(QPoint(0, 0), pPicture->size()))) << k;
+            if (k > 0) {
+                EXPECT_FALSE(pLamp->geometry().intersects(pView->Lamp(k - 1)->geometry())) << k;
+            }
+        }
+    }
+}
+
+// CFGLDR2's sign and factor share the group "GAIN"; the titles keep their blanks.
+TEST_F(ExpertPageTest, GroupsAndTheirTitles) {
+    const QWidget* pLdr2High = m_page.GroupOf(Map::CFGLDR2, Map::ESlot::High);
+    QGroupBox* pGain = nullptr;
+    for (QGroupBox* pGroup : pLdr2High->findChildren<QGroupBox*>()) {
+        if (pGroup->title() == QStringLiteral("GAIN")) {
+            pGain = pGroup;
+        }
+    }
+    ASSERT_NE(pGain, nullptr);
+    EXPECT_TRUE(pGain->isAncestorOf(m_page.FieldControl(Map::CFGLDR2, "MSB")));
+    EXPECT_TRUE(pGain->isAncestorOf(m_page.FieldControl(Map::CFGLDR2, "Factor")));
+    EXPECT_FALSE(pGain->isAncestorOf(m_page.FieldControl(Map::CFGLDR2, "MAX")));
+
+    const struct {
+        Map::ERegister eRegister;
+        Map::ESlot eSlot;
+        const char* pszTitle;
+    } rows[] = {
+        {Map::CFG1, Map::ESlot::High, "Parameter CFG1 Register (CFG1_H)"},
+        {Map::CFG3, Map::ESlot::Low, "Parameter CFG3 Register (CFG3_L)"},
+        {Map::CFG4, Map::ESlot::High, "Parameter CFG4 Register  (CFG4_H)"},
+        {Map::CFGSSI, Map::ESlot::Low, "Parameter CFGSSI Register  (CFGSSI_L)"},
+        {Map::CFGIUW, Map::ESlot::Low, "Parameter CFGIUW Register  (CFGIUW_L)"},
+        {Map::CFGLDR, Map::ESlot::High, "Parameter CFGLDR Register  (CFGLDR_H)"},
+        {Map::CFGLDR2, Map::ESlot::Low, "Parameter CFGLDR2 Register  (CFGLDR2_L)"},
+        {Map::PRE_MT, Map::ESlot::Low, "Parameter PRE_MT Register"},
+    };
+    for (const auto& row : rows) {
+        const auto* pGroup = m_page.GroupOf(row.eRegister, row.eSlot)->findChild<QGroupBox*>();
+        ASSERT_NE(pGroup, nullptr) << row.pszTitle;
+        EXPECT_EQ(pGroup->title(), QString::fromLatin1(row.pszTitle));
+    }
 }
 
 TEST_F(ExpertPageTest, GermanEdition) {

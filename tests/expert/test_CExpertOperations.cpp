@@ -90,7 +90,8 @@ TEST_F(ExpertOperationsTest, AFailedEepromWriteIsReportedAndNoRegisterIsWritten)
     EXPECT_EQ(failed.dwRegisterStatus, 0u); // the registers were not written at all
 }
 
-TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported) {
+// Program reports the EEPROM: a register write that fails after it does not make it a failed program.
+TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteLeavesTheProgramGood) {
     Connect();
     // How many channel-A writes the EEPROM writes and their read-back take (the same data takes the
     // same number).
@@ -112,7 +113,7 @@ TEST_F(ExpertOperationsTest, AFailedRegisterWriteAfterAGoodEepromWriteIsReported
     const CExpertOperations::SProgramResult result = CExpertOperations(m_doc).Program();
     EXPECT_EQ(result.dwEepromStatus, 0u);
     EXPECT_NE(result.dwRegisterStatus, 0u);
-    EXPECT_FALSE(result.Ok());
+    EXPECT_TRUE(result.Ok());
 }
 
 // A slow EEPROM drops the words while every transfer succeeds: the read-back fails the program, so

@@ -140,13 +140,14 @@ TEST_F(ExportWriterTest, ComputedLinesMeetPrintfWithPointUnderGermanLocale) {
 }
 
 // Phases written as the unsigned words they are (a negative phase near 2^32), counts of either sign:
-// the calibration's reader takes every line and its count value, in both formats.
+// the calibration's reader takes every line, its count value and its angle PHI1, in both formats.
 TEST_F(ExportWriterTest, CalibrationReadsTheCountValuesBack) {
     for (const int iFormat : {CExportWriter::FORMAT_CSV, CExportWriter::FORMAT_DAT2}) {
         CExportWriter writer = Writer(CExportWriter::TYPE_COMPUTED, iFormat);
         std::string text;
         writer.AppendHeader(text);
         std::vector<int> expected;
+        std::vector<int> expectedAngles;
         for (int i = 0; i < 40; ++i) {
             _STRUCT_FPGAVALUES s = Sample(static_cast<uint32_t>(i));
             const int iCount = (i - 20) * 997;
@@ -156,6 +157,7 @@ TEST_F(ExportWriterTest, CalibrationReadsTheCountValuesBack) {
             s.ulBetragsQuadrat = 0xF0000000u + static_cast<uint32_t>(i);
             writer.AppendRow(s, text);
             expected.push_back(iCount);
+            expectedAngles.push_back(-1170 - i);
         }
         const std::string strSeparator(1, CExportWriter::Separator(iFormat));
         ASSERT_NE(std::string::npos, text.find(strSeparator + "4294966126" + strSeparator))
@@ -164,8 +166,10 @@ TEST_F(ExportWriterTest, CalibrationReadsTheCountValuesBack) {
         buffer.setData(QByteArray::fromStdString(text));
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly | QIODevice::Text));
         std::vector<int> counts;
-        EXPECT_EQ(40, CCalibrationFile::ReadCountValues(buffer, counts)) << iFormat;
+        std::vector<int> angles;
+        EXPECT_EQ(40, CCalibrationFile::ReadCountValues(buffer, counts, &angles)) << iFormat;
         EXPECT_EQ(expected, counts) << iFormat;
+        EXPECT_EQ(expectedAngles, angles) << iFormat;
     }
 }
 

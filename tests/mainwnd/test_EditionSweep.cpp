@@ -182,7 +182,20 @@ QString CaptionFault(const CBitCaption* pCaption) {
     return {};
 }
 
-// The bit captions that share a parent: no ink of one over the ink of another.
+// Where a one-line label draws the ink of its text, in its parent's coordinates.
+QRect LabelInk(const QLabel* pLabel) {
+    const QFontMetrics fm(pLabel->font());
+    const int nMargin = pLabel->margin();
+    const QRect rc = pLabel->contentsRect().adjusted(nMargin, nMargin, -nMargin, -nMargin);
+    const QRect line = QStyle::alignedRect(pLabel->layoutDirection(), pLabel->alignment(),
+                                           QSize(fm.horizontalAdvance(pLabel->text()), fm.height()), rc);
+    return fm.tightBoundingRect(pLabel->text())
+        .translated(line.left(), line.top() + fm.ascent())
+        .translated(pLabel->pos());
+}
+
+// The bit captions that share a parent: no ink of one over the ink of another, nor over a "|"
+// that stands between two of them.
 void CheckCaptionNeighbours(const QString& strState, const QWidget* pWindow, SView& view) {
     std::map<const QWidget*, std::vector<const CBitCaption*>> byParent;
     for (const CBitCaption* pCaption : pWindow->findChildren<CBitCaption*>()) {
@@ -191,6 +204,20 @@ void CheckCaptionNeighbours(const QString& strState, const QWidget* pWindow, SVi
         }
     }
     for (const auto& [pParent, captions] : byParent) {
+        for (const QLabel* pBar : pParent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (pBar->text() != QStringLiteral("|") || !pBar->isVisibleTo(pWindow)) {
+                continue;
+            }
+            for (const CBitCaption* pCaption : captions) {
+                for (const QRect& ink : pCaption->LineInk()) {
+                    if (ink.translated(pCaption->pos()).intersects(LabelInk(pBar))) {
+                        view.misdrawn << strState + QLatin1Char(':') + Where(pCaption) +
+                                             QStringLiteral(" \"") + pCaption->text() +
+                                             QStringLiteral("\" over a \"|\"");
+                    }
+                }
+            }
+        }
         for (std::size_t a = 0; a < captions.size(); ++a) {
             for (std::size_t b = a + 1; b < captions.size(); ++b) {
                 for (const QRect& inkA : captions[a]->LineInk()) {

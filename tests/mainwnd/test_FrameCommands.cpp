@@ -19,6 +19,7 @@
 #include "winport/WinDefs.h"
 
 #include "../controls/GuiTestMain.h"
+#include "../controls/HeldKey.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -389,6 +390,19 @@ TEST_F(FrameCommandsTest, SerialNumberDialogSplitsAndComposesWordFour) {
     EXPECT_EQ(dlg.ProductionWord() >> 13, 0) << "the serial never reaches the type bits";
 }
 
+// The title bar holds the caption whole: the box offers neither minimise nor maximise (at a fixed
+// size), and it is as wide as the caption in a bold font with four buttons beside it.
+TEST_F(FrameCommandsTest, SerialNumberDialogHasRoomForItsWholeTitle) {
+    CSerialNoDlg dlg(0);
+    dlg.show();
+    EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(dlg.width(), metrics.horizontalAdvance(dlg.windowTitle()) + 4 * metrics.height() * 2);
+}
+
 TEST_F(FrameCommandsTest, ChangeSerialNumberWritesWordFourOrRefusesWithoutIt) {
     CMainFrame& frame = MakeFrame();
     Connect(m_ic);
@@ -420,6 +434,33 @@ TEST_F(FrameCommandsTest, ChangeSerialNumberWritesWordFourOrRefusesWithoutIt) {
     ASSERT_EQ(prompter.questions().size(), 1u);
     EXPECT_EQ(prompter.questions()[0].text,
               QStringLiteral("The EEPROM data has been successfully programmed."));
+}
+
+// The Enter that chose a command from the menu, held on, reaches the dialog it opens: it neither
+// writes word 4 nor starts the export; each dialog waits for a key pressed while it is open.
+TEST_F(FrameCommandsTest, AHeldEnterNeitherWritesTheSerialNumberNorStartsTheExport) {
+    CMainFrame& frame = MakeFrame();
+    Connect(m_ic);
+    theApp.m_iICState = 1;
+    frame.UpdateCommandUi();
+    winport::ScriptedPrompter prompter;
+    for (const int nCommand : {32887, 32840}) {
+        bool bWaited = false;
+        QTimer::singleShot(0, [&bWaited] {
+            QWidget* pDlg = QApplication::activeModalWidget();
+            ASSERT_NE(pDlg, nullptr);
+            HoldKey(pDlg->windowHandle(), Qt::Key_Return, QStringLiteral("\r"));
+            const auto* pExport = qobject_cast<const CExportDlg*>(pDlg);
+            bWaited = pDlg->isVisible() && (pExport == nullptr || !pExport->IsExporting());
+            QTest::keyClick(pDlg->windowHandle(), Qt::Key_Escape);
+            if (pDlg->isVisible()) { // an export under way does not end by Escape
+                qobject_cast<QDialog*>(pDlg)->QDialog::done(QDialog::Rejected);
+            }
+        });
+        frame.CommandAction(nCommand)->trigger();
+        EXPECT_TRUE(bWaited) << nCommand;
+    }
+    EXPECT_TRUE(prompter.questions().empty()) << "word 4 was written";
 }
 
 TEST_F(FrameCommandsTest, CoefficientCommandsAskForTheirFiles) {

@@ -11,6 +11,7 @@
 #include "CNerixDoc.h"
 #include "CNerixFrameUi.h"
 #include "CNerixModell.h"
+#include "COnlineMessungDlg.h"
 #include "CSingleDocTemplateEx.h"
 #include "ConfigWindow.h"
 #include "winport/ScriptedFileChooser.h"
@@ -20,7 +21,9 @@
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -214,6 +217,44 @@ TEST_F(FrameShutdown, ClosingTheFrameEndsTheProgramWithBothModelessWindowsOpen) 
     Frame().EndProgram();
     Frame().DestroyWindow();
     EXPECT_EQ(m_store.getString(strSection, "BarState", {}), "kept");
+}
+
+// The oscilloscope and the calibration dialog stand where they stood at the last exit, as the
+// configuration window does: their placements reach the settings file with the rest.
+TEST_F(FrameShutdown, ModelessWindowsComeBackWhereTheyStoodAfterARestart) {
+    Frame().show();
+    Frame().CommandAction(32867)->trigger();
+    Frame().CommandAction(32923)->trigger();
+    QWidget* pScope = Frame().OnlineMessungDlg();
+    QWidget* pCalibration = Frame().CalibrationDlg();
+    ASSERT_NE(pScope, nullptr);
+    ASSERT_NE(pCalibration, nullptr);
+    pScope->move(17, 23);
+    pCalibration->move(101, 37);
+    const QPoint scope = pScope->pos();
+    const QPoint calibration = pCalibration->pos();
+    {
+        winport::ScriptedPrompter prompter;
+        Frame().close();
+    }
+    theApp.ExitInstance();
+
+    // The next start reads the file as this run left it.
+    const QString strNext = Path("next");
+    const QString strFile = QFileInfo(m_store.filePath()).fileName();
+    ASSERT_TRUE(QDir().mkpath(strNext + "/Nerix-Monitor"));
+    ASSERT_TRUE(QFile::copy(m_store.filePath(), strNext + "/Nerix-Monitor/" + strFile));
+    m_store.useFolder(strNext);
+    CNerixFrameUi ui;
+    ui.SetConfigDlgFactory(MakeConfigDlg);
+    ASSERT_TRUE(theApp.InitInstance(&ui, {"NerixApp"}));
+    ui.Frame()->CommandAction(32867)->trigger();
+    ui.Frame()->CommandAction(32923)->trigger();
+    ASSERT_NE(ui.Frame()->OnlineMessungDlg(), nullptr);
+    ASSERT_NE(ui.Frame()->CalibrationDlg(), nullptr);
+    EXPECT_EQ(ui.Frame()->OnlineMessungDlg()->pos(), scope);
+    EXPECT_EQ(ui.Frame()->CalibrationDlg()->pos(), calibration);
+    theApp.ExitInstance();
 }
 
 // A typed interval counts at Start and at exit, Return or not.

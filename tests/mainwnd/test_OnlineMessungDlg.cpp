@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTest>
 
@@ -50,6 +52,31 @@ protected:
     // A click on the box of a check box or radio button (a wide one takes clicks only there).
     static void Click(QAbstractButton* pButton) {
         QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
+    }
+
+    // Each range edit that shows holds -1070000000 (the value's eleven characters) and shows it
+    // whole: the text fits the edit's inner area, and that area stays inside the pane.
+    static void ExpectRangesShowWhole(CDatenspurDlg& pane) {
+        const QString strWide = QStringLiteral("-1070000000");
+        for (int n = 0; n < 2; ++n) {
+            for (CEditReplace* pEdit : {pane.Value(n).pEditMin, pane.Value(n).pEditMax}) {
+                if (!pEdit->isVisible()) {
+                    continue;
+                }
+                pEdit->SetText(strWide, false);
+                QStyleOptionFrame option;
+                option.initFrom(pEdit);
+                option.lineWidth = pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, pEdit);
+                const QRect inner =
+                    pEdit->style()->subElementRect(QStyle::SE_LineEditContents, &option, pEdit) -
+                    pEdit->textMargins();
+                // Two pixels each side are the line edit's own.
+                EXPECT_GE(inner.width() - 4, pEdit->fontMetrics().horizontalAdvance(strWide))
+                    << pEdit->property("id").toInt();
+                EXPECT_TRUE(pane.rect().contains(QRect(pEdit->mapTo(&pane, QPoint(0, 0)), pEdit->size())))
+                    << pEdit->property("id").toInt();
+            }
+        }
     }
 
     // Picks the list entry showing strName as a user does: the keys walk the list.
@@ -211,6 +238,14 @@ TEST_F(OnlineMessungDlgTest, TypedRangesStoreOnlyWholeNumbersAndShowWhatIsWrong)
     EXPECT_FALSE(pMin->property("error").toBool());
 }
 
+TEST_F(OnlineMessungDlgTest, RangeEditsShowElevenCharactersWholeInBothModes) {
+    COnlineMessungDlg& dlg = OpenScope();
+    ExpectRangesShowWhole(*dlg.DatenspurDlg());
+    Click(dlg.XYRadio());
+    ASSERT_EQ(Doc().m_iScopeMode, 1);
+    ExpectRangesShowWhole(*dlg.DatenspurDlg());
+}
+
 TEST_F(OnlineMessungDlgTest, TrackStepsStopAtTheEndsAndResizingKeepsTheOffsetsInPlace) {
     COnlineMessungDlg& dlg = OpenScope();
     dlg.TrackScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -248,6 +283,8 @@ TEST_F(OnlineMessungDlgTest, GermanEditionTranslatesTheWindow) {
     EXPECT_EQ(dlg.DatenspurDlg()->ShowCheck()->text(), QStringLiteral("Anzeigen"));
     EXPECT_EQ(winport::StringTable::load(298), QStringLiteral("Abtastwerte verloren!"));
     EXPECT_EQ(dlg.TimeBaseCombo()->itemText(0), QStringLiteral("    15 Abtastwerte/Div"));
+    Click(dlg.XYRadio());
+    ExpectRangesShowWhole(*dlg.DatenspurDlg());
 }
 #endif
 

@@ -109,48 +109,76 @@ TEST_F(ProgrammerTest, WordsASlowEepromDroppedFailTheProgram) {
 struct VerifyCase {
     const char* name;
     int iVariant;
-    uint8_t byWord;
-    WORD wXor;
-    std::vector<unsigned> groups;
-    QStringList others;
+    std::vector<std::pair<uint8_t, WORD>> changes; // EEPROM word, bits flipped
+    std::vector<unsigned> groups;                  // the strings listed, in their order
+    QStringList fields;                            // the debug lines' fields, in their order
 };
 
-TEST_F(ProgrammerTest, VerifyFindsEveryDifference) {
+// Verify compares the fields the sensor page sets and nothing else: the expert page's Verify is
+// the one for every register.
+TEST_F(ProgrammerTest, VerifyListsTheDifferingFieldGroupsInMessageOrder) {
     Connect();
     ASSERT_EQ(CConfigProgrammer(m_doc).Program(), 0u);
     const std::vector<VerifyCase> cases = {
-        {"IRate1", 1, 0x06, 0x0001, {552}, {}},
-        {"IRate2", 1, 0x06, 0x0008, {552}, {}},
-        {"IRDiv2 v1", 1, 0x34, 0x0001, {552}, {}},
-        {"IRDiv2 v2", 2, 0x08, 0x0020, {552}, {}},
-        {"DH", 1, 0x06, 0x0800, {554}, {}},
-        {"MODE", 1, 0x06, 0x0020, {553}, {}},
-        {"GAIN", 1, 0x06, 0x4000, {555}, {}},
-        {"Z4", 1, 0x0A, 0x0020, {556}, {}},
-        {"CFG1 rest", 1, 0x06, 0x0100, {}, {"CFG1"}},
-        {"CFG1 high", 1, 0x07, 0x0001, {}, {"CFG1"}},
-        {"CFG2 on v1", 1, 0x08, 0x0020, {}, {"CFG2"}},
-        {"CFG4", 1, 0x0D, 0x0001, {}, {"CFG4"}},
-        {"PRE_MT", 1, 0x14, 0x0001, {}, {"PRE_MT"}},
-        {"CFGLDR2", 2, 0x1D, 0x8000, {}, {"CFGLDR2"}},
-        {"ABG3 high", 2, 0x35, 0x0001, {}, {"ABG3"}},
-        {"marker", 1, 0x00, 0x0001, {}, {"EEPROM"}},
-        // The EEPROM page invalidates the coefficient areas on purpose: no difference.
-        {"SC invalidated", 1, 0x01, EEP_VALID_MARKER, {}, {}},
-        {"360 invalidated", 1, 0x02, EEP_VALID_MARKER, {}, {}},
+        {"IRate1", 1, {{0x06, 0x0001}}, {552}, {"IRate1"}},
+        {"IRate2", 1, {{0x06, 0x0008}}, {552}, {"IRate2"}},
+        {"IRDiv2 v1", 1, {{0x34, 0x0001}}, {552}, {"IRateDiv2"}},
+        {"IRDiv2 v2", 2, {{0x08, 0x0020}}, {552}, {"IRateDiv2"}},
+        {"DH", 1, {{0x06, 0x0800}}, {554}, {"DH"}},
+        {"MODE", 1, {{0x06, 0x0020}}, {553}, {"MODE"}},
+        {"GAIN", 1, {{0x06, 0x4000}}, {555}, {"GAIN"}},
+        {"Z4", 1, {{0x0A, 0x0020}}, {556}, {"Z4"}},
+        {"all, in message order",
+         2,
+         {{0x0A, 0x0020}, {0x06, 0xC8E0}, {0x08, 0x0040}},
+         {552, 554, 553, 555, 556},
+         {"IRateDiv2", "DH", "MODE", "GAIN", "Z4"}},
+        {"rate and divider: one group", 1, {{0x34, 0x0002}, {0x06, 0x0001}}, {552}, {"IRate1", "IRateDiv2"}},
+        // No field of the page: no difference.
+        {"CFG1 rest", 1, {{0x06, 0x0100}}, {}, {}},
+        {"CFG1 high", 1, {{0x07, 0x0001}}, {}, {}},
+        {"CFG3 rest and high", 1, {{0x0A, 0x0001}, {0x0B, 0x8000}}, {}, {}},
+        {"CFG2 divider on v1", 1, {{0x08, 0x0020}}, {}, {}},
+        {"ABG3 divider on v2", 2, {{0x34, 0x0001}}, {}, {}},
+        {"ABG3 high", 1, {{0x35, 0x0001}}, {}, {}},
+        {"other registers", 1, {{0x0D, 0x0001}, {0x12, 0x0001}, {0x14, 0x0001}, {0x1D, 0x8000}}, {}, {}},
+        {"EEPROM marker", 1, {{0x00, 0x0001}}, {}, {}},
+        // The EEPROM page invalidates the coefficient areas on purpose.
+        {"SC and 360 invalidated", 1, {{0x01, EEP_VALID_MARKER}, {0x02, EEP_VALID_MARKER}}, {}, {}},
     };
     for (const VerifyCase& c : cases) {
-        const uint16_t wGood = EepromWord(c.byWord);
-        m_ic->eeprom().setWord(c.byWord, static_cast<uint16_t>(wGood ^ c.wXor));
+        std::vector<std::pair<uint8_t, uint16_t>> good;
+        for (const auto& [byWord, wXor] : c.changes) {
+            good.emplace_back(byWord, EepromWord(byWord));
+            m_ic->eeprom().setWord(byWord, static_cast<uint16_t>(EepromWord(byWord) ^ wXor));
+        }
         const CConfigProgrammer::SVerifyResult result = CConfigProgrammer(m_doc).Verify(c.iVariant);
         EXPECT_EQ(result.dwStatus, 0u) << c.name;
         EXPECT_EQ(result.groups, c.groups) << c.name;
-        EXPECT_EQ(result.others, c.others) << c.name;
-        m_ic->eeprom().setWord(c.byWord, wGood);
+        EXPECT_EQ(result.Consistent(), c.groups.empty()) << c.name;
+        QStringList fields;
+        for (const QString& strLine : result.logLines) {
+            fields << strLine.section(QStringLiteral(" (Soll/Ist): "), 0, 0);
+        }
+        EXPECT_EQ(fields, c.fields) << c.name;
+        for (const auto& [byWord, wValue] : good) {
+            m_ic->eeprom().setWord(byWord, wValue);
+        }
     }
     EXPECT_TRUE(CConfigProgrammer(m_doc).Verify(IC_VARIANT_UNKNOWN).groups ==
                 std::vector<unsigned>{CConfigProgrammer::IDS_GROUP_RATE})
         << "an unknown variant cannot place the divider";
+}
+
+// A new document against a factory-fresh IC: the page's fields agree, whatever else differs.
+TEST_F(ProgrammerTest, ANewDocumentVerifiesAgainstAFreshIc) {
+    Connect();
+    CNerixDoc doc;
+    doc.SetDefaults();
+    for (const int iVariant : {IC_VARIANT_NERIX, IC_VARIANT_CALVO}) {
+        const CConfigProgrammer::SVerifyResult result = CConfigProgrammer(doc).Verify(iVariant);
+        EXPECT_TRUE(result.Consistent()) << iVariant << ": " << result.DifferenceText().toStdString();
+    }
 }
 
 TEST_F(ProgrammerTest, VerifyTextAndLogNameExpectedBeforeActual) {

@@ -105,6 +105,33 @@ TEST_F(EepromWriteSessionTest, AnAreaIsInvalidatedBeforeItsWordsAndValidatedAfte
     EXPECT_EQ(EepromWord(EEP_WORD_VALID_SC), 0);
 }
 
+// Words under word 0 written apart from it: a valid word 0 is cleared before them and set again
+// after them; one that was not valid is left alone, and stays so.
+TEST_F(EepromWriteSessionTest, WordsUnderAValidMarkerAreWrittenWithTheMarkerClearedAround) {
+    const std::array<WORD, 1> abg1 = {0x1111};
+    const std::array<WORD, 2> manufac = {0x2222, 0x3333};
+    const std::array<CEepromWriteSession::SRun, 2> runs = {{{0x38, abg1}, {0x1E, manufac}}};
+    const std::vector<std::string> words = {"prepare 0x38", "program 0x38", "prepare 0x1E",
+                                            "program 0x1E", "prepare 0x1F", "program 0x1F"};
+    Connect();
+    for (const WORD wBefore : {WORD{EEP_VALID_MARKER}, WORD{0}}) {
+        m_ic->eeprom().setWord(EEP_WORD_VALID_ALL, wBefore);
+        m_world->log().clear();
+        {
+            CEepromWriteSession session(kBase);
+            EXPECT_EQ(session.WriteKeepingValidity(runs), 0u);
+        }
+        std::vector<std::string> expected = words;
+        if (wBefore == EEP_VALID_MARKER) {
+            expected.insert(expected.begin(), "prepare 0x00");
+            expected.insert(expected.end(), {"prepare 0x00", "program 0x00"});
+        }
+        EXPECT_EQ(Programmed(), expected) << "word 0 before: " << wBefore;
+        EXPECT_EQ(EepromWord(EEP_WORD_VALID_ALL), wBefore);
+        EXPECT_EQ(EepromWord(0x1F), 0x3333);
+    }
+}
+
 // Which validity words of a run wait for the end: only those taking the marker over an area the
 // run also writes; the rest go in where they stand.
 TEST(EepromWriteSessionStage, PostponesOnlyMarkersOverAreasTheRunWrites) {

@@ -2,9 +2,9 @@
 
 // Every writer of EEPROM words, run as its window runs it, against an IC that takes EEPROM writes
 // only inside the board's framing with the CFGTM write enable (strict) or always (lenient). What
-// each run leaves: the words it meant to write (on success), the coefficient areas' validity words
-// never valid over a mixed set, the IC's and the document's CFGTM without the write enable, the
-// framing closed, and the failure shown to the user whenever one happened.
+// each run leaves: the words it meant to write (on success), no validity word valid over a mixed
+// set, the IC's and the document's CFGTM without the write enable, the framing closed, and the
+// failure shown to the user whenever one happened.
 #include "../calibration/FakeHost.h"
 #include "../controls/GuiTestMain.h"
 #include "CCalibrationRun.h"
@@ -47,6 +47,7 @@ enum class EWriter {
     ProductionWord,
     FactoryReset,
     CoefficientImport,
+    CoefficientImportActivating,
 };
 
 inline const char* Name(EWriter e) {
@@ -77,15 +78,20 @@ inline const char* Name(EWriter e) {
         return "FactoryReset";
     case EWriter::CoefficientImport:
         return "CoefficientImport";
+    case EWriter::CoefficientImportActivating:
+        return "CoefficientImportActivating";
     }
     return "?";
 }
 
 inline constexpr std::initializer_list<EWriter> kEveryWriter = {
-    EWriter::ConfigProgram,    EWriter::PageImage,      EWriter::PageGroup,      EWriter::PageValidate,
-    EWriter::PageScInvalidate, EWriter::PageCfg2Mirror, EWriter::PageZyTable,    EWriter::CalibrationStore,
-    EWriter::ExpertProgram,    EWriter::ProductionTest, EWriter::ProductionWord, EWriter::FactoryReset,
-    EWriter::CoefficientImport};
+    EWriter::ConfigProgram,     EWriter::PageImage,
+    EWriter::PageGroup,         EWriter::PageValidate,
+    EWriter::PageScInvalidate,  EWriter::PageCfg2Mirror,
+    EWriter::PageZyTable,       EWriter::CalibrationStore,
+    EWriter::ExpertProgram,     EWriter::ProductionTest,
+    EWriter::ProductionWord,    EWriter::FactoryReset,
+    EWriter::CoefficientImport, EWriter::CoefficientImportActivating};
 
 // What the IC loads at power-up while a validity word holds the marker: the configuration's
 // mirror words for word 0, the eight coefficients of each correction for words 1 and 2.
@@ -169,7 +175,7 @@ protected:
             outcome.bFailureShown = outcome.eeprom.dwStatus != 0; // the expert page shows 236 on it
             break;
         case EWriter::ProductionTest:
-            outcome.eeprom.intended = {{0x3A, 0xA0A0}, {0x36, 0xC0C0}, {0x1E, 0xD0D0}};
+            ProductionTestOutcome(outcome);
             arm();
             outcome.eeprom.dwStatus = CProductionTest(m_doc).WriteEeprom();
             outcome.bFailureShown = outcome.eeprom.dwStatus != 0; // the test page colours it failed
@@ -180,6 +186,7 @@ protected:
         case EWriter::ProductionWord:
         case EWriter::FactoryReset:
         case EWriter::CoefficientImport:
+        case EWriter::CoefficientImportActivating:
             RunFrameCommand(eWriter, outcome, arm);
             break;
         default:
@@ -280,6 +287,24 @@ private:
         for (const auto& [byWord, iImageWord] : kWords) {
             outcome.eeprom.intended.emplace_back(byWord,
                                                  m_doc.m_RegisterImage[static_cast<std::size_t>(iImageWord)]);
+        }
+    }
+
+    // The nine EEPROM words of the adjust and maker registers, each given a value of its own.
+    void ProductionTestOutcome(SWriterOutcome& outcome) {
+        static constexpr std::array<std::pair<uint8_t, std::size_t>, 9> kWords = {
+            {{0x3A, CNerixDoc::RI_ABG0},
+             {0x3B, CNerixDoc::RI_ABG0 + 1},
+             {0x38, CNerixDoc::RI_ABG1},
+             {0x36, CNerixDoc::RI_ABG2},
+             {0x37, CNerixDoc::RI_ABG2 + 1},
+             {0x34, CNerixDoc::RI_ABG3},
+             {0x35, CNerixDoc::RI_ABG3 + 1},
+             {0x1E, CNerixDoc::RI_MANUFAC},
+             {0x1F, CNerixDoc::RI_MANUFAC + 1}}};
+        for (const auto& [byWord, uImageWord] : kWords) {
+            m_doc.m_RegisterImage[uImageWord] = static_cast<WORD>(0xE000 | byWord);
+            outcome.eeprom.intended.emplace_back(byWord, m_doc.m_RegisterImage[uImageWord]);
         }
     }
 
@@ -401,7 +426,14 @@ private:
             Intend(outcome, EEP_WORD_COEFF_SC, words);
             outcome.eeprom.intended.emplace_back(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
             outcome.area = SAreaWrite{EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, words};
-            m_prompter.addAnswer(winport::IDNO); // the correction is not switched on
+            // Switching the correction on rewrites CFG2's mirror words too.
+            const bool bActivate = eWriter == EWriter::CoefficientImportActivating;
+            if (bActivate) {
+                const DWORD dwCfg2 = m_doc.GetRegister32(CNerixDoc::RI_CFG2) & ~(DWORD{1} << 26);
+                outcome.eeprom.intended.emplace_back(8, static_cast<WORD>(dwCfg2 & 0xFFFF));
+                outcome.eeprom.intended.emplace_back(9, static_cast<WORD>(dwCfg2 >> 16));
+            }
+            m_prompter.addAnswer(bActivate ? winport::IDYES : winport::IDNO);
             arm();
             outcome.eeprom.dwStatus =
                 commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, strPath) ? 0 : kFailed;

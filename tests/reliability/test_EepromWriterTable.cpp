@@ -2,9 +2,9 @@
 // writer that nothing struck succeeds with its words in place; an EEPROM busy through the write or
 // an adapter pulled mid-write ends in a failure shown to the user; and whatever happened the IC is
 // left without the write enable, the framing closed, and no coefficient area valid over a mix.
-// The writers that rewrite areas with their validity words, cut at every k-th channel-A write and
-// at each of their last ones: no validity word holds the marker over an area that is neither wholly
-// old nor wholly new, and a write that did not put every word in place was reported.
+// Every writer, cut at each of its channel-A writes (a long one at every k-th and at each of its last
+// ones): no validity word holds the marker over an area that is neither wholly old nor wholly new,
+// and a write that did not put every word in place was reported.
 #include "EepromWriterTable.h"
 
 #include <algorithm>
@@ -72,8 +72,8 @@ TEST_P(EepromWriterTableTest, EndsAsIntendedOrWithAShownFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, EepromWriterTableTest, ::testing::ValuesIn(Cases()), CaseName);
 
-// The writers that rewrite an area together with its validity word, cut at one channel-A write
-// (a failed transfer or the adapter pulled) anywhere from the write enable to the framing's end.
+// Every writer cut at one channel-A write (a failed transfer or the adapter pulled) anywhere from the
+// write enable to the framing's end.
 enum class ECut { Fail, Unplug };
 
 struct SCutCase {
@@ -89,12 +89,29 @@ struct SWriterSpan {
     EWriter eWriter;
     uint32_t uWrites;
 };
-constexpr std::array<SWriterSpan, 5> kSpans = {{{EWriter::PageImage, 1040},
-                                                {EWriter::FactoryReset, 914},
-                                                {EWriter::ConfigProgram, 100},
-                                                {EWriter::CoefficientImport, 46},
-                                                {EWriter::PageZyTable, 130}}};
-// Every k-th write, and every one of the last few, where the markers and the session's end are.
+constexpr std::array<SWriterSpan, 14> kSpans = {{{EWriter::ConfigProgram, 100},
+                                                 {EWriter::PageImage, 1040},
+                                                 {EWriter::PageGroup, 42},
+                                                 {EWriter::PageValidate, 14},
+                                                 {EWriter::PageScInvalidate, 5},
+                                                 {EWriter::PageCfg2Mirror, 37},
+                                                 {EWriter::PageZyTable, 130},
+                                                 {EWriter::CalibrationStore, 42},
+                                                 {EWriter::ExpertProgram, 103},
+                                                 {EWriter::ProductionTest, 47},
+                                                 {EWriter::ProductionWord, 6},
+                                                 {EWriter::FactoryReset, 914},
+                                                 {EWriter::CoefficientImport, 46},
+                                                 {EWriter::CoefficientImportActivating, 62}}};
+constexpr bool HasASpan(EWriter eWriter) {
+    return std::any_of(kSpans.begin(), kSpans.end(),
+                       [eWriter](const SWriterSpan& span) { return span.eWriter == eWriter; });
+}
+static_assert(std::all_of(kEveryWriter.begin(), kEveryWriter.end(), HasASpan), "a writer that is never cut");
+
+// A writer of a few words is cut at every write; a longer one at every k-th write and at every one
+// of the last few, where the markers and the session's end are.
+constexpr uint32_t kCutEveryWriteUpTo = 130;
 constexpr uint32_t kCutStep = 13;
 constexpr uint32_t kCutTail = 24;
 
@@ -108,7 +125,8 @@ std::vector<SCutCase> CutCases() {
     std::vector<SCutCase> cases;
     for (const SWriterSpan& span : kSpans) {
         std::vector<uint32_t> positions;
-        for (uint32_t u = 1; u <= span.uWrites; u += kCutStep) {
+        const uint32_t uStep = span.uWrites <= kCutEveryWriteUpTo ? 1 : kCutStep;
+        for (uint32_t u = 1; u <= span.uWrites; u += uStep) {
             positions.push_back(u);
         }
         for (uint32_t u = span.uWrites > kCutTail ? span.uWrites - kCutTail : 1; u <= span.uWrites; ++u) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace sim_test;
 
 namespace {
@@ -150,6 +152,20 @@ TEST_F(NerixIcCommands, EveryCommandIsRecorded) {
     EXPECT_EQ(texts, (std::vector<std::string>{"RESCNT", "RESCTL", "CLRZ", "RESIC", "WCfg", "SETHWA 0",
                                                "TRGCAL", "unknown command 0x03", "TSTCMD 0x99"}));
     EXPECT_EQ(m_ic.model().calibrationTriggers(), 1u);
+}
+
+// The count starts at 0 where the scale stands when the command comes, also when nobody read the
+// IC for a while (2.25 periods at 2 periods per second).
+TEST_F(NerixIcCommands, ACountResetStartsTheCountWhereTheScaleStandsNow) {
+    for (const uint8_t code : {uint8_t{0x01}, uint8_t{0x08}}) {
+        SCOPED_TRACE(code);
+        read32(m_ic, 0x04);
+        platform::Clock::sleepMs(1125);
+        write8(m_ic, 0x50, code);
+        const double rate = m_ic.model().interpolationRate();
+        const double count = static_cast<double>(read32(m_ic, 0x04) >> 2) / rate;
+        EXPECT_LT(std::abs(std::remainder(count, 1.0)), 0.01) << count;
+    }
 }
 
 TEST_F(NerixIcCommands, ClrzClearsTheReferenceFlagUntilTheNextMark) {

@@ -18,9 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <utility>
@@ -138,6 +141,120 @@ TEST(RegWordPageDlg, LampsStayAtTheirBitsUnderWideCaptions) {
     EXPECT_NE(tm.BitCaption(0, 5), tm.BitCaption(0, 4)) << "an unused bit has a dash of its own";
 }
 
+// Typing goes on from cell to cell in every Register edit, a digit that changes the word included:
+// the word, its lamps and its fields follow at each digit, and the EEPROM edit keeps what it showed.
+template <class TPage>
+void ExpectTypingMovesOn() {
+    CNerixDoc doc;
+    TPage page;
+    page.UpdateFromDocument(&doc);
+    page.show();
+    const auto& words = std::as_const(page).Model().Page().words;
+    for (int iWord = 0; iWord < static_cast<int>(words.size()); ++iWord) {
+        SCOPED_TRACE(words[static_cast<std::size_t>(iWord)].pszGroup);
+        CEditReplace* pRegister = page.RegisterEdit(iWord);
+        pRegister->setFocus();
+        QTest::keyClick(pRegister, Qt::Key_Home);
+        QTest::keyClicks(pRegister, QStringLiteral("0841"));
+        EXPECT_EQ(pRegister->text(), QStringLiteral("08 41"));
+        EXPECT_EQ(
+            doc.m_RegisterImage[static_cast<std::size_t>(words[static_cast<std::size_t>(iWord)].iImageWord)],
+            0x0841);
+        for (int iBit = 0; iBit < 16; ++iBit) {
+            EXPECT_EQ(page.Lamp(iWord, iBit)->GetState(), ((0x0841 >> iBit) & 1) != 0 ? 7 : 4) << iBit;
+        }
+        if (CEditReplace* pEeprom = page.EepromEdit(iWord)) {
+            EXPECT_EQ(pEeprom->text(), QStringLiteral("00 00"));
+        }
+    }
+}
+
+TEST(RegWordPageDlg, TypingMovesOnFromCellToCell) {
+    ExpectTypingMovesOn<CTestAdjustCFGAbg0>();
+    ExpectTypingMovesOn<CTestAdjustCFGAbg1>();
+    ExpectTypingMovesOn<CTestAdjustCFGAbg2>();
+    ExpectTypingMovesOn<CTestAdjustCFGAbg3>();
+    ExpectTypingMovesOn<CTestAdjustCFGHovik>();
+    ExpectTypingMovesOn<CTestAdjustCFGEEPDURA>();
+    ExpectTypingMovesOn<CTestAdjustCFGEEPTEST>();
+    ExpectTypingMovesOn<CTestAdjustCFGTM>();
+
+    // The fields follow the typed word, and a field edit goes on from cell to cell as well.
+    CNerixDoc doc;
+    CTestAdjustCFGAbg0 abg0;
+    abg0.UpdateFromDocument(&doc);
+    abg0.show();
+    auto* pZaposc = qobject_cast<CEditReplace*>(abg0.FieldControl("ZAPOSC"));
+    ASSERT_NE(pZaposc, nullptr);
+    QTest::keyClick(abg0.RegisterEdit(0), Qt::Key_Home);
+    QTest::keyClicks(abg0.RegisterEdit(0), QStringLiteral("0123"));
+    EXPECT_EQ(pZaposc->GetValue(), 0x123u);
+    pZaposc->setFocus();
+    QTest::keyClick(pZaposc, Qt::Key_Home);
+    QTest::keyClicks(pZaposc, QStringLiteral("987"));
+    EXPECT_EQ(doc.m_RegisterImage[26], 987);
+    EXPECT_EQ(abg0.RegisterEdit(0)->GetValue(), 987u);
+}
+
+// A "|" between every two neighbouring captions and nowhere else, as many as the pages have always
+// had, each in the caption row between the lamps of its two bits; the ABG 0 low word's lists sit in
+// a group "MUXMON" of their own.
+template <class TPage>
+void ExpectSeparators(std::initializer_list<int> counts) {
+    TPage page;
+    page.resize(page.minimumSizeHint());
+    page.show();
+    QCoreApplication::processEvents();
+    const auto& words = std::as_const(page).Model().Page().words;
+    ASSERT_EQ(words.size(), counts.size());
+    for (int iWord = 0; iWord < static_cast<int>(words.size()); ++iWord) {
+        SCOPED_TRACE(words[static_cast<std::size_t>(iWord)].pszGroup);
+        int nSeparators = 0;
+        for (int iBit = 15; iBit >= 1; --iBit) {
+            const QLabel* pBar = page.CaptionSeparator(iWord, iBit);
+            const bool bBoundary = page.BitCaption(iWord, iBit) != page.BitCaption(iWord, iBit - 1);
+            ASSERT_EQ(pBar != nullptr, bBoundary) << "bit " << iBit;
+            if (pBar == nullptr) {
+                continue;
+            }
+            ++nSeparators;
+            EXPECT_EQ(pBar->text(), QStringLiteral("|"));
+            EXPECT_TRUE(pBar->isVisible());
+            const QRect bar(pBar->mapTo(&page, QPoint(0, 0)), pBar->size());
+            const CStatusLED* pLeft = page.Lamp(iWord, iBit);
+            const CStatusLED* pRight = page.Lamp(iWord, iBit - 1);
+            EXPECT_GE(bar.left(), pLeft->mapTo(&page, pLeft->rect().center()).x()) << iBit;
+            EXPECT_LE(bar.right(), pRight->mapTo(&page, pRight->rect().center()).x()) << iBit;
+            EXPECT_LE(bar.bottom(), pLeft->mapTo(&page, QPoint(0, 0)).y()) << iBit;
+        }
+        EXPECT_EQ(nSeparators, std::data(counts)[iWord]);
+    }
+}
+
+TEST(RegWordPageDlg, SeparatorsStandBetweenTheCaptions) {
+    ExpectSeparators<CTestAdjustCFGAbg0>({6, 7});
+    ExpectSeparators<CTestAdjustCFGAbg1>({3});
+    ExpectSeparators<CTestAdjustCFGAbg2>({6, 9});
+    ExpectSeparators<CTestAdjustCFGAbg3>({13});
+    ExpectSeparators<CTestAdjustCFGHovik>({15});
+    ExpectSeparators<CTestAdjustCFGEEPDURA>({8});
+    ExpectSeparators<CTestAdjustCFGEEPTEST>({8});
+    ExpectSeparators<CTestAdjustCFGTM>({9});
+
+    CTestAdjustCFGAbg0 abg0;
+    QGroupBox* pMuxmon = nullptr;
+    for (QGroupBox* pGroup : abg0.findChildren<QGroupBox*>()) {
+        if (pGroup->title() == QStringLiteral("MUXMON")) {
+            pMuxmon = pGroup;
+        }
+    }
+    ASSERT_NE(pMuxmon, nullptr);
+    for (const char* pszList : {"TSTP", "TSTP1", "TSTP2"}) {
+        EXPECT_TRUE(pMuxmon->isAncestorOf(abg0.FieldControl(pszList))) << pszList;
+    }
+    EXPECT_FALSE(pMuxmon->isAncestorOf(abg0.FieldControl("ZAPOSC")));
+}
+
 TEST(RegWordPageDlg, GermanEdition) {
     winport::TranslationSet translations;
     translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR));
@@ -152,10 +269,8 @@ TEST(RegWordPageDlg, GermanEdition) {
     abg0.resize(1000, 520);
     abg0.UpdateFromDocument(&doc);
     EXPECT_TRUE(abg0.findChild<QGroupBox*>()->title().contains(QStringLiteral("Abgleich0")));
-    abg0.grab().save(QStringLiteral("/tmp/i26-abg0-de.png"));
     tm.resize(1000, 300);
     tm.UpdateFromDocument(&doc);
-    tm.grab().save(QStringLiteral("/tmp/i26-tm-de.png"));
 }
 
 } // namespace

@@ -109,7 +109,8 @@ QByteArray ReadBoundedLine(QIODevice& file) {
 
 } // namespace
 
-int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount) {
+int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount,
+                                      std::vector<int>* palAngle) {
     // The columns of the program's own export of computed values: the time stamp and nine values in
     // millivolts or as factors, then the phase PHI1 and the squared magnitude BQ (unsigned words),
     // the measured and the count value (signed), the single-turn position (signed or the whole
@@ -123,6 +124,9 @@ int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStrea
     std::array<int, 19> keep{};
     keep.fill(-1);
     keep[13] = 0;
+    if (palAngle != nullptr) {
+        keep[10] = 1;
+    }
     int nLines = 0;
     bool bHeader = true;
     while (!file.atEnd() && nLines < kMaxDataLines) {
@@ -131,7 +135,8 @@ int CCalibrationFile::ReadCountValues(QIODevice& file, std::vector<int>& alStrea
             bHeader = false;
             continue;
         }
-        ReadLine(line, 1, kTypes, keep, {&alStreamCount, nullptr, nullptr}, static_cast<std::size_t>(nLines));
+        ReadLine(line, 1, kTypes, keep, {&alStreamCount, palAngle, nullptr},
+                 static_cast<std::size_t>(nLines));
         ++nLines;
     }
     return nLines;

@@ -19,8 +19,10 @@ public:
 
     // Count-value layout: one header line, then 19 fields a line (10 reals, 9 integers of 32 bits,
     // each in the signed or unsigned reading the program's export writes it in); the fourteenth
-    // field is the count value. Returns the number of data lines.
-    static int ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount);
+    // field is the count value, the eleventh the IC's angle PHI1 (its low 16 bits, 2^16 to a
+    // period), kept in palAngle when given. Returns the number of data lines.
+    static int ReadCountValues(QIODevice& file, std::vector<int>& alStreamCount,
+                               std::vector<int>* palAngle = nullptr);
     // A/B/Z layout: 21 header lines, then 11 fields a line (real, real, real, integer, real, six
     // integers); fields 7, 8 and 9 are Z, A and B. Returns the number of data lines.
     static int ReadAbz(QIODevice& file, std::vector<int>& alSignalA, std::vector<int>& alSignalB,

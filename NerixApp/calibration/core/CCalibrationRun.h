@@ -143,6 +143,10 @@ public:
     // m_dCountPhase from reads of the angle, each between two reads of the count; false when a
     // read failed (m_dCountPhase is then 0).
     bool MeasureCountPhase();
+    // m_dCountPhase from a recording's count values and the angle words (PHI1 in the low 16 bits)
+    // read with them; false when the angles do not keep one distance to the count, as zeros or
+    // another program's column do not (m_dCountPhase is then 0).
+    bool TakeCountPhase(std::span<const int> counts, std::span<const int> angles);
     // The period from an A/B/Z recording: from the first index sample to the one that ends it.
     void DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z, int iLimit);
 

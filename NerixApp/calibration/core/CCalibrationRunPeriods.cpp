@@ -377,6 +377,34 @@ bool CCalibrationRun::MeasureCountPhase() {
     return true;
 }
 
+bool CCalibrationRun::TakeCountPhase(std::span<const int> counts, std::span<const int> angles) {
+    m_dCountPhase = 0.0;
+    const int iRate = CalibrationOptions.m_iIRate;
+    const std::size_t n = std::min(counts.size(), angles.size());
+    const auto angle = [](int iWord) { return static_cast<int16_t>(iWord & 0xFFFF) / 65536.0; };
+    if (iRate <= 0 || std::none_of(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(n),
+                                   [&](int iWord) { return angle(iWord) != 0.0; })) {
+        return false;
+    }
+    double dSin = 0.0;
+    double dCos = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dCount = static_cast<double>(((counts[i] % iRate) + iRate) % iRate) / iRate;
+        const double dPhase = 2.0 * std::numbers::pi * (angle(angles[i]) - dCount);
+        dSin += std::sin(dPhase);
+        dCos += std::cos(dPhase);
+    }
+    // The angle and the count move together, so their distance stays within a small part of a
+    // period (the correction in force, the noise); angles that do not belong to the counts spread
+    // it over the whole circle.
+    constexpr double kMinAgreement = 0.9;
+    if (std::hypot(dSin, dCos) < kMinAgreement * static_cast<double>(n)) {
+        return false;
+    }
+    m_dCountPhase = std::atan2(dSin, dCos) / (2.0 * std::numbers::pi);
+    return true;
+}
+
 std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std::span<const double> times,
                                                int iRate) {
     const std::size_t n = std::min(values.size(), times.size());

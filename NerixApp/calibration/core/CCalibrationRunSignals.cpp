@@ -76,7 +76,6 @@ void CCalibrationRun::CreateSignals() {
     // the tooth count of the 360 correction says.
     constexpr double k = 1.0;
     const double dRate = iRate;
-    const double dCountPhase = m_bRegisterSource ? m_dCountPhase : 0.0;
     m_pdSinIdeal.resize(n);
     m_pdCosIdeal.resize(n);
     m_pdSinMeas.resize(n);
@@ -90,7 +89,7 @@ void CCalibrationRun::CreateSignals() {
         m_pdSinIdeal[i] = std::sin(k * m_pdAngles[i]) * (s.m_dSignalAAP + s.m_dSignalAAN) * s.m_dSignalAMPL;
         m_pdCosIdeal[i] = std::cos(k * m_pdAngles[i]) * (s.m_dSignalABP + s.m_dSignalABN) * s.m_dSignalAMPL;
         // The surface is one of the IC's angle, which the count follows at a distance.
-        const double dAngle = (m_pnPeriodValues[i] / dRate + dCountPhase) * kTwoPi;
+        const double dAngle = (m_pnPeriodValues[i] / dRate + m_dCountPhase) * kTwoPi;
         m_pdSinMeas[i] = std::sin(dAngle);
         m_pdCosMeas[i] = std::cos(dAngle);
         double dPhi = std::atan2(m_pdSinIdeal[i], m_pdCosIdeal[i]) / kTwoPi * dRate;

@@ -23,6 +23,7 @@ constexpr unsigned kStrCoefficients = 506;
 constexpr unsigned kStrResultFileUnread = 606;
 constexpr unsigned kStrFileWritten = 631;
 constexpr unsigned kErrEepromRead = 235;
+constexpr int kColourError = 0;
 
 using calibration_text::Text;
 
@@ -97,11 +98,14 @@ void CCalibrationRun::ExportCoefficientFile() {
                 return;
             }
         }
-        if (!winport::SafeFile::writeAtomically(strPath, CoefficientFileText(words))) {
-            Fail(CAL_ERR_FILE_WRITE, QDir::toNativeSeparators(strPath));
-            return;
+        if (winport::SafeFile::writeAtomically(strPath, CoefficientFileText(words))) {
+            Status(Text(kStrBlank), Text(kStrFileWritten), QDir::toNativeSeparators(strPath));
+        } else {
+            // The set is in the IC already: the run goes on to list it, and the log says the file
+            // is missing.
+            m_host.AddStatusLine(Text(kStrBlank), Text(CAL_ERR_FILE_WRITE), QDir::toNativeSeparators(strPath),
+                                 kColourError);
         }
-        Status(Text(kStrBlank), Text(kStrFileWritten), QDir::toNativeSeparators(strPath));
     }
     m_iCalState = CAL_STATE_RESULTS;
     ReportProgress(90);

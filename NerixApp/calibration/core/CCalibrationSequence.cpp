@@ -24,6 +24,7 @@ constexpr unsigned kStrSuccess = 509;
 constexpr unsigned kStrStreamLength = 510;
 constexpr unsigned kStrCancelled = 609;
 constexpr unsigned kStrNo360Coefficients = 610;
+constexpr unsigned kStrCountPhaseZero = 611;
 constexpr unsigned kStr360Stored = 623;
 constexpr unsigned kStrSCStored = 630;
 constexpr int kColourError = 0;
@@ -158,6 +159,7 @@ void CCalibrationSequence::StartRun(BOOL bRegisterSource) {
     m_run.m_bRegisterSource = bRegisterSource;
     m_run.m_bBothCorrections = (m_inputs.m_bCheckSC && m_inputs.m_bCheck360) ? 1 : 0;
     m_run.m_byProgress = 0;
+    m_run.m_dCountPhase = 0.0;
     m_iProgressOffset = 0;
     m_iProgressShown = 0;
     SetProgressBar(0);
@@ -251,7 +253,7 @@ bool CCalibrationSequence::ReadRecording(const QString& strPath) {
     file.setTextModeEnabled(true);
     switch (m_inputs.m_iInputSignal) {
     case INPUT_COUNT_VALUE:
-        m_nSampleCount = CCalibrationFile::ReadCountValues(file, m_alStreamCount);
+        m_nSampleCount = CCalibrationFile::ReadCountValues(file, m_alStreamCount, &m_alStreamAngle);
         break;
     case INPUT_ABZ:
         m_nSampleCount = CCalibrationFile::ReadAbz(file, m_alSignalA, m_alSignalB, m_alSignalZ);
@@ -355,6 +357,11 @@ void CCalibrationSequence::DispatchSC() {
         if (run.m_bRegisterSource) {
             run.FindPeriods(run.m_pnCountValues, m_inputs.m_Settings.m_bKoeffAverage, 1);
         } else if (m_inputs.m_iInputSignal == INPUT_COUNT_VALUE) {
+            // After a restart of the IC its count starts anywhere within a period: the angles read
+            // with the counts tell where, as the IC tells a register run.
+            if (!run.TakeCountPhase(Column(m_alStreamCount), Column(m_alStreamAngle))) {
+                AddStatusLine(Text(kStrBlank), Text(kStrCountPhaseZero), Text(kStrBlank), kColourInfo);
+            }
             // A file holds no read times: where its reader paused, the samples it missed are put
             // back, as the register run brings its own reads onto equal steps of time.
             const std::vector<int> counts =

@@ -65,6 +65,7 @@ public:
     // The last file run: number of data lines and its columns (data line k at index k - 1).
     int m_nSampleCount = 0;
     std::vector<int> m_alStreamCount;
+    std::vector<int> m_alStreamAngle; // the IC's angle PHI1 beside each count value
     std::vector<int> m_alSignalA;
     std::vector<int> m_alSignalB;
     std::vector<int> m_alSignalZ;

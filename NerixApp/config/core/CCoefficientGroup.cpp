@@ -162,8 +162,9 @@ CCoefficientGroup::SToggle CCoefficientGroup::Toggle(DWORD dwCfg2, int iSwitchBi
 DWORD CCoefficientGroup::ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2) {
     const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF), static_cast<WORD>(dwCfg2 >> 16)};
     // The restart below loads CFG2 from these words: a busy EEPROM that dropped them would leave
-    // the IC on the old switch while the page shows the new one.
-    DWORD dwStatus = session.Write(kCfg2MirrorWord, mirror);
+    // the IC on the old switch while the page shows the new one; and word 0 must not make the IC
+    // load them half-written at its next power-up.
+    DWORD dwStatus = session.WriteKeepingValidity(kCfg2MirrorWord, mirror);
     if (dwStatus == 0) {
         dwStatus = g_Modell.IsOnline()
                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())

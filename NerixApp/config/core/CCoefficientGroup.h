@@ -72,7 +72,8 @@ public:
         bool bOfferActivation;
     };
     static SToggle Toggle(DWORD dwCfg2, int iSwitchBit, bool bCaptionOffersActivation);
-    // The new CFG2 into EEPROM words 8 and 9 (read back) and register CFG2 inside the session,
+    // The new CFG2 into EEPROM words 8 and 9 (read back; a valid word 0 cleared around them, so the
+    // IC never loads half the pair at power-up) and register CFG2 inside the session,
     // which then ends; the IC restarted and its registers read back; the first failing status
     // (NERIX_ERR_NO_ADAPTER while offline).
     static DWORD ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2);

@@ -35,6 +35,19 @@ void CDialogEx::closeEvent(QCloseEvent* pEvent) {
     }
 }
 
+// The dialog's own ending would close its window as well, and closing destroys the window system's
+// window: the view is only hidden, with the signals the ending gives.
+void CDialogEx::done(int nResult) {
+    setResult(nResult);
+    hide();
+    if (nResult == QDialog::Accepted) {
+        emit accepted();
+    } else if (nResult == QDialog::Rejected) {
+        emit rejected();
+    }
+    emit finished(nResult);
+}
+
 // A dialog never moved by the program is centred by each showing; once shown, its place is the one
 // the user sees and left it at, and it opens there again.
 void CDialogEx::showEvent(QShowEvent* pEvent) {

@@ -35,6 +35,10 @@ public:
     QWidget* GetDlgItem(int nId) const;
     DialogLayout& Layout() { return m_layout; }
 
+    // Ending a dialog view (Close, Escape, Enter on its default button) hides it and keeps its
+    // window, as closing it does.
+    void done(int nResult) override;
+
 protected:
     // The forms' font: 8 points of "Tahoma" (11 pixels at 96 dpi), which layouts in dialog units are
     // made for.

@@ -109,9 +109,37 @@ std::uint16_t Bits(std::initializer_list<int> bits, int iOffset) {
 
 constexpr std::uint16_t kAllSeparators = 0x7FFF;
 
-} // namespace
+// Moves each caption from the bit it is given for into the middle of its field: the bits between
+// two separators of its view. A field of an even number of bits has its middle between two columns.
+void CentreOverFields(CBitViewLayout::CaptionTable& table, Map::ERegister eRegister, int iVariant) {
+    for (const bool bHighView : {false, true}) {
+        const std::size_t nFirst = bHighView ? 16 : 0;
+        const std::uint16_t uSeparators = CBitViewLayout::Separators(eRegister, iVariant, bHighView);
+        int iLow = 0;
+        for (int iHigh = 0; iHigh < 16; ++iHigh) {
+            if (iHigh < 15 && ((uSeparators >> iHigh) & 1u) == 0) {
+                continue;
+            }
+            int iCaption = -1;
+            int nCaptions = 0;
+            for (int k = iLow; k <= iHigh; ++k) {
+                if (*table.at(nFirst + static_cast<std::size_t>(k)).pszText != '\0') {
+                    iCaption = k;
+                    ++nCaptions;
+                }
+            }
+            // Columns count from the right: a field's middle left of the caption's bit is a shift
+            // to the left.
+            if (nCaptions == 1) {
+                table.at(nFirst + static_cast<std::size_t>(iCaption)).iShift +=
+                    (iLow + iHigh - 2 * iCaption) * CBitViewLayout::kColumnStep / 2;
+            }
+            iLow = iHigh + 1;
+        }
+    }
+}
 
-CBitViewLayout::CaptionTable CBitViewLayout::Captions(Map::ERegister eRegister, int iVariant) {
+CBitViewLayout::CaptionTable Uncentred(Map::ERegister eRegister, int iVariant) {
     switch (eRegister) {
     case Map::CFG1:
         return Cfg1();
@@ -126,25 +154,25 @@ CBitViewLayout::CaptionTable CBitViewLayout::Captions(Map::ERegister eRegister, 
     case Map::PRE_MT:
         return Dashes(16, 31, {{7, "\nPRE_MT"}});
     case Map::CFGSSI: {
-        CaptionTable table = Dashes(0, 7,
-                                    {{31, "\n-"},
-                                     {30, "\n-"},
-                                     {29, "\nSSI20"},
-                                     {28, "\nRING"},
-                                     {21, "\nSSITO"},
-                                     {14, "\nMTBIT"},
-                                     {13, "\nGRAY"},
-                                     {10, "\nSTBIT"}});
+        CBitViewLayout::CaptionTable table = Dashes(0, 7,
+                                                    {{31, "\n-"},
+                                                     {30, "\n-"},
+                                                     {29, "\nSSI20"},
+                                                     {28, "\nRING"},
+                                                     {21, "\nSSITO"},
+                                                     {14, "\nMTBIT"},
+                                                     {13, "\nGRAY"},
+                                                     {10, "\nSTBIT"}});
         return table;
     }
     case Map::CFGIUW: {
-        CaptionTable table = Dashes(12, 31,
-                                    {{11, "LD_\nDEL"},
-                                     {10, "ENA_\nREGA"},
-                                     {8, "\nR_REG"},
-                                     {7, "CMP_\nOPR"},
-                                     {6, "ENA_\nOPLD"},
-                                     {5, "ENA_\nREGD"}});
+        CBitViewLayout::CaptionTable table = Dashes(12, 31,
+                                                    {{11, "LD_\nDEL"},
+                                                     {10, "ENA_\nREGA"},
+                                                     {8, "\nR_REG"},
+                                                     {7, "CMP_\nOPR"},
+                                                     {6, "ENA_\nOPLD"},
+                                                     {5, "ENA_\nREGD"}});
         for (int iBit = 0; iBit <= 4; ++iBit) {
             table.at(static_cast<std::size_t>(iBit)) = {"\n-", kCaptionShift, kCaptionExtra};
         }
@@ -168,6 +196,17 @@ CBitViewLayout::CaptionTable CBitViewLayout::Captions(Map::ERegister eRegister, 
         break;
     }
     return {};
+}
+
+} // namespace
+
+CBitViewLayout::CaptionTable CBitViewLayout::Captions(Map::ERegister eRegister, int iVariant) {
+    CaptionTable table = Uncentred(eRegister, iVariant);
+    // CFG1 carries a place for each caption of its own (Cfg1).
+    if (eRegister != Map::CFG1) {
+        CentreOverFields(table, eRegister, iVariant);
+    }
+    return table;
 }
 
 std::uint16_t CBitViewLayout::Separators(Map::ERegister eRegister, int iVariant, bool bHighView) {

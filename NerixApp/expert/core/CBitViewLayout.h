@@ -17,7 +17,11 @@ public:
     };
     using CaptionTable = std::array<SCaption, 32>;
 
-    // The caption table of a register on an IC variant (indexed by bit number 0..31).
+    // The distance in pixels from one lamp column of a view to the next.
+    static constexpr int kColumnStep = 42;
+
+    // The caption table of a register on an IC variant (indexed by bit number 0..31); a caption
+    // stands in the middle of its field.
     static CaptionTable Captions(CExpertFieldMap::ERegister eRegister, int iVariant);
     // The separators of one view: bit k set means a separator between bit offsets k and k + 1
     // (k = 0..14) of that view.

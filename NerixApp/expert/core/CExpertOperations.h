@@ -22,7 +22,9 @@ public:
     struct SProgramResult {
         DWORD dwEepromStatus = 0;   // of the EEPROM write (or of its write enable)
         DWORD dwRegisterStatus = 0; // of the register write that follows a good EEPROM write
-        bool Ok() const { return dwEepromStatus == 0 && dwRegisterStatus == 0; }
+        // What Program reports: the EEPROM holds the configuration. The registers are written as
+        // Write Reg. writes them, which reports nothing either.
+        bool Ok() const { return dwEepromStatus == 0; }
     };
     // The configuration into the EEPROM, framed and write-enabled, and read back; then, when that
     // succeeded, the whole Write Reg. The document is marked modified.

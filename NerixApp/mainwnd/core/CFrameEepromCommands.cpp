@@ -205,8 +205,9 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         DWORD dwReg = 0;
         {
             CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
-            // RESIC reloads CFG2 from these words: the document follows only words that hold.
-            dwEep = session.Write(kCfg2MirrorWord, mirror);
+            // RESIC reloads CFG2 from these words: the document follows only words that hold, and
+            // word 0 never holds over the pair half-written.
+            dwEep = session.WriteKeepingValidity(kCfg2MirrorWord, mirror);
             if (dwEep == 0) {
                 dwReg = g_Modell.IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
                                                                                        g_Modell.WriteSlave())

@@ -440,6 +440,10 @@ angeschlossenen IC lesen?</translation>
         <translation>Kalibrierung 360°/SC-Korrektur</translation>
     </message>
     <message>
+        <source>Opens the calibration dialog for 360°/SC correction.</source>
+        <translation>Öffnet den Kalibrierdialog für die 360°/SC-Korrektur.</translation>
+    </message>
+    <message>
         <source>Import SC coefficients</source>
         <translation>SC-Koeffizienten importieren</translation>
     </message>

@@ -170,6 +170,10 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <translation>Die 360°-Korrektur bestimmt keine Koeffizienten.</translation>
     </message>
     <message>
+        <source>The recording holds no angle PHI1 of the IC: the count&apos;s phase is taken as 0.</source>
+        <translation>Die Aufzeichnung enthält keinen Winkel PHI1 des ICs: die Phase des Zählers wird als 0 angenommen.</translation>
+    </message>
+    <message>
         <source>The 360° coefficients are determined and stored.</source>
         <translation>Die 360°-Koeffizienten sind bestimmt und gespeichert.</translation>
     </message>
@@ -188,10 +192,6 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
     <message>
         <source>The IC&apos;s interpolation base rate, of which the IRATE list&apos;s custom rates are halves. It is read from the IC&apos;s EEPROM; change it with the Zy table of the EEPROM page.</source>
         <translation>Die Interpolationsbasisrate des ICs, deren Hälften die eigenen Raten der IRATE-Liste sind. Sie wird aus dem EEPROM des ICs gelesen; ändern Sie sie mit der Zy-Tabelle der Seite EEPROM.</translation>
-    </message>
-    <message>
-        <source>Offsets and phases of the ideal signal take no part in the SC correction: its ideal signal has neither. Shown for reference only.</source>
-        <translation>Offsets und Phasen des idealen Signals gehen nicht in die SC-Korrektur ein: ihr ideales Signal hat keine. Nur zur Information angezeigt.</translation>
     </message>
 </context>
 <context>

@@ -675,6 +675,10 @@ STORE - Die Erkennung von Korrekturwertfehlern ist eingeschaltet, Fehler werden 
         <translation>Parameter %1-Register (%2)</translation>
     </message>
     <message>
+        <source>Parameter %1 Register  (%2)</source>
+        <translation>Parameter %1-Register  (%2)</translation>
+    </message>
+    <message>
         <source>Program</source>
         <translation>Programmieren</translation>
     </message>

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 43> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
     {129, QT_TRANSLATE_NOOP("StringTable", "Export-Dateien (*.csv)|*.csv|")},
     {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
     {459,
@@ -53,6 +53,8 @@ constexpr std::array<winport::StringTable::Entry, 43> kTable = {{
     {608, QT_TRANSLATE_NOOP("StringTable", "error reading the IC [errorcode 608]")},
     {609, QT_TRANSLATE_NOOP("StringTable", "The calibration was cancelled.")},
     {610, QT_TRANSLATE_NOOP("StringTable", "The 360° correction determines no coefficients.")},
+    {611, QT_TRANSLATE_NOOP("StringTable",
+                            "The recording holds no angle PHI1 of the IC: the count's phase is taken as 0.")},
     {620,
      QT_TRANSLATE_NOOP("StringTable", "The IC's ZZahl (CFG4): the signal periods per revolution the 360° "
                                       "correction works with. It is read from the IC; change it on the "
@@ -61,9 +63,6 @@ constexpr std::array<winport::StringTable::Entry, 43> kTable = {{
      QT_TRANSLATE_NOOP("StringTable", "The IC's interpolation base rate, of which the IRATE list's custom "
                                       "rates are halves. It is read from the IC's EEPROM; change it with the "
                                       "Zy table of the EEPROM page.")},
-    {622,
-     QT_TRANSLATE_NOOP("StringTable", "Offsets and phases of the ideal signal take no part in the SC "
-                                      "correction: its ideal signal has neither. Shown for reference only.")},
     {623, QT_TRANSLATE_NOOP("StringTable", "The 360° coefficients are determined and stored.")},
     {630, QT_TRANSLATE_NOOP("StringTable", "The SC coefficients are stored.")},
     {631, QT_TRANSLATE_NOOP("StringTable", "The coefficient file is written: ")},

@@ -1,6 +1,7 @@
 #include "CProductionTest.h"
 
 #include "CConfigProgrammer.h"
+#include "CEepromWriteSession.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
 #include "CNerixModell.h"
@@ -54,22 +55,13 @@ CProductionTest::CProductionTest(CNerixDoc& doc) : m_doc(doc) {}
 DWORD CProductionTest::WriteEeprom() {
     CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
     const SavedTestWords saved(m_doc);
-    DWORD dwStatus = 0;
-    for (const EepromRun& run : kRuns) {
-        if (dwStatus != 0) {
-            break;
-        }
-        dwStatus = session.WriteUnchecked(
-            run.byFirst, std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
+    std::array<CEepromWriteSession::SRun, kRuns.size()> runs{};
+    for (std::size_t i = 0; i < kRuns.size(); ++i) {
+        runs[i] = {kRuns[i].byFirst,
+                   std::span<const WORD>(m_doc.m_RegisterImage).subspan(kRuns[i].nWord, kRuns[i].nCount)};
     }
-    // A busy EEPROM drops words without an error: the pass is claimed only for words read back.
-    for (const EepromRun& run : kRuns) {
-        if (dwStatus != 0) {
-            break;
-        }
-        dwStatus = CEepromWriteSession::ReadBack(
-            run.byFirst, std::span<const WORD>(m_doc.m_RegisterImage).subspan(run.nWord, run.nCount));
-    }
+    // Word 0 makes the IC load these words at power-up: it must not hold over a half-written set.
+    const DWORD dwStatus = session.WriteKeepingValidity(runs);
     // The ABG 3 page colours its EEPROM edit as written by this flag, so a failed write must not set it.
     if (dwStatus == 0) {
         theApp.m_bTestEEPROMWritten = 1;

@@ -15,7 +15,9 @@ public:
     explicit CProductionTest(CNerixDoc& doc);
 
     // B1, B2, the EEPROM writes (stopping at the first failure) and their read-back, E1, E2, the document
-    // marked modified. The written flag of the ABG 3 page is set only on success. 0 on success.
+    // marked modified. A valid word 0 is cleared before the writes and set again after the read-back,
+    // so the IC never loads a half-written set. The written flag of the ABG 3 page is set only on
+    // success. 0 on success.
     DWORD WriteEeprom();
 
     // The configuration and adjust words from the EEPROM into the document when they differ (the

@@ -28,7 +28,7 @@ constexpr std::span<const char* const> kNoItems{};
 
 constexpr std::array<Map::SWord, 2> kAbg0Words = {{
     {26, "Parameter CFG Adjust0 Register (CFGABG0_H)", "-|-|-|-|-|-|ZAPOSC", 0x74, 0x3A},
-    {25, "Parameter CFG Adjust0 Register (CFGABG0_L)", "-|-|-|-|-|-|-|MUXMON", 0x76, 0x3B},
+    {25, "Parameter CFG Adjust0 Register (CFGABG0_L)", "-|-|-|-|-|-|-|MUXMON", 0x76, 0x3B, "MUXMON"},
 }};
 constexpr std::array<Map::SField, 4> kAbg0Fields = {{
     {"TSTP", 1, 0, 3, EC::List, EL::Plain, 0, kTstp},

@@ -30,7 +30,8 @@ public:
         const char* pszGroup;
         const char* pszCaptions; // the bit captions, bit 15 first, '|' between runs (a run per field)
         int nSpi;
-        int nEep; // -1: the word has no EEPROM edit
+        int nEep;                            // -1: the word has no EEPROM edit
+        const char* pszFieldGroup = nullptr; // a group of its own around the word's field controls
     };
 
     struct SField {

@@ -373,6 +373,11 @@ void NerixIc::refreshModelConfig() {
 // --- Commands -------------------------------------------------------------------------------------
 
 void NerixIc::runCommand(uint8_t code) {
+    // The IC follows the scale all the time, the model only when it is read: a count reset takes
+    // the position the scale has now, not where it was last read.
+    if (code == icreg::RESCNT || code == icreg::RESIC) {
+        m_model.sampleAt(platform::Clock::nowUs());
+    }
     switch (code) {
     case icreg::RESCNT:
         m_model.resetCount();

@@ -34,6 +34,8 @@ inline constexpr unsigned MB_ICONWARNING = 0x30u;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40u;
 inline constexpr unsigned MB_TYPEMASK = 0xFu;
 inline constexpr unsigned MB_ICONMASK = 0xF0u;
+inline constexpr unsigned MB_DEFBUTTON2 = 0x100u;
+inline constexpr unsigned MB_DEFMASK = 0xF00u;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

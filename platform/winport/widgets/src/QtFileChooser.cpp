@@ -1,5 +1,7 @@
 #include "winport/QtFileChooser.h"
 
+#include "winport/HeldKeyGuard.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +20,7 @@ std::optional<QString> run(const FileRequest& request, QFileDialog::AcceptMode m
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
     }
+    const HeldKeyGuard guard(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "winport/QtPrompter.h"
 
+#include "winport/HeldKeyGuard.h"
 #include "winport/WinDefs.h"
 
 #include <QApplication>
@@ -37,6 +38,28 @@ QMessageBox::StandardButtons buttonsOf(unsigned flags) {
     }
 }
 
+// The button Enter answers: the first unless the flags choose another, in the order the buttons
+// stand.
+QMessageBox::StandardButton defaultOf(unsigned flags) {
+    QList<QMessageBox::StandardButton> order;
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
+        break;
+    case MB_YESNOCANCEL:
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        break;
+    case MB_YESNO:
+        order = {QMessageBox::Yes, QMessageBox::No};
+        break;
+    default:
+        order = {QMessageBox::Ok};
+        break;
+    }
+    const auto index = static_cast<qsizetype>((flags & MB_DEFMASK) >> 8);
+    return index < order.size() ? order.at(index) : order.constFirst();
+}
+
 int answerOf(int button, unsigned flags) {
     switch (button) {
     case QMessageBox::Ok:
@@ -56,6 +79,8 @@ int answerOf(int button, unsigned flags) {
 
 int QtPrompter::messageBox(const QString& text, const QString& caption, unsigned flags) {
     QMessageBox box(iconOf(flags), caption, text, buttonsOf(flags), QApplication::activeWindow());
+    box.setDefaultButton(defaultOf(flags));
+    const HeldKeyGuard guard(box);
     return answerOf(box.exec(), flags);
 }
 
