@@ -444,6 +444,10 @@ void CConfigDlg::OnUpdate(CView* /*pSender*/, winport::LPARAM lHint, CObject* /*
 
 void CConfigDlg::OfferToReadConfig() {
     m_bOfferPosted = false;
+    // An offer posted before the program began to end is no longer made: nothing is asked, nothing read.
+    if (CEepromWriteLock::IsProgramEnding()) {
+        return;
+    }
     // The offer of this connection is taken only now that it is made: an IC out of reach for the
     // moment (an adapter being opened again) leaves it to the next report that finds the IC.
     if (!CConnectionState::IsConnected() || !m_readOffer.OnDeviceStatus(true)) {

@@ -82,6 +82,9 @@ CDNAAMessageBox::CDNAAMessageBox(QWidget* pParent) : m_pParent(pParent) {}
 CDNAAMessageBox::~CDNAAMessageBox() = default;
 
 int CDNAAMessageBox::DoMessageBox(const QString& strText, const QString& strCaption, unsigned nType) {
+    if (winport::Prompter::isWithheld()) {
+        return winport::Prompter::current().messageBox(strText, strCaption, nType);
+    }
     m_nType = nType;
     m_strInfoText = LoadOr(kInfoTextId, "Do not show this message again.");
     m_strQuestionText = LoadOr(kQuestionTextId, "Do not ask again.");
@@ -116,7 +119,9 @@ int CDNAAMessageBox::AskUnlessRemembered(const QString& strText, const QString& 
         return kept.Get();
     }
     const int nAnswer = DoMessageBox(strText, strCaption, nType);
-    if (kept.Set && !winport::SettingsStore::instance().valueNames(QString::fromLatin1(kSection)).isEmpty()) {
+    // A withheld question was not answered by the user: there is nothing to keep.
+    if (kept.Set && !winport::Prompter::isWithheld() &&
+        !winport::SettingsStore::instance().valueNames(QString::fromLatin1(kSection)).isEmpty()) {
         kept.Set(nAnswer);
     }
     return nAnswer;

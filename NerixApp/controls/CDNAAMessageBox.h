@@ -45,7 +45,8 @@ public:
     CDNAAMessageBox& operator=(const CDNAAMessageBox&) = delete;
 
     // Shows the box (MB_ buttons and icon in nType) and returns the answer; records the question
-    // when the check box was ticked and m_pszRegValue is set.
+    // when the check box was ticked and m_pszRegValue is set. While the prompter's boxes are
+    // withheld it shows none either: the safe answer, nothing recorded.
     int DoMessageBox(const QString& strText, const QString& strCaption, unsigned nType);
 
     // The calling protocol: no box at all when the question is remembered (the kept answer is

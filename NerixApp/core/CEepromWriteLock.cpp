@@ -11,6 +11,7 @@ struct SState {
     std::mutex mutex;
     std::condition_variable freed;
     bool bOwned = false;
+    bool bTestMode = false;
     std::thread::id owner;
 };
 
@@ -19,9 +20,22 @@ SState& State() {
     return state;
 }
 
+// The caller holds the state's mutex.
+void Take(SState& state, CEepromWriteLock::EHolder eHolder) {
+    state.bOwned = true;
+    state.bTestMode = eHolder == CEepromWriteLock::EHolder::TestMode;
+    state.owner = std::this_thread::get_id();
+}
+
+// What a refused writer is told: the test mode is named, since only the user ends it.
+CEepromWriteLock::ENotice Refusal(bool bTestModeHolds) {
+    return bTestModeHolds ? CEepromWriteLock::ENotice::RefusedForTestMode
+                          : CEepromWriteLock::ENotice::Refused;
+}
+
 } // namespace
 
-CEepromWriteLock::CEepromWriteLock(EUse eUse) {
+CEepromWriteLock::CEepromWriteLock(EUse eUse, EHolder eHolder) {
     SState& state = State();
     std::unique_lock lock(state.mutex);
     const std::thread::id self = std::this_thread::get_id();
@@ -33,31 +47,34 @@ CEepromWriteLock::CEepromWriteLock(EUse eUse) {
             m_eHold = EHold::Borrowed;
             return;
         }
+        const ENotice eRefusal = Refusal(state.bTestMode);
         lock.unlock();
-        Tell(ENotice::Refused);
+        Tell(eRefusal);
         return;
     }
     if (state.bOwned) {
         lock.unlock();
         Tell(ENotice::WaitBegins);
         lock.lock();
-        const bool bFreed = state.freed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
-                                                 [&state] { return !state.bOwned; });
+        // The end of the program wakes a writer: it would only be refused once the owner is done.
+        const bool bFreed = state.freed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&state, eUse] {
+            return !state.bOwned || (eUse == EUse::Write && s_bEnding);
+        });
         const bool bRefused = !bFreed || (eUse == EUse::Write && s_bEnding);
         if (!bRefused) {
-            state.bOwned = true;
-            state.owner = self;
+            Take(state, eHolder);
             m_eHold = EHold::Own;
         }
+        const ENotice eRefusal = Refusal(state.bOwned && state.bTestMode);
+        const bool bEnding = s_bEnding;
         lock.unlock();
         Tell(ENotice::WaitEnds);
-        if (bRefused && !s_bEnding) {
-            Tell(ENotice::Refused);
+        if (bRefused && !bEnding) {
+            Tell(eRefusal);
         }
         return;
     }
-    state.bOwned = true;
-    state.owner = self;
+    Take(state, eHolder);
     m_eHold = EHold::Own;
 }
 
@@ -75,6 +92,7 @@ void CEepromWriteLock::Release() {
     {
         const std::lock_guard lock(state.mutex);
         state.bOwned = false;
+        state.bTestMode = false;
     }
     state.freed.notify_all();
 }
@@ -86,7 +104,13 @@ bool CEepromWriteLock::IsHeldElsewhere() {
 }
 
 void CEepromWriteLock::SetProgramEnding(bool bEnding) {
-    s_bEnding = bEnding;
+    SState& state = State();
+    {
+        // Under the waiters' mutex: a writer about to wait sees the end before it sleeps.
+        const std::lock_guard lock(state.mutex);
+        s_bEnding = bEnding;
+    }
+    state.freed.notify_all();
 }
 
 void CEepromWriteLock::Tell(ENotice eNotice) {

@@ -9,7 +9,8 @@
 //
 // A second owner waits for the first, bounded; a thread that holds the permit itself is never made
 // to wait for it (it would wait for itself). Once the program has begun to end no write permit is
-// given any more, so the adapter can be released as soon as the running owners are done.
+// given any more, and writers already waiting give up at once, so the adapter can be released as
+// soon as the running owners are done.
 //
 // Any thread. The notice, when installed, is called on the asking thread outside every lock.
 class CEepromWriteLock {
@@ -21,13 +22,16 @@ public:
         // writes, so they also run under a permit their own thread holds, and while the program ends.
         Access,
     };
-    enum class ENotice { WaitBegins, WaitEnds, Refused };
+    // Who holds the permit, as a refused writer is told: the maker page's test mode holds it for as
+    // long as the user keeps the mode on, which no waiting outlasts.
+    enum class EHolder { Task, TestMode };
+    enum class ENotice { WaitBegins, WaitEnds, Refused, RefusedForTestMode };
     using Notice = void (*)(ENotice);
 
     // How long a second owner waits for the first (a whole image takes seconds).
     static constexpr int kWaitMs = 10000;
 
-    explicit CEepromWriteLock(EUse eUse = EUse::Write);
+    explicit CEepromWriteLock(EUse eUse = EUse::Write, EHolder eHolder = EHolder::Task);
     ~CEepromWriteLock();
     CEepromWriteLock(const CEepromWriteLock&) = delete;
     CEepromWriteLock& operator=(const CEepromWriteLock&) = delete;
@@ -39,8 +43,8 @@ public:
 
     // Another thread holds the permit.
     static bool IsHeldElsewhere();
-    // From true on, write permits are refused; the end of the program sets it before it waits for
-    // the running owners, and resets it once they are gone.
+    // From true on, write permits are refused, those waited for included; the end of the program
+    // sets it before it waits for the running owners, and resets it once they are gone.
     static void SetProgramEnding(bool bEnding);
     static bool IsProgramEnding() { return s_bEnding; }
     // What the user is shown while a permit is waited for or refused (the wait cursor, a message).

@@ -29,9 +29,11 @@ winport::SettingsStore& Store() {
 }
 
 // The range is checked on the value as stored; only a value inside it is narrowed to the member's
-// width, so a huge number can never wrap into the range.
+// width, so a huge number can never wrap into the range. Each option read gives the store its
+// default: written back unchanged, it is no change of this instance's.
 template <typename T>
 T ReadInt(const char* pszName, T defaultValue, qint64 min, qint64 max) {
+    Store().setDefault(kOptions, QString::fromLatin1(pszName), qint64{defaultValue});
     const qint64 stored = Store().getInt(kOptions, QString::fromLatin1(pszName), defaultValue);
     return (stored >= min && stored <= max) ? static_cast<T>(stored) : defaultValue;
 }
@@ -41,6 +43,7 @@ int ReadBool(const char* pszName, int defaultValue) {
 }
 
 QString ReadString(const char* pszName, const QString& strDefault) {
+    Store().setDefault(kOptions, QString::fromLatin1(pszName), strDefault);
     return Store().getString(kOptions, QString::fromLatin1(pszName), strDefault);
 }
 
@@ -50,24 +53,6 @@ void WriteInt(const char* pszName, qint64 value) {
 
 void WriteString(const char* pszName, const QString& strValue) {
     Store().setString(kOptions, QString::fromLatin1(pszName), strValue);
-}
-
-// "%lf" on the stored text: leading blanks skipped, trailing text ignored; no number, or one the
-// display cannot scale by (not finite, zero or negative), leaves the previous value, or 1.0 when
-// that is no usable scale either (the first start-up).
-double ReadScale(double dPrevious) {
-    const double dFallback = IsUsableScale(dPrevious) ? dPrevious : 1.0;
-    const QByteArray text = ReadString("DisplayScale", QStringLiteral("1.0")).trimmed().toLatin1();
-    double dValue = 0.0;
-    const char* pBegin = text.constData();
-    if (!text.isEmpty() && *pBegin == '+') {
-        ++pBegin;
-    }
-    const auto [ptr, ec] = std::from_chars(pBegin, text.constData() + text.size(), dValue);
-    if (ec != std::errc() || ptr == pBegin || !IsUsableScale(dValue)) {
-        return dFallback;
-    }
-    return dValue;
 }
 
 // Six decimals as before where they keep the value; otherwise the shortest text that reads back
@@ -82,10 +67,30 @@ QString ScaleText(double dScale) {
     return ec == std::errc() ? QString::fromLatin1(buffer.data(), ptr - buffer.data()) : strFixed;
 }
 
+// "%lf" on the stored text: leading blanks skipped, trailing text ignored; no number, or one the
+// display cannot scale by (not finite, zero or negative), leaves the previous value, or 1.0 when
+// that is no usable scale either (the first start-up).
+double ReadScale(double dPrevious) {
+    const double dFallback = IsUsableScale(dPrevious) ? dPrevious : 1.0;
+    // The default as the scale is written back, so that an unchanged scale is no change.
+    const QByteArray text = ReadString("DisplayScale", ScaleText(1.0)).trimmed().toLatin1();
+    double dValue = 0.0;
+    const char* pBegin = text.constData();
+    if (!text.isEmpty() && *pBegin == '+') {
+        ++pBegin;
+    }
+    const auto [ptr, ec] = std::from_chars(pBegin, text.constData() + text.size(), dValue);
+    if (ec != std::errc() || ptr == pBegin || !IsUsableScale(dValue)) {
+        return dFallback;
+    }
+    return dValue;
+}
+
 } // namespace
 
 void CNerixApp::ReadSettings() {
-    const QByteArray serial = ReadString("DeviceSerialNo", {}).toLatin1();
+    // Left to the frame to write: no default of it is given to the store.
+    const QByteArray serial = Store().getString(kOptions, QStringLiteral("DeviceSerialNo"), {}).toLatin1();
     std::memset(m_SelectedDevice.SerialNumber, 0, sizeof(m_SelectedDevice.SerialNumber));
     if (serial.size() <= kSerialMax) {
         std::memcpy(m_SelectedDevice.SerialNumber, serial.constData(),

@@ -80,6 +80,11 @@ QString MenuText(const char* pszText) {
     return QCoreApplication::translate("Menu", pszText);
 }
 
+void ShowEepromPermitRefusal(const QString& strText) {
+    winport::Prompter::current().messageBox(strText, winport::StringTable::load(kStringAppTitle),
+                                            winport::MB_OK | winport::MB_ICONWARNING);
+}
+
 // The user-interface thread shows a wait for the EEPROM write permit with the wait cursor, and a
 // refusal with a message; a worker reports its refusal as the failure of its own job.
 void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
@@ -94,10 +99,14 @@ void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
         QApplication::restoreOverrideCursor();
         break;
     case CEepromWriteLock::ENotice::Refused:
-        winport::Prompter::current().messageBox(
-            QCoreApplication::translate("CMainFrame", "Another task is writing the EEPROM of the IC. Nothing "
-                                                      "was done: try again when it has ended."),
-            winport::StringTable::load(kStringAppTitle), winport::MB_OK | winport::MB_ICONWARNING);
+        ShowEepromPermitRefusal(QCoreApplication::translate(
+            "CMainFrame", "Another task is writing the EEPROM of the IC. Nothing was done: try again when it "
+                          "has ended."));
+        break;
+    case CEepromWriteLock::ENotice::RefusedForTestMode:
+        ShowEepromPermitRefusal(QCoreApplication::translate(
+            "CMainFrame", "The test mode on the Hovik page is active and holds the EEPROM of the IC. Nothing "
+                          "was done: deactivate the test mode first."));
         break;
     }
 }
@@ -191,12 +200,16 @@ CMainFrame::CMainFrame(QWidget* pParent)
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
     CEepromWriteLock::SetNotice(&ShowEepromPermitNotice);
+    // Once the end has begun no box opens, whatever was waiting in the queue to ask: after a
+    // termination signal nobody answers it, and a quit must not wait on a question from before.
+    winport::Prompter::withholdWhile(&CEepromWriteLock::IsProgramEnding);
 }
 
 CMainFrame::~CMainFrame() {
     DestroyWindow();
     OnDestroy();
     CEepromWriteLock::SetNotice(nullptr);
+    winport::Prompter::withholdWhile(nullptr);
     CMessageTargets::Unregister(this);
     if (CDocumentEx* pDoc = GetActiveDocument()) {
         pDoc->SetTitleChangedHandler({});
@@ -884,9 +897,9 @@ void CMainFrame::OnClose() {
     }
 }
 
-// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page's
-// report of its write (a failure) is shown before the page goes; nothing else that waits in the
-// queue (a read offer) is started at this point.
+// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page
+// takes the end of its write before the page goes; its report of a failure, like every box
+// meanwhile, is withheld and written to stderr.
 void CMainFrame::WaitForEepromWriters() {
     if (!CEepromWriteLock::IsHeldElsewhere()) {
         return;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,23 +78,53 @@ TEST_F(EepromWriteLock, ASecondOwnerWaitsUntilTheFirstHasEnded) {
 }
 
 // The maker page's test mode holds the permit on the user-interface thread: a writer of that
-// thread is refused at once (waiting would be for itself), a read runs under the holder's permit.
+// thread is refused at once (waiting would be for itself), and told so when the test mode is the
+// holder; a read runs under the holder's permit.
 TEST_F(EepromWriteLock, TheHoldersOwnThreadIsRefusedWritesAndLentReads) {
-    CEepromWriteLock holder;
-    ASSERT_TRUE(holder.IsHeld());
-    {
-        const CEepromWriteLock writer(EUse::Write);
-        EXPECT_FALSE(writer.IsHeld());
-        const CEepromWriteLock reader(EUse::Access);
-        EXPECT_TRUE(reader.IsHeld());
+    using EHolder = CEepromWriteLock::EHolder;
+    for (const auto& [eHolder, eRefusal] : {std::pair{EHolder::Task, ENotice::Refused},
+                                            std::pair{EHolder::TestMode, ENotice::RefusedForTestMode}}) {
+        g_notices.clear();
+        CEepromWriteLock holder(EUse::Write, eHolder);
+        ASSERT_TRUE(holder.IsHeld());
+        {
+            const CEepromWriteLock writer(EUse::Write);
+            EXPECT_FALSE(writer.IsHeld());
+            const CEepromWriteLock reader(EUse::Access);
+            EXPECT_TRUE(reader.IsHeld());
+        }
+        EXPECT_EQ(Notices(), (std::vector<ENotice>{eRefusal}));
+        // The lent permit gave nothing back: another thread still finds it held.
+        std::thread other([] { EXPECT_TRUE(CEepromWriteLock::IsHeldElsewhere()); });
+        other.join();
+        holder.Release();
+        const CEepromWriteLock next;
+        EXPECT_TRUE(next.IsHeld());
     }
-    EXPECT_EQ(Notices(), (std::vector<ENotice>{ENotice::Refused}));
-    // The lent permit gave nothing back: another thread still finds it held.
-    std::thread other([] { EXPECT_TRUE(CEepromWriteLock::IsHeldElsewhere()); });
-    other.join();
+}
+
+// The end of the program wakes the writers that wait for the permit and refuses them while the
+// owner is still at work: one that went on waiting would hold the end up for its whole wait. A
+// read that waits goes on waiting and gets the permit once the owner is done.
+TEST_F(EepromWriteLock, TheProgramsEndRefusesTheWaitingWritersAtOnce) {
+    CEepromWriteLock holder;
+    bool bWriterHeld = true;
+    bool bReaderHeld = false;
+    std::thread writer([&bWriterHeld] { bWriterHeld = CEepromWriteLock(EUse::Write).IsHeld(); });
+    std::thread reader([&bReaderHeld] { bReaderHeld = CEepromWriteLock(EUse::Access).IsHeld(); });
+    while (Notices().size() < 2) {
+        std::this_thread::yield();
+    }
+    CEepromWriteLock::SetProgramEnding(true);
+    writer.join();
+    EXPECT_FALSE(bWriterHeld);
     holder.Release();
-    const CEepromWriteLock next;
-    EXPECT_TRUE(next.IsHeld());
+    reader.join();
+    EXPECT_TRUE(bReaderHeld);
+    const std::vector<ENotice> notices = Notices();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), ENotice::WaitEnds), 2);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), ENotice::Refused), 0)
+        << "the end refuses without a message";
 }
 
 TEST_F(EepromWriteLock, TheProgramsEndGivesNoWritePermitButStillAnAccess) {

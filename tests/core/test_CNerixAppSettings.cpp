@@ -1,6 +1,10 @@
 #include "CNerixApp.h"
+#include "winport/SafeFile.h"
 #include "winport/SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,6 +194,25 @@ TEST_F(Settings, SerialNumberLongerThanItsFieldIsNotTaken) {
     store.setString(kOptions, "DeviceSerialNo", "0123456789ABCDE");
     theApp.ReadSettings();
     EXPECT_STREQ("0123456789ABCDE", theApp.m_SelectedDevice.SerialNumber);
+}
+
+// Two instances started without a settings file; each changes another option, and the other one
+// ends first. This one's end keeps the other's change and adds its own: an option it did not
+// change is no change of its own, though the file never held it, and is written only where the
+// file holds none.
+TEST_F(Settings, InstancesStartedWithoutAFileKeepEachOthersChanges) {
+    theApp.ReadSettings();
+    theApp.m_iTimerMeasurement = 150;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store.filePath()).absolutePath()));
+    ASSERT_TRUE(winport::SafeFile::writeAtomically(store.filePath(),
+                                                   "[Options]\nMeasureType=2\nTimerMeasurement=10\n"));
+    theApp.WriteSettings();
+    ASSERT_TRUE(store.sync());
+    const QSettings saved(store.filePath(), QSettings::IniFormat);
+    EXPECT_EQ(2, saved.value("Options/MeasureType").toInt());
+    EXPECT_EQ(150, saved.value("Options/TimerMeasurement").toInt());
+    EXPECT_EQ(100000, saved.value("Options/MaxSampleCount").toInt());
+    EXPECT_EQ("1.000000", saved.value("Options/DisplayScale").toString());
 }
 
 } // namespace

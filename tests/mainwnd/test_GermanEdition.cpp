@@ -3,6 +3,8 @@
 #include "MainWndFixture.h"
 
 #include "CDNAAMessageBox.h"
+#include "CEepromWriteLock.h"
+#include "winport/ScriptedPrompter.h"
 #include "winport/TranslationSet.h"
 
 #include "../controls/GuiTestMain.h"
@@ -80,6 +82,21 @@ QStringList QuestionBoxTexts() {
     return texts;
 }
 
+// The refusals of the EEPROM write permit that a writer of the user-interface thread meets: the
+// permit held by another task of the thread, and by the maker page's test mode.
+QStringList PermitRefusalTexts() {
+    const winport::ScriptedPrompter prompter;
+    for (const auto eHolder : {CEepromWriteLock::EHolder::Task, CEepromWriteLock::EHolder::TestMode}) {
+        const CEepromWriteLock holder(CEepromWriteLock::EUse::Write, eHolder);
+        const CEepromWriteLock writer;
+    }
+    QStringList texts;
+    for (const winport::ScriptedPrompter::Question& question : prompter.questions()) {
+        texts << question.text;
+    }
+    return texts;
+}
+
 class GermanEditionTest : public MainWndFixture {
 protected:
     void InstallGerman() {
@@ -115,6 +132,20 @@ TEST_F(GermanEditionTest, FrameAndRememberingBoxShowNoEnglish) {
     EXPECT_TRUE(germanBox.contains("Nicht mehr fragen.")) << germanBox.join('|').toStdString();
     EXPECT_TRUE(germanBox.contains("Diese Meldung nicht mehr anzeigen."))
         << germanBox.join('|').toStdString();
+}
+
+// A writer refused while the test mode holds the EEPROM is told so, not that another task writes.
+TEST_F(GermanEditionTest, APermitRefusalNamesTheTestModeInBothEditions) {
+    MakeFrame();
+    const QStringList english = PermitRefusalTexts();
+    ASSERT_EQ(english.size(), 2);
+    EXPECT_FALSE(english[0].contains("test mode")) << english[0].toStdString();
+    EXPECT_TRUE(english[1].contains("test mode")) << english[1].toStdString();
+
+    InstallGerman();
+    const QStringList german = PermitRefusalTexts();
+    ExpectNoEnglish(english, german);
+    EXPECT_TRUE(german.value(1).contains("Testmodus")) << german.join('|').toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "MainWndFixture.h"
 
 #include "CConfigPageEEPROMDlg.h"
+#include "CDNAAMessageBox.h"
 #include "CDocumentEx.h"
 #include "CEepromWriteSession.h"
 #include "CNerixDoc.h"
@@ -11,6 +12,7 @@
 #include "ConfigWindow.h"
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
+#include "sim/Faults.h"
 #include "winport/FileChooser.h"
 #include "winport/Prompter.h"
 #include "winport/QtFileChooser.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -154,6 +157,13 @@ TEST_F(TerminationSignals, EndWhileTheReadOfferIsAsked) {
     EXPECT_EQ(nRead, 0);
 }
 
+// Tells the windows that the device status changed, as the IC's detection does: with an IC
+// connected the configuration window posts its read offer.
+void ReportDeviceStatus(CDocumentEx& doc) {
+    doc.UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+    doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+}
+
 // A guard against a hang, not a timing: the simulated IC runs in virtual time.
 constexpr auto kGuard = std::chrono::seconds(20);
 constexpr auto kLinger = std::chrono::milliseconds(300);
@@ -238,6 +248,51 @@ int WordsNotWritten(const CNerixDoc& doc, sim::NerixIc& ic) {
     return nWrong;
 }
 
+// A read offer still in the queue once the end has begun asks nothing and reads nothing: after a
+// signal nobody would answer its question, and a quit must not wait on it. With a quit, the offer
+// was posted just before the frame was closed, and the end's wait for a writer of another thread
+// delivers it; with a signal, it was posted after the question the signal closed.
+TEST_F(TerminationSignals, AReadOfferLeftInTheQueueIsNotMadeDuringTheEnd) {
+    for (const bool bSignal : {true, false}) {
+        SCOPED_TRACE(bSignal ? "signal" : "quit");
+        BeginEndingRound();
+        theApp.m_iICState = 1;
+        int nAsked = 0;
+        int nRead = 0;
+        const CDNAAMessageBox::ScriptScope script([&nAsked](QMessageBox&) {
+            ++nAsked;
+            return winport::IDYES;
+        });
+        QObject::connect(ConfigDlgOf(*m_pFrame), &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
+        std::thread writer;
+        if (bSignal) {
+            RunAndSignal([this] {
+                winport::Prompter::current().messageBox(QStringLiteral("text"), QStringLiteral("caption"),
+                                                        winport::MB_OK);
+                ReportDeviceStatus(*Document());
+            });
+        } else {
+            const auto close = [this, &writer] {
+                writer = std::thread([] {
+                    const CEepromWriteLock permit;
+                    HoldUntil(EndHasBegunAndLingered());
+                });
+                HoldUntil([] { return CEepromWriteLock::IsHeldElsewhere(); });
+                ReportDeviceStatus(*Document());
+                Document()->SetModifiedFlag(0);
+                m_pFrame->close();
+            };
+            RunAndStrike(
+                close, [] { return false; }, [] {});
+            writer.join();
+        }
+        EXPECT_EQ(nAsked, 0) << "the read offer asked";
+        EXPECT_EQ(nRead, 0);
+        m_pFrame.reset();
+        m_world->unplug(m_adapter);
+    }
+}
+
 // A write of the whole EEPROM asks about an unwritten adjust word before its worker starts: the
 // signal closes the question, and a question closed so starts no write.
 TEST_F(TerminationSignals, EndWhileAnEepromWriteAsksStartsNoWrite) {
@@ -290,6 +345,49 @@ TEST_F(TerminationSignals, EndWhileAnEepromWriteRunsLetsItFinish) {
         EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
         ExpectIcSafe(*m_world, m_adapter, *m_ic);
         EXPECT_EQ(WordsNotWritten(*pDoc, *m_ic), 0) << "the image is not wholly written";
+        m_ic->setEepromKeeper({});
+        m_pFrame.reset();
+        Document()->SetModifiedFlag(0);
+        m_world->unplug(m_adapter);
+    }
+}
+
+// The IC stops answering once the program has begun to end while the page writes the whole image:
+// the page's report of the failed write opens no box that nobody answers.
+TEST_F(TerminationSignals, AWriteThatFailsDuringTheEndLeavesNoBoxWaiting) {
+    for (const bool bSignal : {true, false}) {
+        SCOPED_TRACE(bSignal ? "signal" : "quit");
+        BeginEndingRound();
+        auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+        ASSERT_NE(pDoc, nullptr);
+        theApp.m_iICState = 1;
+        FillImage(*pDoc, 0x7000);
+        CConfigPageEEPROMDlg* pPage = ShowEepromPage(*m_pFrame, *pDoc);
+        ASSERT_NE(pPage, nullptr);
+        const auto pReached = SlowEepromWrites(*m_ic);
+        QTimer silencer;
+        QObject::connect(&silencer, &QTimer::timeout, &silencer, [this, &silencer] {
+            if (CEepromWriteLock::IsProgramEnding()) {
+                silencer.stop();
+                sim::TransferFault silence;
+                silence.kind = sim::TransferFaultKind::NoReply;
+                silence.times = 0;
+                m_world->injectFault(m_adapter, 0, silence);
+            }
+        });
+        silencer.start(5);
+        RunAndStrike([pPage] { pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE)->click(); },
+                     [pReached] { return pReached->load(); },
+                     [this, bSignal] {
+                         if (bSignal) {
+                             std::raise(SIGTERM);
+                         } else {
+                             Document()->SetModifiedFlag(0);
+                             m_pFrame->close();
+                         }
+                     });
+        EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
+        EXPECT_NE(WordsNotWritten(*pDoc, *m_ic), 0) << "the write did not fail";
         m_ic->setEepromKeeper({});
         m_pFrame.reset();
         Document()->SetModifiedFlag(0);

@@ -215,8 +215,12 @@ TEST_P(FileWriterTest, LeavesTheOldContentOrTheWholeNewOne) {
         EXPECT_TRUE(target.exists()) << "the FIFO was replaced";
         break;
     }
-    const QStringList leftovers =
+    QStringList leftovers =
         QDir(QFileInfo(strTarget).absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    if (eWriter == EWriter::Settings) {
+        // The lock the instances' saves take turns on stays: it is no temporary file.
+        leftovers.removeOne(QFileInfo(winport::SettingsStore::instance().lockFilePath()).fileName());
+    }
     EXPECT_LE(leftovers.size(), 1) << "a temporary file was left: " << leftovers.join(' ').toStdString();
     if (eWriter == EWriter::Document && !bWritten) {
         ASSERT_EQ(nQuestions + 1, m_prompter.questions().size()) << "the failure was not reported";

@@ -65,18 +65,23 @@ TEST_F(TestModeTest, EndingWhileActiveLeavesTheMode) {
 }
 
 std::atomic<int> g_nWaits{0};
+std::atomic<int> g_nTestModeRefusals{0};
 
 // The mode keeps the framing open for as long as it is on: a writer of the same thread is refused
-// without a byte sent, a writer of another thread waits for the mode to end.
+// without a byte sent (and told that the test mode holds the EEPROM), a writer of another thread
+// waits for the mode to end.
 TEST_F(TestModeTest, WhileOnOtherWritersNeitherCloseNorReopenTheFraming) {
     Connect();
     CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
         g_nWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
+        g_nTestModeRefusals += eNotice == CEepromWriteLock::ENotice::RefusedForTestMode ? 1 : 0;
     });
     CHovikTestMode mode;
     mode.Activate(m_doc);
     ASSERT_TRUE(mode.IsActive());
+    g_nTestModeRefusals = 0;
     EXPECT_EQ(CProductionTest(m_doc).WriteEeprom(), DWORD{NERIX_ERR_EEPROM_BUSY});
+    EXPECT_EQ(g_nTestModeRefusals, 1);
     EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xD2}));
     EXPECT_TRUE(m_world->log().ofKind("eeprom-write").empty());
     EXPECT_TRUE(BoardInTestMode());

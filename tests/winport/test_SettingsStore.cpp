@@ -1,12 +1,22 @@
 #include "winport/SettingsStore.h"
 
+#include "platform/Clock.h"
+#include "winport/FileLock.h"
+#include "winport/SafeFile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -56,6 +66,110 @@ TEST_F(Store, RemovingASectionLeavesTheOthers) {
     store.removeSection("DoNotAskAgainMessageBox");
     EXPECT_TRUE(store.valueNames("DoNotAskAgainMessageBox").isEmpty());
     EXPECT_TRUE(store.contains("Options", "Interface"));
+}
+
+// Another instance saves while this one runs; then this one ends, writing every option as the
+// program does. Both changes stay: an option this instance left as it found it is no change of
+// its own, and its change that QSettings had already written to its copy is laid over the other's.
+TEST_F(Store, AnotherInstancesSaveMeanwhileKeepsBothInstancesChanges) {
+    store.setString("Options", "DisplayUnit", "Ink");
+    store.setInt("Options", "Interface", 0);
+    ASSERT_TRUE(store.sync());
+    int argc = 1;
+    std::array<char, 5> name = {"test"};
+    std::array<char*, 1> argv = {name.data()};
+    const QCoreApplication app(argc, argv.data());
+    store.setInt("Options", "Interface", 2);
+    QCoreApplication::processEvents();
+
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray other = file.readAll();
+    file.close();
+    ASSERT_TRUE(other.contains("DisplayUnit=Ink"));
+    other.replace("DisplayUnit=Ink", "DisplayUnit=mm");
+    ASSERT_TRUE(winport::SafeFile::writeAtomically(store.filePath(), other));
+
+    store.setString("Options", "DisplayUnit", "Ink");
+    store.setInt("Options", "Interface", 2);
+    ASSERT_TRUE(store.sync());
+    const QSettings saved(store.filePath(), QSettings::IniFormat);
+    EXPECT_EQ("mm", saved.value("Options/DisplayUnit").toString());
+    EXPECT_EQ(2, saved.value("Options/Interface").toInt());
+}
+
+// Instances that save at the same moments, a change of their own at every save: at the end the
+// file holds every change of every instance.
+TEST_F(Store, InstancesSavingAtTheSameMomentsKeepEveryChange) {
+    constexpr int kInstances = 4;
+    constexpr int kRounds = 25;
+    std::vector<std::unique_ptr<QProcess>> instances;
+    for (int n = 0; n < kInstances; ++n) {
+        auto& instance = instances.emplace_back(std::make_unique<QProcess>());
+        instance->start(SETTINGS_INSTANCE,
+                        {dir.path(), "save", QString("Instance%1").arg(n), QString::number(kRounds)});
+    }
+    for (const auto& instance : instances) {
+        ASSERT_TRUE(instance->waitForFinished(60000)) << "an instance did not end";
+        EXPECT_EQ(QProcess::NormalExit, instance->exitStatus());
+        EXPECT_EQ(0, instance->exitCode()) << "saves that failed";
+    }
+    const QSettings saved(store.filePath(), QSettings::IniFormat);
+    for (int n = 0; n < kInstances; ++n) {
+        for (int i = 0; i < kRounds; ++i) {
+            const QString key = QString("Instance%1/Round%2").arg(n).arg(i);
+            EXPECT_EQ(i, saved.value(key, -1).toInt()) << key.toStdString();
+        }
+    }
+}
+
+// What can stand at the place of the saves' lock: the lock of an instance that died holds no save
+// up, one that is never let go holds it up only for a bounded wait, and a link is not followed.
+// The waits are on the program's clock, here virtual: a save that waits moves it on.
+TEST_F(Store, TheSaveLockHoldsNoSaveUpForLong) {
+    enum class EPlanted { LeftByADeadInstance, HeldForEver, DanglingLink };
+    struct Row {
+        const char* pszName;
+        EPlanted ePlanted;
+        bool bWaits;
+    };
+    const std::vector<Row> rows = {
+        {"left by an instance that died", EPlanted::LeftByADeadInstance, false},
+        {"held by an instance that never lets go", EPlanted::HeldForEver, true},
+        {"a link to a file not yet made", EPlanted::DanglingLink, false},
+    };
+    const QString target = dir.filePath("target");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store.lockFilePath()).absolutePath()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pszName);
+        QFile::remove(store.lockFilePath());
+        std::unique_ptr<winport::FileLock> pHeld;
+        switch (row.ePlanted) {
+        case EPlanted::LeftByADeadInstance: {
+            QProcess holder;
+            holder.start(SETTINGS_INSTANCE, {dir.path(), "hold"});
+            ASSERT_TRUE(holder.waitForReadyRead(60000));
+            ASSERT_EQ("held\n", holder.readAllStandardOutput());
+            holder.kill();
+            ASSERT_TRUE(holder.waitForFinished(60000));
+            break;
+        }
+        case EPlanted::HeldForEver:
+            pHeld = std::make_unique<winport::FileLock>(store.lockFilePath(), 0);
+            ASSERT_TRUE(pHeld->isHeld());
+            break;
+        case EPlanted::DanglingLink:
+            ASSERT_TRUE(QFile::link(target, store.lockFilePath()));
+            break;
+        }
+        const platform::VirtualTimeScope time;
+        const uint64_t tStartUs = platform::Clock::nowUs();
+        store.setString("Options", "Planted", row.pszName);
+        EXPECT_TRUE(store.sync());
+        EXPECT_EQ(row.bWaits, platform::Clock::nowUs() != tStartUs);
+        EXPECT_EQ(row.pszName, QSettings(store.filePath(), QSettings::IniFormat).value("Options/Planted"));
+        EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
+    }
 }
 
 // The user's own settings file as a FIFO: found by its path, refused without a read (which would

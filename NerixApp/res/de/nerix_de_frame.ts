@@ -207,5 +207,9 @@ Werkstraße 12&#xd;
         <source>Another task is writing the EEPROM of the IC. Nothing was done: try again when it has ended.</source>
         <translation>Eine andere Aufgabe schreibt gerade das EEPROM des ICs. Es wurde nichts ausgeführt: bitte erneut versuchen, wenn sie beendet ist.</translation>
     </message>
+    <message>
+        <source>The test mode on the Hovik page is active and holds the EEPROM of the IC. Nothing was done: deactivate the test mode first.</source>
+        <translation>Der Testmodus auf der Seite Hovik ist aktiv und hält das EEPROM des ICs. Es wurde nichts ausgeführt: bitte zuerst den Testmodus deaktivieren.</translation>
+    </message>
 </context>
 </TS>

@@ -18,7 +18,8 @@ void CHovikTestMode::Activate(CNerixDoc& doc) {
     if (IsActive()) {
         return;
     }
-    auto pPermit = std::make_unique<CEepromWriteLock>();
+    auto pPermit = std::make_unique<CEepromWriteLock>(CEepromWriteLock::EUse::Write,
+                                                      CEepromWriteLock::EHolder::TestMode);
     if (!pPermit->IsHeld()) {
         return;
     }

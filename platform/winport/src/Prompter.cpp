@@ -22,16 +22,30 @@ std::atomic<Prompter*>& installed() {
     return prompter;
 }
 
+std::atomic<bool (*)()>& withholding() {
+    static std::atomic<bool (*)()> withheld{nullptr};
+    return withheld;
+}
+
 } // namespace
 
 Prompter& Prompter::current() {
     static StderrPrompter fallback;
     Prompter* prompter = installed().load();
-    return prompter != nullptr ? *prompter : fallback;
+    return prompter != nullptr && !isWithheld() ? *prompter : fallback;
 }
 
 void Prompter::install(Prompter* prompter) {
     installed().store(prompter);
+}
+
+void Prompter::withholdWhile(bool (*withheld)()) {
+    withholding().store(withheld);
+}
+
+bool Prompter::isWithheld() {
+    bool (*withheld)() = withholding().load();
+    return withheld != nullptr && withheld();
 }
 
 int Prompter::safeAnswer(unsigned flags) {

@@ -1,5 +1,6 @@
 #include "winport/SettingsStore.h"
 
+#include "winport/FileLock.h"
 #include "winport/SafeFile.h"
 
 #include <QDateTime>
@@ -19,6 +20,9 @@ const QString kOrganisation = QStringLiteral("Nerix-Monitor");
 const QString kApplication = QStringLiteral("Nerix");
 // Far above any settings file the program writes; a larger one is not its settings.
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
+// A save takes milliseconds: an instance that holds the lock longer is stuck, and the save goes on
+// without it rather than hold up the end of this one.
+constexpr uint32_t kLockWaitMs = 3000;
 
 } // namespace
 
@@ -63,6 +67,8 @@ void SettingsStore::openLocked(const QString& path) {
     m_path = path;
     m_refusal.clear();
     m_known.clear();
+    m_changes.clear();
+    m_defaults.clear();
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         std::optional<QByteArray> bytes = SafeFile::readRegular(path, kMaxFileBytes, &m_refusal);
         if (!bytes) {
@@ -90,6 +96,11 @@ QString SettingsStore::filePath() const {
     return m_path;
 }
 
+QString SettingsStore::lockFilePath() const {
+    const std::lock_guard lock(m_mutex);
+    return m_path + QStringLiteral(".lock");
+}
+
 QString SettingsStore::refusal() const {
     const std::lock_guard lock(m_mutex);
     return m_refusal;
@@ -99,9 +110,13 @@ QString SettingsStore::key(const QString& section, const QString& name) {
     return section + QLatin1Char('/') + name;
 }
 
+QVariant SettingsStore::heldLocked(const QString& key) const {
+    return m_settings->contains(key) ? m_settings->value(key) : m_defaults.value(key);
+}
+
 qint64 SettingsStore::getInt(const QString& section, const QString& name, qint64 defaultValue) const {
     const std::lock_guard lock(m_mutex);
-    const QVariant value = m_settings->value(key(section, name));
+    const QVariant value = heldLocked(key(section, name));
     if (!value.isValid()) {
         return defaultValue;
     }
@@ -112,19 +127,54 @@ qint64 SettingsStore::getInt(const QString& section, const QString& name, qint64
 
 void SettingsStore::setInt(const QString& section, const QString& name, qint64 value) {
     const std::lock_guard lock(m_mutex);
-    m_settings->setValue(key(section, name), value);
+    setLocked(key(section, name), value);
 }
 
 QString SettingsStore::getString(const QString& section, const QString& name,
                                  const QString& defaultValue) const {
     const std::lock_guard lock(m_mutex);
-    const QVariant value = m_settings->value(key(section, name));
+    const QVariant value = heldLocked(key(section, name));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
 void SettingsStore::setString(const QString& section, const QString& name, const QString& value) {
     const std::lock_guard lock(m_mutex);
-    m_settings->setValue(key(section, name), value);
+    setLocked(key(section, name), value);
+}
+
+// The program writes every option at its end, changed or not: one it left as it found it must not
+// write over another instance's change of it. A value read from the file is text.
+void SettingsStore::setLocked(const QString& key, const QVariant& value) {
+    const QVariant held = heldLocked(key);
+    const bool bSame =
+        held.isValid() && (held.metaType() == value.metaType() ? held == value
+                                                               : held.metaType().id() == QMetaType::QString &&
+                                                                     held.toString() == value.toString());
+    if (bSame) {
+        return;
+    }
+    m_settings->setValue(key, value);
+    noteChangeLocked(key, value);
+}
+
+void SettingsStore::setDefault(const QString& section, const QString& name, const QVariant& value) {
+    const std::lock_guard lock(m_mutex);
+    m_defaults.insert(key(section, name), value);
+}
+
+void SettingsStore::removeLocked(const QString& key) {
+    m_settings->remove(key);
+    noteChangeLocked(key, std::nullopt);
+}
+
+// A later change of a value, or the removal of its section, replaces what was noted of it before:
+// the list stays as long as the values changed, however often they change.
+void SettingsStore::noteChangeLocked(const QString& key, std::optional<QVariant> value) {
+    const QString prefix = key + QLatin1Char('/');
+    std::erase_if(m_changes, [&key, &prefix](const auto& change) {
+        return change.first == key || change.first.startsWith(prefix);
+    });
+    m_changes.emplace_back(key, std::move(value));
 }
 
 bool SettingsStore::contains(const QString& section, const QString& name) const {
@@ -142,12 +192,12 @@ QStringList SettingsStore::valueNames(const QString& section) const {
 
 void SettingsStore::removeValue(const QString& section, const QString& name) {
     const std::lock_guard lock(m_mutex);
-    m_settings->remove(key(section, name));
+    removeLocked(key(section, name));
 }
 
 void SettingsStore::removeSection(const QString& section) {
     const std::lock_guard lock(m_mutex);
-    m_settings->remove(section);
+    removeLocked(section);
 }
 
 bool SettingsStore::sync() {
@@ -155,14 +205,22 @@ bool SettingsStore::sync() {
     return syncLocked();
 }
 
-// Changes made meanwhile by another instance are handed to QSettings through the copy, so that its
-// own changes are merged over them as QSettings does; the merged whole then replaces the file, which
-// keeps its old content when that fails (a full disk). A file that turned into something that must
-// not be read (a FIFO, a huge file) is from then on refused like one found at the start.
+// Changes made meanwhile by another instance are handed to QSettings through the copy, and this
+// instance's own changes are laid over them; the merged whole then replaces the file, which keeps
+// its old content when that fails (a full disk). The read, the merge and the write run under the
+// lock the other instances' saves take too, so none writes over changes it has not read. A file
+// that turned into something that must not be read (a FIFO, a huge file) is from then on refused
+// like one found at the start.
 bool SettingsStore::syncLocked() {
     if (!m_refusal.isEmpty() || m_copyPath.isEmpty()) {
         return false;
     }
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        return false;
+    }
+    // Without the lock (another instance stuck in its save, no lock file to be had) the save
+    // still goes on: the lock only keeps the saves apart.
+    const FileLock saving(m_path + QStringLiteral(".lock"), kLockWaitMs);
     QByteArray current;
     const bool exists = QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink();
     if (exists) {
@@ -175,27 +233,52 @@ bool SettingsStore::syncLocked() {
         }
         current = std::move(*bytes);
     }
-    if (current != m_known && !replaceCopyLocked(current)) {
-        return false;
-    }
-    m_known = current;
-    m_settings->sync();
-    // A format error only says that lines of the file read were not understood.
-    if (m_settings->status() == QSettings::AccessError) {
+    if (!mergeLocked(current)) {
         return false;
     }
     const std::optional<QByteArray> merged = SafeFile::readRegular(m_copyPath, kMaxFileBytes);
     if (!merged) {
         return false;
     }
-    if (*merged == current && (exists || merged->isEmpty())) {
-        return true;
-    }
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !SafeFile::writeAtomically(m_path, *merged)) {
-        return false;
+    if (*merged != current || (!exists && !merged->isEmpty())) {
+        if (!SafeFile::writeAtomically(m_path, *merged)) {
+            return false;
+        }
     }
     m_known = *merged;
+    m_changes.clear();
     return true;
+}
+
+// The copy takes the file's current content and QSettings this instance's changes over it.
+bool SettingsStore::mergeLocked(const QByteArray& current) {
+    if (current != m_known) {
+        if (!replaceCopyLocked(current)) {
+            return false;
+        }
+        m_known = current;
+        for (const auto& [strKey, value] : m_changes) {
+            if (value) {
+                m_settings->setValue(strKey, *value);
+            } else {
+                m_settings->remove(strKey);
+            }
+        }
+    }
+    m_settings->sync();
+    // The defaults go only where neither the file nor this instance's changes put a value.
+    bool bDefaulted = false;
+    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+        if (!m_settings->contains(it.key())) {
+            m_settings->setValue(it.key(), it.value());
+            bDefaulted = true;
+        }
+    }
+    if (bDefaulted) {
+        m_settings->sync();
+    }
+    // A format error only says that lines of the file read were not understood.
+    return m_settings->status() != QSettings::AccessError;
 }
 
 // QSettings reads its file again only when its size or time changed: the time is moved on, so even

@@ -18,6 +18,10 @@ public:
     static Prompter& current();
     // Not owned; nullptr goes back to the fallback.
     static void install(Prompter* prompter);
+    // While `withheld` answers true, current() is the fallback whatever is installed, so no box
+    // opens (the program's end, when nobody may be left to answer); nullptr: never withheld.
+    static void withholdWhile(bool (*withheld)());
+    static bool isWithheld();
 
     // The answer that leaves everything as it is, for the buttons in `flags`.
     static int safeAnswer(unsigned flags);

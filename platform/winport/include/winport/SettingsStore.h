@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QVariant>
+
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QSettings;
 
@@ -14,6 +20,11 @@ namespace winport {
 // The program's registry key: sections and named values under the organisation "Nerix-Monitor" and
 // the application "Nerix". One store per process; every access is serialised, because remembered
 // answers are written from whichever thread asked.
+//
+// Several instances of the program share the file: a save lays this instance's changes over what
+// the file holds at that moment, under a lock between the instances, so each keeps the others'
+// changes. A value set to what it already holds (or to its default while the file holds none) is
+// no change.
 class SettingsStore {
 public:
     static SettingsStore& instance();
@@ -23,12 +34,20 @@ public:
     // Back to the user's own configuration.
     void useDefaultLocation();
     QString filePath() const;
+    // The lock file beside the settings file that the instances' saves take turns on.
+    QString lockFilePath() const;
 
-    // A value that is absent or not a number reads as the default.
+    // A value that is absent (without a default of the store's, below) or not a number reads as the
+    // default given.
     qint64 getInt(const QString& section, const QString& name, qint64 defaultValue) const;
     void setInt(const QString& section, const QString& name, qint64 value);
     QString getString(const QString& section, const QString& name, const QString& defaultValue) const;
     void setString(const QString& section, const QString& name, const QString& value);
+
+    // The value the program takes while the file holds none. Setting it is no change then, and a
+    // save writes it only where the file holds no value of its own by that time: instances that
+    // start without a file do not write their defaults over each other's changes.
+    void setDefault(const QString& section, const QString& name, const QVariant& value);
 
     bool contains(const QString& section, const QString& name) const;
     QStringList valueNames(const QString& section) const;
@@ -50,7 +69,12 @@ private:
 
     static QString key(const QString& section, const QString& name);
     void openLocked(const QString& path);
+    QVariant heldLocked(const QString& key) const;
+    void setLocked(const QString& key, const QVariant& value);
+    void removeLocked(const QString& key);
+    void noteChangeLocked(const QString& key, std::optional<QVariant> value);
     bool syncLocked();
+    bool mergeLocked(const QByteArray& current);
     bool replaceCopyLocked(const QByteArray& bytes);
 
     mutable std::mutex m_mutex;
@@ -60,6 +84,11 @@ private:
     QString m_copyPath;
     int m_copies = 0;
     QByteArray m_known;
+    // This instance's changes since the last save, in order (no value: removed). QSettings writes
+    // them to its copy as it goes, which another instance's content then replaces: the save lays
+    // them over it again.
+    std::vector<std::pair<QString, std::optional<QVariant>>> m_changes;
+    QMap<QString, QVariant> m_defaults;
     std::unique_ptr<QSettings> m_settings;
     QString m_path;
     QString m_refusal;
