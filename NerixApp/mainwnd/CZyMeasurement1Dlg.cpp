@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <algorithm>
 
 #include <ctime>
 #include <mutex>
@@ -286,6 +287,14 @@ void CZyMeasurement1Dlg::SetIndicatorStyle() {
     m_display1.m_bLetter = 0;
 }
 
+// The unit is the user's own text: a longer one than the place foreseen for it reaches further to
+// the right rather than being cut.
+void CZyMeasurement1Dlg::PlaceUnit(const QRect& rcUnit) {
+    QRect rc = rcUnit;
+    rc.setWidth(std::max(rcUnit.width(), m_pUnit->fontMetrics().horizontalAdvance(m_pUnit->text()) + 2));
+    m_pUnit->setGeometry(rc);
+}
+
 void CZyMeasurement1Dlg::MakeLayout() {
     const Model::SLayout layout = Model::LayoutFor(m_nMode, m_dwPosFormat);
     const QRect rcOld = m_display1.GrafikRect();
@@ -296,14 +305,14 @@ void CZyMeasurement1Dlg::MakeLayout() {
         m_pSingleturn->show();
         m_pMultiturn->show();
         m_pUnit->hide();
-        m_pUnit->setGeometry(layout.rcUnit);
+        PlaceUnit(layout.rcUnit);
         m_pUnit->show();
         m_pPlaceholder2->MoveWindow(layout.rcDisplay2);
         update(rcOld);
     } else {
         m_pSingleturn->hide();
         m_pMultiturn->hide();
-        m_pUnit->setGeometry(layout.rcUnit);
+        PlaceUnit(layout.rcUnit);
     }
     if (m_pPlaceholder1->geometry() != layout.rcDisplay1) {
         m_pPlaceholder1->MoveWindow(layout.rcDisplay1);

@@ -70,6 +70,7 @@ private:
     void OnHintNewValues();
     void SetIndicatorStyle();
     void MakeLayout();
+    void PlaceUnit(const QRect& rcUnit);
     void AllLampsOff();
     void EnsureLamps();
     void SetLampState(size_t nLamp, int nState);

@@ -173,8 +173,8 @@ TEST_F(MeasurementPanels, MeasuredValueScaledWithItsResolutionAndIndicators) {
     EXPECT_EQ(display.m_bE, 1);
     EXPECT_EQ(display.m_bLetter, 1);
     EXPECT_EQ(display.m_chLetter, 'T');
-    EXPECT_EQ(qobject_cast<QLabel*>(m_pPanel1->GetDlgItem(CZyMeasurement1Dlg::IDC_UNIT))->text(),
-              QStringLiteral("mm"));
+    auto* pUnit = qobject_cast<QLabel*>(m_pPanel1->GetDlgItem(CZyMeasurement1Dlg::IDC_UNIT));
+    EXPECT_EQ(pUnit->text(), QStringLiteral("mm"));
 
     // The same value again: the display keeps its picture.
     m_pPanel1->grab();
@@ -184,6 +184,12 @@ TEST_F(MeasurementPanels, MeasuredValueScaledWithItsResolutionAndIndicators) {
     values.dSlot[12] = -12.0;
     NewValues(values, sample);
     EXPECT_FALSE(display.HasCachedPicture());
+
+    // A unit longer than the place foreseen for it is shown whole.
+    theApp.m_strDisplayUnit = QStringLiteral("Grad/s");
+    Document()->UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 0);
+    EXPECT_EQ(pUnit->text(), QStringLiteral("Grad/s"));
+    EXPECT_GE(pUnit->width(), pUnit->fontMetrics().horizontalAdvance(pUnit->text()));
 }
 
 TEST_F(MeasurementPanels, PositionSwitchesToTwoDisplaysWhenTheMultiTurnCodeAppears) {
