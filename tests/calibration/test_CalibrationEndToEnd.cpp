@@ -2,6 +2,7 @@
 // find the period, determine the position error, fit, store, switch the correction on, record
 // again. The same for the 360 correction on an IC whose scale has a once-per-turn error, and for
 // a file run from a recording made and exported the way the program makes one.
+#include "AcquisitionRecording.h"
 #include "CCalibrationRun.h"
 #include "CCalibrationSequence.h"
 #include "CExportWriter.h"
@@ -286,12 +287,9 @@ protected:
         writer.AppendHeader(text);
         uint64_t tTickUs = platform::Clock::nowUs();
         for (int iTick = 1; iTick <= 2000; ++iTick) {
-            for (int i = 0; i < kReadsPerTick; ++i) {
-                std::array<DWORD, g_byAcquisitionRegisters.size()> values{};
-                ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->ReadListRegister(
-                                  g_byAcquisitionRegisters.data(), values.data(),
-                                  static_cast<unsigned>(values.size()), 0, g_Modell.m_byReadDelay));
-                writer.AppendRow(FpgaValuesFromRegisters(values), text);
+            AppendAcquisitionRows(writer, kReadsPerTick, text);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
             }
             tTickUs += kTickUs;
             if (iTick % kTicksBetweenPauses == 0) {
@@ -300,20 +298,11 @@ protected:
             const uint64_t tNowUs = platform::Clock::nowUs();
             platform::Clock::sleepUs(tTickUs > tNowUs ? tTickUs - tNowUs : 0);
         }
-        QFile file(strPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.data(), static_cast<qint64>(text.size()));
+        WriteRecording(strPath, text);
     }
 
     CCalibrationInputs Inputs(int iInputSignal) const {
-        CCalibrationInputs inputs;
-        inputs.m_bCheckSC = 1;
-        inputs.m_iCalOrderSC = 3;
-        inputs.m_wIRate = kRate;
-        inputs.m_wZZahl = kPeriodsPerTurn;
-        inputs.m_iInputSignal = iInputSignal;
-        inputs.m_strResultFolder = folder.path();
-        return inputs;
+        return ScRunInputs(iInputSignal, kRate, kPeriodsPerTurn, folder.path());
     }
 
     // The correction a stored set describes around the circle of the IC's angle, in periods.

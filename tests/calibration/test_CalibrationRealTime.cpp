@@ -3,6 +3,7 @@
 // determines and stores both sets, the user switches them on as the EEPROM page does, and the
 // position error measured against the simulator's own motion goes down, harmonic by harmonic and
 // over the turn. Real time lets the reads come as unevenly as the system makes them.
+#include "AcquisitionRecording.h"
 #include "CCalibrationSequence.h"
 #include "CCoefficientGroup.h"
 #include "CEepromWriteSession.h"
@@ -222,14 +223,7 @@ protected:
     static constexpr uint64_t kPauseEveryUs = 2'300'000;
 
     CCalibrationInputs Inputs(int iInputSignal) const {
-        CCalibrationInputs inputs;
-        inputs.m_bCheckSC = 1;
-        inputs.m_iCalOrderSC = 3;
-        inputs.m_wIRate = kRate;
-        inputs.m_wZZahl = kPeriodsPerTurn;
-        inputs.m_iInputSignal = iInputSignal;
-        inputs.m_strResultFolder = folder.path();
-        return inputs;
+        return ScRunInputs(iInputSignal, kRate, kPeriodsPerTurn, folder.path());
     }
 
     // 20 s of the acquisition's list reads at its tick (a tick that overruns is followed by the next
@@ -244,12 +238,9 @@ protected:
         uint64_t tTickUs = tStartUs;
         uint64_t tPauseUs = tStartUs;
         while (platform::Clock::nowUs() - tStartUs < kRecordingUs) {
-            for (int i = 0; i < kReadsPerTick; ++i) {
-                std::array<DWORD, g_byAcquisitionRegisters.size()> values{};
-                ASSERT_EQ(0u, g_Modell.m_pSpiChannelA->ReadListRegister(
-                                  g_byAcquisitionRegisters.data(), values.data(),
-                                  static_cast<unsigned>(values.size()), 0, g_Modell.m_byReadDelay));
-                writer.AppendRow(FpgaValuesFromRegisters(values), text);
+            AppendAcquisitionRows(writer, kReadsPerTick, text);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
             }
             tTickUs += kTickUs;
             const uint64_t tNowUs = platform::Clock::nowUs();
@@ -259,9 +250,7 @@ protected:
             }
             platform::Clock::sleepUs(tTickUs > tNowUs ? tTickUs - tNowUs : 0);
         }
-        QFile file(strPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.data(), static_cast<qint64>(text.size()));
+        WriteRecording(strPath, text);
     }
 };
 

@@ -65,6 +65,27 @@ protected:
         m_ic->eeprom().fill(0x5A5A);
     }
 
+    // The way a round's program ends: a termination signal, or the user closing the frame.
+    std::function<void()> EndBy(bool bSignal) {
+        return [this, bSignal] {
+            if (bSignal) {
+                std::raise(SIGTERM);
+            } else {
+                Document()->SetModifiedFlag(0);
+                m_pFrame->close();
+            }
+        };
+    }
+
+    // After a round that wrote the EEPROM through the page: the next round starts with a new frame
+    // and a fresh connection.
+    void EndEepromRound() {
+        m_ic->setEepromKeeper({});
+        m_pFrame.reset();
+        Document()->SetModifiedFlag(0);
+        m_world->unplug(m_adapter);
+    }
+
     // Runs the application's loop with open() as its first step; the signal comes once a dialog
     // shows. What happened is logged in order: "returned" when open() came back, "end" when the
     // frame was asked to end the program.
@@ -333,22 +354,11 @@ TEST_F(TerminationSignals, EndWhileAnEepromWriteRunsLetsItFinish) {
         ASSERT_NE(pPage, nullptr);
         const auto pReached = SlowEepromWrites(*m_ic);
         RunAndStrike([pPage] { pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE)->click(); },
-                     [pReached] { return pReached->load(); },
-                     [this, bSignal] {
-                         if (bSignal) {
-                             std::raise(SIGTERM);
-                         } else {
-                             Document()->SetModifiedFlag(0);
-                             m_pFrame->close();
-                         }
-                     });
+                     [pReached] { return pReached->load(); }, EndBy(bSignal));
         EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
         ExpectIcSafe(*m_world, m_adapter, *m_ic);
         EXPECT_EQ(WordsNotWritten(*pDoc, *m_ic), 0) << "the image is not wholly written";
-        m_ic->setEepromKeeper({});
-        m_pFrame.reset();
-        Document()->SetModifiedFlag(0);
-        m_world->unplug(m_adapter);
+        EndEepromRound();
     }
 }
 
@@ -377,21 +387,10 @@ TEST_F(TerminationSignals, AWriteThatFailsDuringTheEndLeavesNoBoxWaiting) {
         });
         silencer.start(5);
         RunAndStrike([pPage] { pPage->Button(CConfigPageEEPROMDlg::IDC_WRITE)->click(); },
-                     [pReached] { return pReached->load(); },
-                     [this, bSignal] {
-                         if (bSignal) {
-                             std::raise(SIGTERM);
-                         } else {
-                             Document()->SetModifiedFlag(0);
-                             m_pFrame->close();
-                         }
-                     });
+                     [pReached] { return pReached->load(); }, EndBy(bSignal));
         EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
         EXPECT_NE(WordsNotWritten(*pDoc, *m_ic), 0) << "the write did not fail";
-        m_ic->setEepromKeeper({});
-        m_pFrame.reset();
-        Document()->SetModifiedFlag(0);
-        m_world->unplug(m_adapter);
+        EndEepromRound();
     }
 }
 
@@ -443,15 +442,7 @@ TEST_F(TerminationSignals, EndDuringACalibrationStoreLetsItFinishFirst) {
                     dwStored = session.WriteValidatedArea(EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, words);
                 });
             },
-            [&bInSession] { return bInSession.load(); },
-            [this, bSignal] {
-                if (bSignal) {
-                    std::raise(SIGTERM);
-                } else {
-                    Document()->SetModifiedFlag(0);
-                    m_pFrame->close();
-                }
-            });
+            [&bInSession] { return bInSession.load(); }, EndBy(bSignal));
         worker.join();
         EXPECT_EQ(dwStored, 0u) << "the store failed";
         ExpectIcSafe(*m_world, m_adapter, *m_ic);
