@@ -45,6 +45,28 @@ int RoundHalfAway(double d) {
     return static_cast<int>(std::lround(d));
 }
 
+// The IC's angle PHI1 (the low 16 bits of its word, 2^16 to a period) in periods.
+double AngleOf(DWORD dwWord) {
+    return static_cast<int16_t>(dwWord & 0xFFFF) / 65536.0;
+}
+
+// The distance of the angle from the count, as points on the circle of a period: their mean is
+// the count's phase, and the length of their sum says how well the distances agree.
+class PhaseSum {
+public:
+    void Add(double dPeriods) {
+        const double dPhase = 2.0 * std::numbers::pi * dPeriods;
+        m_dSin += std::sin(dPhase);
+        m_dCos += std::cos(dPhase);
+    }
+    double Mean() const { return std::atan2(m_dSin, m_dCos) / (2.0 * std::numbers::pi); }
+    double Length() const { return std::hypot(m_dSin, m_dCos); }
+
+private:
+    double m_dSin = 0.0;
+    double m_dCos = 0.0;
+};
+
 } // namespace
 
 std::vector<int> CCalibrationRun::FindBoundaries(std::span<const int> values, int iRate) {
@@ -349,8 +371,7 @@ bool CCalibrationRun::MeasureCountPhase() {
                0;
     };
     constexpr int kReads = 64;
-    double dSin = 0.0;
-    double dCos = 0.0;
+    PhaseSum sum;
     DWORD dwBefore = 0;
     if (!read(REG_CNT, dwBefore)) {
         return false;
@@ -367,13 +388,10 @@ bool CCalibrationRun::MeasureCountPhase() {
         long long llStep = CountValue(dwAfter) - llBefore;
         llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
         const double dCount = (static_cast<double>(llBefore) + 0.5 * static_cast<double>(llStep)) / iRate;
-        const double dAngle = static_cast<int16_t>(dwAngle & 0xFFFF) / 65536.0;
-        const double dPhase = 2.0 * std::numbers::pi * (dAngle - dCount);
-        dSin += std::sin(dPhase);
-        dCos += std::cos(dPhase);
+        sum.Add(AngleOf(dwAngle) - dCount);
         dwBefore = dwAfter;
     }
-    m_dCountPhase = std::atan2(dSin, dCos) / (2.0 * std::numbers::pi);
+    m_dCountPhase = sum.Mean();
     return true;
 }
 
@@ -381,27 +399,24 @@ bool CCalibrationRun::TakeCountPhase(std::span<const int> counts, std::span<cons
     m_dCountPhase = 0.0;
     const int iRate = CalibrationOptions.m_iIRate;
     const std::size_t n = std::min(counts.size(), angles.size());
-    const auto angle = [](int iWord) { return static_cast<int16_t>(iWord & 0xFFFF) / 65536.0; };
+    const auto angle = [](int iWord) { return AngleOf(static_cast<DWORD>(iWord)); };
     if (iRate <= 0 || std::none_of(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(n),
                                    [&](int iWord) { return angle(iWord) != 0.0; })) {
         return false;
     }
-    double dSin = 0.0;
-    double dCos = 0.0;
+    PhaseSum sum;
     for (std::size_t i = 0; i < n; ++i) {
         const double dCount = static_cast<double>(((counts[i] % iRate) + iRate) % iRate) / iRate;
-        const double dPhase = 2.0 * std::numbers::pi * (angle(angles[i]) - dCount);
-        dSin += std::sin(dPhase);
-        dCos += std::cos(dPhase);
+        sum.Add(angle(angles[i]) - dCount);
     }
     // The angle and the count move together, so their distance stays within a small part of a
     // period (the correction in force, the noise); angles that do not belong to the counts spread
     // it over the whole circle.
     constexpr double kMinAgreement = 0.9;
-    if (std::hypot(dSin, dCos) < kMinAgreement * static_cast<double>(n)) {
+    if (sum.Length() < kMinAgreement * static_cast<double>(n)) {
         return false;
     }
-    m_dCountPhase = std::atan2(dSin, dCos) / (2.0 * std::numbers::pi);
+    m_dCountPhase = sum.Mean();
     return true;
 }
 
