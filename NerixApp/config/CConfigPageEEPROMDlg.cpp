@@ -60,19 +60,21 @@ constexpr std::array<const char*, 9> kImportLog = {"0x00", "0x00", "0x20", "0x40
 
 struct GroupIds {
     int nRead, nWrite, nValidate, nInvalidate, nImport, nExport, nActivate;
-    int nReadEeprom, nReadRegister, nWriteEeprom;
+    int nReadEeprom, nReadRegister, nWriteEeprom, nWriteRegister;
 };
 constexpr std::array<GroupIds, 2> kGroupIds = {{
     {CConfigPageEEPROMDlg::IDC_SC_READ, CConfigPageEEPROMDlg::IDC_SC_WRITE,
      CConfigPageEEPROMDlg::IDC_SC_VALIDATE, CConfigPageEEPROMDlg::IDC_SC_INVALIDATE,
      CConfigPageEEPROMDlg::IDC_SC_IMPORT, CConfigPageEEPROMDlg::IDC_SC_EXPORT,
      CConfigPageEEPROMDlg::IDC_ACTIVATE_SC, CConfigPageEEPROMDlg::ID_SC_READ_EEPROM,
-     CConfigPageEEPROMDlg::ID_SC_READ_REGISTER, CConfigPageEEPROMDlg::ID_SC_WRITE_EEPROM},
+     CConfigPageEEPROMDlg::ID_SC_READ_REGISTER, CConfigPageEEPROMDlg::ID_SC_WRITE_EEPROM,
+     CConfigPageEEPROMDlg::ID_SC_WRITE_REGISTER},
     {CConfigPageEEPROMDlg::IDC_360_READ, CConfigPageEEPROMDlg::IDC_360_WRITE,
      CConfigPageEEPROMDlg::IDC_360_VALIDATE, CConfigPageEEPROMDlg::IDC_360_INVALIDATE,
      CConfigPageEEPROMDlg::IDC_360_IMPORT, CConfigPageEEPROMDlg::IDC_360_EXPORT,
      CConfigPageEEPROMDlg::IDC_ACTIVATE_360, CConfigPageEEPROMDlg::ID_360_READ_EEPROM,
-     CConfigPageEEPROMDlg::ID_360_READ_REGISTER, CConfigPageEEPROMDlg::ID_360_WRITE_EEPROM},
+     CConfigPageEEPROMDlg::ID_360_READ_REGISTER, CConfigPageEEPROMDlg::ID_360_WRITE_EEPROM,
+     CConfigPageEEPROMDlg::ID_360_WRITE_REGISTER},
 }};
 
 bool IsChannelBOpen() {
@@ -102,6 +104,13 @@ void SetUpColumns(QTreeWidget* pList, unsigned nFirstColumn, std::span<const int
     for (std::size_t i = 0; i < widths.size(); ++i) {
         pList->setColumnWidth(static_cast<int>(i), widths[i]);
     }
+}
+
+// A menu item carries its command id, by which the page's rules enable it.
+QAction* AddMenuItem(QMenu* pMenu, const QString& strText, int nId) {
+    QAction* pAction = pMenu->addAction(strText);
+    pAction->setData(nId);
+    return pAction;
 }
 
 // Without a document the IC's CFGTM base is taken as 0, as the transfer jobs do.
@@ -170,8 +179,7 @@ void CConfigPageEEPROMDlg::SetUpImageGroup() {
     for (std::size_t i = 0; i < g_NerixEepromAreas.size(); ++i) {
         const int nId = ID_IMPORT_FIRST + static_cast<int>(i);
         QAction* pAction =
-            pImportMenu->addAction(winport::StringTable::load(g_NerixEepromAreas[i].nStringId));
-        pAction->setData(nId);
+            AddMenuItem(pImportMenu, winport::StringTable::load(g_NerixEepromAreas[i].nStringId), nId);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnImportArea(nId); });
     }
     Button(IDC_IMPORT)->setMenu(pImportMenu);
@@ -207,15 +215,17 @@ void CConfigPageEEPROMDlg::SetUpCoefficientGroup(int nGroup) {
     ui.pActivate->setText(ActivationText(nGroup, true));
 
     auto* pReadMenu = new QMenu(this);
-    connect(pReadMenu->addAction(Tr("EEPROM")), &QAction::triggered, this,
+    connect(AddMenuItem(pReadMenu, Tr("EEPROM"), ids.nReadEeprom), &QAction::triggered, this,
             [this, nId = ids.nReadEeprom] { OnCoefficientRead(nId); });
-    connect(pReadMenu->addAction(Tr("Register")), &QAction::triggered, this,
+    connect(AddMenuItem(pReadMenu, Tr("Register"), ids.nReadRegister), &QAction::triggered, this,
             [this, nId = ids.nReadRegister] { OnCoefficientRead(nId); });
     Button(ids.nRead)->setMenu(pReadMenu);
-    // The coefficient registers take no writes of the page: the write offers the EEPROM only.
     auto* pWriteMenu = new QMenu(this);
-    connect(pWriteMenu->addAction(Tr("EEPROM")), &QAction::triggered, this,
+    connect(AddMenuItem(pWriteMenu, Tr("EEPROM"), ids.nWriteEeprom), &QAction::triggered, this,
             [this, nId = ids.nWriteEeprom] { OnCoefficientWrite(nId); });
+    // The coefficient registers take no writes: the item is there beside its read counterpart,
+    // greyed by its rule, and nothing is connected to it.
+    AddMenuItem(pWriteMenu, Tr("Register"), ids.nWriteRegister);
     Button(ids.nWrite)->setMenu(pWriteMenu);
     connect(Button(ids.nValidate), &QPushButton::clicked, this,
             [this, nGroup] { OnGroupValidate(nGroup, true); });
@@ -241,6 +251,11 @@ void CConfigPageEEPROMDlg::EnableControls() {
     for (QPushButton* pButton : findChildren<QPushButton*>()) {
         const int nId = pButton->property("id").toInt();
         pButton->setEnabled(CEepromPageRules::IsEnabled(nId, state));
+        if (const QMenu* pMenu = pButton->menu()) {
+            for (QAction* pAction : pMenu->actions()) {
+                pAction->setEnabled(CEepromPageRules::IsEnabled(pAction->data().toInt(), state));
+            }
+        }
     }
 }
 

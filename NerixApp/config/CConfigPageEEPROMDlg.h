@@ -70,9 +70,11 @@ public:
         ID_SC_READ_EEPROM = 2155,
         ID_SC_READ_REGISTER = 2156,
         ID_SC_WRITE_EEPROM = 2157,
+        ID_SC_WRITE_REGISTER = 2158,
         ID_360_READ_EEPROM = 2159,
         ID_360_READ_REGISTER = 2160,
         ID_360_WRITE_EEPROM = 2161,
+        ID_360_WRITE_REGISTER = 2162,
     };
 
     explicit CConfigPageEEPROMDlg(QWidget* pParent = nullptr);

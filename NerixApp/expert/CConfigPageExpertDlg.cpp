@@ -193,6 +193,10 @@ void CConfigPageExpertDlg::OnInitDialog() {
             }
         }
     }
+    // A 16-bit register hides the upper lamps; the lower slot keeps its place all the same.
+    QSizePolicy upperLamps = m_pDispHBits->sizePolicy();
+    upperLamps.setRetainSizeWhenHidden(true);
+    m_pDispHBits->setSizePolicy(upperLamps);
     pLeft->addWidget(m_pDispHBits);
     pLeft->addWidget(m_pUpperStack);
     pLeft->addWidget(m_pDispLBits);
@@ -416,13 +420,20 @@ void CConfigPageExpertDlg::UpdateFromDocument(CNerixDoc* pDoc) {
 }
 
 void CConfigPageExpertDlg::ApplyVariant() {
-    const bool bVariant1 = theApp.m_iICVariant == IC_VARIANT_NERIX;
     for (const SField& field : m_fields) {
         if (field.pInfo->bDisabledOnVariant1) {
-            field.pControl->setEnabled(!bVariant1);
-            field.pLabel->setEnabled(!bVariant1);
+            EnableField(field);
         }
     }
+}
+
+void CConfigPageExpertDlg::EnableField(const SField& field) {
+    static const std::array<WORD, kRegisterImageWords> kNoDocument{};
+    const ConstRegisterImage image =
+        m_pDoc != nullptr ? ConstRegisterImage(m_pDoc->m_RegisterImage) : ConstRegisterImage(kNoDocument);
+    const bool bEnabled = Map::IsEnabled(*field.pInfo, image, theApp.m_iICVariant);
+    field.pControl->setEnabled(bEnabled);
+    field.pLabel->setEnabled(bEnabled);
 }
 
 void CConfigPageExpertDlg::FillRateList() {
@@ -500,9 +511,7 @@ void CConfigPageExpertDlg::ShowField(const SField& field) {
     const ConstRegisterImage image(m_pDoc->m_RegisterImage);
     const CExpertEditRules::SContext context = Context();
     if (info.eCondition == Map::ECondition::PhaseByHand) {
-        const bool bCoded = Map::IsCoded(info, image, context.iVariant);
-        field.pControl->setEnabled(bCoded);
-        field.pLabel->setEnabled(bCoded);
+        EnableField(field);
     }
     if (auto* pCombo = qobject_cast<QComboBox*>(field.pControl)) {
         int iSel = -1;
@@ -539,7 +548,7 @@ void CConfigPageExpertDlg::ShowPhaseText() {
                               .arg(winport::StringTable::load(kIdsPhaseCorrection),
                                    CExpertEditRules::PhaseText(m_pDoc->m_RegisterImage, chDecimal)));
     m_pPhaseText->setEnabled(
-        Map::IsCoded(Map::Field(Map::CFG2, "PH"), m_pDoc->m_RegisterImage, theApp.m_iICVariant));
+        Map::IsEnabled(Map::Field(Map::CFG2, "PH"), m_pDoc->m_RegisterImage, theApp.m_iICVariant));
 }
 
 void CConfigPageExpertDlg::RefreshBitViews() {

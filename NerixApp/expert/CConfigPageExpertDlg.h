@@ -94,6 +94,7 @@ private:
     void FillFactorList(int iMsb);
     void SetStbitLimits();
     void ApplyVariant();
+    void EnableField(const SField& field);
     void RefreshBitViews();
     void PublishAppValues();
     void EnableDeviceButtons();

@@ -280,8 +280,9 @@ QWidget* CRegWordPageDlg::FieldControl(const char* pszName) const {
     return nullptr;
 }
 
-QWidget* CRegWordPageDlg::AddExtraRow(QWidget* pWidget) {
-    m_words.back().pFieldRow->layout()->addWidget(pWidget);
+QWidget* CRegWordPageDlg::AddRowBelowFields(QWidget* pWidget) {
+    auto* pGrid = static_cast<QGridLayout*>(m_words.back().pFieldRow->parentWidget()->layout());
+    pGrid->addWidget(pWidget, pGrid->rowCount(), 0, Qt::AlignLeft | Qt::AlignTop);
     return pWidget;
 }
 

@@ -44,7 +44,8 @@ protected:
     // Shows the Register edits, lamps and fields as the model decodes them. pSource, the control
     // whose change is being handled, keeps what it shows, so typing there goes on where it was.
     void ShowFields(const QWidget* pSource = nullptr);
-    QWidget* AddExtraRow(QWidget* pWidget);
+    // A row of the last word's group under its field controls, from their left edge.
+    QWidget* AddRowBelowFields(QWidget* pWidget);
     void changeEvent(QEvent* pEvent) override;
 
 private:

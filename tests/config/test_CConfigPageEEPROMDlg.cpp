@@ -73,6 +73,17 @@ TEST_F(EepromPageTest, ButtonsFollowTheImageAndTheConnection) {
     EXPECT_TRUE(Enabled(Page::IDC_WRITE));
     EXPECT_TRUE(Enabled(Page::IDC_SC_READ));
     EXPECT_FALSE(Enabled(Page::IDC_ZY_WRITE)) << "no table computed yet";
+    // Both groups offer the registers beside the EEPROM; only the register write is greyed.
+    for (const int nButton :
+         {Page::IDC_SC_READ, Page::IDC_SC_WRITE, Page::IDC_360_READ, Page::IDC_360_WRITE}) {
+        const QList<QAction*> items = m_page.Button(nButton)->menu()->actions();
+        ASSERT_EQ(items.size(), 2) << nButton;
+        EXPECT_EQ(items.at(0)->text(), QStringLiteral("EEPROM"));
+        EXPECT_EQ(items.at(1)->text(), QStringLiteral("Register"));
+        EXPECT_TRUE(items.at(0)->isEnabled()) << nButton;
+        const bool bWrite = nButton == Page::IDC_SC_WRITE || nButton == Page::IDC_360_WRITE;
+        EXPECT_EQ(items.at(1)->isEnabled(), !bWrite) << nButton;
+    }
 }
 
 TEST_F(EepromPageTest, WholeImageWriteAsksBeforeTheWorkerAndReadBringsItBack) {

@@ -122,6 +122,48 @@ TEST_F(ExpertPageTest, RegisterSelectionShowsItsGroupsAndLamps) {
     EXPECT_EQ(m_page.LowBits()->Caption(6), "\nIRDiv2");
 }
 
+// The 16-bit registers leave the upper slot and its lamps empty; the lower slot stays put.
+TEST_F(ExpertPageTest, TheLowerSlotStaysWhereItIsWhenTheUpperLampsAreHidden) {
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    auto top = [this](const QWidget* pWidget) { return pWidget->mapTo(&m_page, QPoint(0, 0)).y(); };
+    const int iLamps = top(m_page.LowBits());
+    const int iGroup = top(m_page.GroupOf(Map::CFG1, Map::ESlot::Low));
+    const int iHex = top(m_page.HexEdit(Map::CFG1, Map::ESlot::Low));
+    for (const Map::ERegister eRegister : {Map::PRE_MT, Map::CFGIUW, Map::CFG2}) {
+        QTest::mouseClick(m_page.Radio(eRegister), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_page.HighBits()->isVisible(), eRegister == Map::CFG2);
+        EXPECT_EQ(top(m_page.LowBits()), iLamps) << eRegister;
+        EXPECT_EQ(top(m_page.GroupOf(eRegister, Map::ESlot::Low)), iGroup) << eRegister;
+        EXPECT_EQ(top(m_page.HexEdit(eRegister, Map::ESlot::Low)), iHex) << eRegister;
+    }
+}
+
+// Variant 1 offers PH, PHBER and the phase text whatever PHRENA holds; variant 2 greys them while
+// PHRENA sets the phase, and offers them again once it is cleared.
+TEST_F(ExpertPageTest, ThePhaseControlsAndTextFollowTheVariantAndPhrena) {
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG3] |= 1u << 14; // PHRENA
+    auto phaseOffered = [this] {
+        return m_page.PhaseLabel()->isEnabled() && m_page.FieldControl(Map::CFG2, "PH")->isEnabled() &&
+               m_page.FieldControl(Map::CFG2, "PHBER")->isEnabled();
+    };
+    m_page.show();
+    m_page.UpdateFromDocument(&m_doc);
+    QTest::mouseClick(m_page.Radio(Map::CFG2), Qt::LeftButton);
+    EXPECT_TRUE(phaseOffered()) << "variant 1";
+    EXPECT_FALSE(m_page.FieldControl(Map::CFG3, "PHRENA")->isEnabled());
+    theApp.m_iICVariant = IC_VARIANT_CALVO;
+    m_page.UpdateFromDocument(&m_doc);
+    EXPECT_FALSE(phaseOffered()) << "variant 2, PHRENA set";
+    QTest::mouseClick(m_page.Radio(Map::CFG3), Qt::LeftButton);
+    QWidget* pPhrena = m_page.FieldControl(Map::CFG3, "PHRENA");
+    pPhrena->setFocus();
+    QTest::keyClick(pPhrena, Qt::Key_Space);
+    ASSERT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG3] & (1u << 14), 0u);
+    EXPECT_TRUE(phaseOffered()) << "variant 2, PHRENA cleared";
+}
+
 TEST_F(ExpertPageTest, FieldControlsEditTheDocument) {
     m_page.show();
     m_page.UpdateFromDocument(&m_doc);

@@ -347,3 +347,33 @@ TEST(ExpertEditRules, VariantAndPhrenaKeepCfg2Bits) {
         EXPECT_EQ((uCfg2 >> 8) & 0x7F, 0x7Fu);
     }
 }
+
+// Variant 1 greys the controls of bits it keeps elsewhere and offers PH and PHBER whatever PHRENA
+// holds; the other variants grey PH and PHBER while PHRENA sets the phase.
+TEST(ExpertFieldMap, ControlsEnabledByVariantAndPhrena) {
+    const struct {
+        int iVariant;
+        bool bPhrena;
+        bool bPhase;           // PH, PHBER and the phase-correction text
+        bool bVariantControls; // PHRENA, ABMX and CFG2's IRDiv2
+    } rows[] = {{IC_VARIANT_NERIX, false, true, false},
+                {IC_VARIANT_NERIX, true, true, false},
+                {IC_VARIANT_CALVO, false, true, true},
+                {IC_VARIANT_CALVO, true, false, true},
+                {IC_VARIANT_UNKNOWN, true, false, true}};
+    for (const auto& row : rows) {
+        Image image{};
+        Map::Encode(image, Map::Field(Map::CFG3, "PHRENA"), row.bPhrena ? 1 : 0);
+        for (const char* pszName : {"PH", "PHBER"}) {
+            EXPECT_EQ(Map::IsEnabled(Map::Field(Map::CFG2, pszName), image, row.iVariant), row.bPhase)
+                << pszName << " on variant " << row.iVariant << ", PHRENA " << row.bPhrena;
+        }
+        for (const auto& [eRegister, pszName] :
+             {std::pair{Map::CFG3, "PHRENA"}, std::pair{Map::CFG3, "ABMX"}, std::pair{Map::CFG2, "IRDiv2"}}) {
+            EXPECT_EQ(Map::IsEnabled(Map::Field(eRegister, pszName), image, row.iVariant),
+                      row.bVariantControls)
+                << pszName << " on variant " << row.iVariant;
+        }
+        EXPECT_TRUE(Map::IsEnabled(Map::Field(Map::CFG2, "SYNC"), image, row.iVariant));
+    }
+}

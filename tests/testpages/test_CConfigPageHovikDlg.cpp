@@ -123,8 +123,20 @@ TEST_F(HovikPageTest, NothingReachesTheIcWithoutIt) {
     for (const char* pszText : {"activate", "TRGCAL", "RESCNT"}) {
         EXPECT_FALSE(Button(pszText)->isEnabled()) << pszText;
     }
-    EXPECT_FALSE(Button("Read", 1)->isEnabled()) << "channel-B Read is guarded like Write";
+    EXPECT_FALSE(Button("Write", 1)->isEnabled());
     EXPECT_TRUE(Button("Toggle")->isEnabled());
+    // Channel B's Read stays offered; offline it reaches nothing and leaves the field as it was.
+    g_Modell.m_bOffline = 1;
+    m_pPage->UpdateFromDocument(&m_doc);
+    auto* pData = m_pPage->findChildren<CEditReplace*>().at(1);
+    pData->SetValue(0x5A, false);
+    m_world->log().clear();
+    QPushButton* pRead = Button("Read", 1);
+    ASSERT_TRUE(pRead->isEnabled());
+    QTest::mouseClick(pRead, Qt::LeftButton);
+    EXPECT_EQ(pData->GetValue(), 0x5Au);
+    EXPECT_TRUE(m_world->log().ofKind("B").empty());
+    EXPECT_FALSE(Button("Toggle")->isEnabled());
 }
 
 TEST_F(HovikPageTest, PresetColumnsEditTheDocument) {

@@ -1,7 +1,8 @@
-// The maker page's register lists and direct IC accesses against the simulated IC: the rows each
-// mode offers, reads shifted to the shown field, writes by width, the raw 16-bit frames, channel B,
-// the commands and the preset columns.
+// The maker page's register lists, enable rules and direct IC accesses against the simulated IC:
+// the rows each mode offers, what each button needs, reads shifted to the shown field, writes by
+// width, the raw 16-bit frames, channel B, the commands and the preset columns.
 #include "CHovikOperations.h"
+#include "CHovikPageRules.h"
 #include "CHovikRegisterTable.h"
 
 #include "../config/ConfigSimFixture.h"
@@ -61,6 +62,39 @@ TEST(HovikRegisterTable, AccessPerRow) {
     EXPECT_EQ(CHovikRegisterTable::ChannelBCode(0), 0x50);
     EXPECT_EQ(CHovikRegisterTable::ChannelBCode(2), 0x52);
     EXPECT_EQ(CHovikRegisterTable::ChannelBCode(-1), 0x50) << "an item without row counts as ABZ";
+}
+
+// Channel B's Read only asks the board, and says in the log why nothing came: it is never greyed,
+// while Write and Toggle need the board's channel and the SPI setting.
+TEST(HovikPageRules, ChannelBButtonsByConnection) {
+    const RegisterDescriptor* pAbz = CHovikRegisterTable::ChannelB().data();
+    const CHovikPageRules::State connected{false, true, true, true, 0, nullptr, pAbz};
+    struct Case {
+        const char* pszWhat;
+        CHovikPageRules::State state;
+        bool bCommands, bRead, bWrite, bToggle;
+    };
+    auto with = [&connected](auto change) {
+        CHovikPageRules::State state = connected;
+        change(state);
+        return state;
+    };
+    const Case cases[] = {
+        {"connected", connected, true, true, true, true},
+        {"offline", with([](auto& s) { s.bOffline = true; }), false, true, false, false},
+        {"channel B closed", with([](auto& s) { s.bChannelBOpen = false; }), true, true, false, false},
+        {"no IC", with([](auto& s) { s.bIcDetected = false; }), false, true, false, true},
+        {"interface not SPI", with([](auto& s) { s.iInterface = 1; }), true, true, false, false},
+        {"no channel-B row", with([](auto& s) { s.pChannelBRow = nullptr; }), true, true, false, true},
+        {"nothing open", CHovikPageRules::State{}, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const CHovikPageRules::Enabled enabled = CHovikPageRules::Evaluate(c.state);
+        EXPECT_EQ(enabled.bCommands, c.bCommands) << c.pszWhat;
+        EXPECT_EQ(enabled.bChannelBRead, c.bRead) << c.pszWhat;
+        EXPECT_EQ(enabled.bChannelBWrite, c.bWrite) << c.pszWhat;
+        EXPECT_EQ(enabled.bToggle, c.bToggle) << c.pszWhat;
+    }
 }
 
 class HovikOperationsTest : public ConfigSimFixture {

@@ -2,6 +2,7 @@
 #include "../controls/GuiTestMain.h"
 #include "CBitCaption.h"
 #include "CEditReplace.h"
+#include "CGroupLine.h"
 #include "CNerixDoc.h"
 #include "CStatusLED.h"
 #include "CTestAdjustCFGAbg0.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -95,6 +97,39 @@ TEST(RegWordPageDlg, TestModeBox) {
     EXPECT_TRUE(qobject_cast<QCheckBox*>(page.FieldControl("CPOUT"))->isChecked());
     QTest::mouseClick(page.TestModeBox(), Qt::LeftButton, {}, QPoint(4, page.TestModeBox()->height() / 2));
     EXPECT_EQ(doc.m_RegisterImage[32], 0x0030);
+}
+
+// The line between the HOVIKCODE edit and the "Testmode" box is drawn at least as wide as the edit.
+TEST(RegWordPageDlg, ALineSeparatesTheTestModeBoxFromHovikcode) {
+    CNerixDoc doc;
+    CTestAdjustCFGTM page;
+    page.UpdateFromDocument(&doc);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* pLine = page.findChild<CGroupLine*>();
+    ASSERT_NE(pLine, nullptr);
+    const auto inPage = [&page](const QWidget* pWidget) {
+        return QRect(pWidget->mapTo(&page, QPoint(0, 0)), pWidget->size());
+    };
+    const QRect edit = inPage(page.FieldControl("HOVIKCODE"));
+    const QRect line = inPage(pLine);
+    const QRect box = inPage(page.TestModeBox());
+    EXPECT_GE(line.top(), edit.bottom());
+    EXPECT_LE(line.bottom(), box.top());
+    EXPECT_LE(line.left(), edit.left());
+    EXPECT_GE(line.right(), edit.right());
+    // Some pixel row of the line differs from the background across the edit's width.
+    const QImage picture = pLine->grab().toImage();
+    const QRgb background = picture.pixel(0, 0);
+    int nLongest = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        int nDrawn = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            nDrawn += picture.pixel(x, y) != background ? 1 : 0;
+        }
+        nLongest = std::max(nLongest, nDrawn);
+    }
+    EXPECT_GE(nLongest, edit.width());
 }
 
 // Each lamp stands under its bit, one pitch from the next, however wide the captions over them;

@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class Need { Guard, Image, GuardAndImage, Idle, Always };
+enum class Need { Guard, Image, GuardAndImage, Idle, Always, Never };
 
 struct Rule {
     int nId;
@@ -14,8 +14,10 @@ struct Rule {
 };
 
 // Everything that reaches the IC or the page's image waits for a running worker; the "*.cor"
-// exports, the Zy computation and the format combos never conflict with it.
-constexpr std::array<Rule, 22> kRules = {{
+// exports, the Zy computation and the format combos never conflict with it. The coefficient
+// groups' "Write" > "Register" items (2158, 2162) stand for a write the IC's coefficient registers
+// are not given: greyed, so that picking them cannot look as if it had acted.
+constexpr std::array<Rule, 24> kRules = {{
     {1848, Need::Guard, false},         {1861, Need::Guard, false},
     {1859, Need::Guard, false},         {1851, Need::Image, false},
     {1852, Need::Image, false},         {1855, Need::Image, false},
@@ -27,6 +29,7 @@ constexpr std::array<Rule, 22> kRules = {{
     {1872, Need::GuardAndImage, true},  {1869, Need::Idle, false},
     {1870, Need::Idle, false},          {1867, Need::Always, false},
     {1868, Need::Always, false},        {2851, Need::Always, false},
+    {2158, Need::Never, false},         {2162, Need::Never, false},
 }};
 
 } // namespace
@@ -36,6 +39,9 @@ bool CEepromPageRules::IsEnabled(int nId, const SState& state) {
         std::find_if(kRules.begin(), kRules.end(), [nId](const Rule& r) { return r.nId == nId; });
     if (pRule == kRules.end() || pRule->need == Need::Always) {
         return true;
+    }
+    if (pRule->need == Need::Never) {
+        return false;
     }
     if (state.bBusy) {
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Which of the EEPROM page's buttons are enabled, by their control ids.
+// Which of the EEPROM page's buttons and menu items are enabled, by their control or command ids.
 class CEepromPageRules {
 public:
     struct SState {

@@ -296,6 +296,13 @@ bool CExpertFieldMap::IsCoded(const SFieldInfo& field, ConstRegisterImage image,
     return false;
 }
 
+bool CExpertFieldMap::IsEnabled(const SFieldInfo& field, ConstRegisterImage image, int iVariant) {
+    if (iVariant == IC_VARIANT_NERIX) {
+        return !field.bDisabledOnVariant1;
+    }
+    return field.eCondition != ECondition::PhaseByHand || IsCoded(field, image, iVariant);
+}
+
 std::optional<std::int64_t> CExpertFieldMap::Decode(ConstRegisterImage image, const SFieldInfo& field,
                                                     int iIRateBase) {
     const std::uint32_t uReg = RegisterValue(image, field.eRegister);

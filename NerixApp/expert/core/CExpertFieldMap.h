@@ -101,6 +101,10 @@ public:
 
     // Whether the field is coded for this IC variant and image.
     static bool IsCoded(const SFieldInfo& field, ConstRegisterImage image, int iVariant);
+    // Whether the field's control takes input. Variant 1 greys PHRENA, ABMX and CFG2's IRDiv2 and
+    // offers PH and PHBER (which it does not code); elsewhere PH and PHBER follow PHRENA. The
+    // phase-correction text follows PH.
+    static bool IsEnabled(const SFieldInfo& field, ConstRegisterImage image, int iVariant);
 
     // The control's value for the field as the image holds it (Rate: the rate CFG1 codes with the
     // custom base, before IRDiv2; GainFactor: the list position, or none when the bits are no

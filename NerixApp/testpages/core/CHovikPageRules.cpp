@@ -28,7 +28,8 @@ CHovikPageRules::Enabled CHovikPageRules::Evaluate(const State& state) {
     enabled.bToggle = !state.bOffline && state.bChannelBOpen && state.iInterface == 0;
     const bool bChannelB = enabled.bToggle && state.bIcDetected && state.pChannelBRow != nullptr;
     enabled.bChannelBWrite = bChannelB && state.pChannelBRow->bWritable;
-    // Read reaches the board like Write does, so it is guarded the same way.
-    enabled.bChannelBRead = bChannelB && state.pChannelBRow->bReadable;
+    // Read only asks: without the board, its channel or a row it logs why it read nothing, so the
+    // maker can always try it.
+    enabled.bChannelBRead = true;
     return enabled;
 }
