@@ -133,9 +133,13 @@ void DialogLayout::OnResize() {
 
 // A minimum set here outranks the layout's own, so the layout's larger need is taken over at each
 // of its requests; the layout is brought up to date first, as Qt would do right after this filter.
+// A window the window system holds at its size (maximised, full screen) keeps it: sizing it here
+// would end that state.
 void DialogLayout::OnLayoutRequest() {
     QLayout* pLayout = m_pDialog->layout();
-    if (!m_bMinimum || !m_firstSize.isValid() || pLayout == nullptr || !m_pDialog->isVisible()) {
+    const Qt::WindowStates held = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (!m_bMinimum || !m_firstSize.isValid() || pLayout == nullptr || !m_pDialog->isVisible() ||
+        (m_pDialog->windowState() & held) != 0) {
         return;
     }
     pLayout->activate();
