@@ -130,6 +130,9 @@ CConfigDlg::CConfigDlg() : CDialogEx(nullptr) {
     AddRegisterWordPages();
     m_pages[PAGE_HOVIK].factory = [](QWidget* pParent) { return new CConfigPageHovikDlg(pParent); };
     resize(kDialogWidth, kDialogHeight);
+    // The designed size is the least in every mode, taken before a kept placement changes it.
+    Layout().enableMinimumSize(true);
+    Layout().recordFirstSize();
 }
 
 CConfigDlg::~CConfigDlg() = default;
@@ -368,11 +371,12 @@ void CConfigDlg::HandOver() {
     }
 }
 
-// Resizable only in maker mode; in adjust mode at least kAdjustMinHeight high.
+// Resizable only in maker mode, never below the first size; in adjust mode at least
+// kAdjustMinHeight high.
 void CConfigDlg::ApplyModeToWindow() {
     const bool bMaker = theApp.m_bHovikMode != 0;
-    setMinimumSize(minimumSizeHint());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Layout().applyMinimum();
     if (theApp.m_bAdjustMode != 0 && height() < kAdjustMinHeight) {
         resize(width(), kAdjustMinHeight);
     }
@@ -390,15 +394,7 @@ void CConfigDlg::GrowToContents() {
     // showing grows the window again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layout()->activate();
-    const QSize need = layout()->totalMinimumSize();
-    const QSize grown = size().expandedTo(need);
-    const bool bFixed = minimumSize() == maximumSize();
-    setMinimumSize(minimumSize().expandedTo(need));
-    if (bFixed) {
-        setFixedSize(grown);
-    } else if (grown != size()) {
-        resize(grown);
-    }
+    Layout().applyMinimum();
 }
 
 void CConfigDlg::OnModeChanged() {

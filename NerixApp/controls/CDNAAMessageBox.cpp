@@ -1,6 +1,7 @@
 #include "CDNAAMessageBox.h"
 
 #include "winport/HeldKeyGuard.h"
+#include "winport/MessageBoxLines.h"
 #include "winport/Prompter.h"
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
@@ -96,6 +97,7 @@ int CDNAAMessageBox::DoMessageBox(const QString& strText, const QString& strCapt
 
     const Script& script = CurrentScript();
     const winport::HeldKeyGuard guard(box);
+    const winport::MessageBoxLines lines(box);
     const int nAnswer = script ? script(box) : AnswerOf(box.exec(), nType);
 
     if (pCheck->isChecked() && m_pszRegValue != nullptr) {

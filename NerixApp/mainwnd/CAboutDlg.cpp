@@ -92,6 +92,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent) {
     m_editDevice->setPlainText(winport::StringTable::load(IDS_NO_DEVICE));
     m_nTimer = startTimer(kRefreshMs);
     OnTimer();
+    m_layout.enableMinimumSize(true);
 }
 
 CAboutDlg::~CAboutDlg() = default;

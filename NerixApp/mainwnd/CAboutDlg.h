@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CGdiPlusBitmapResource.h"
+#include "DialogLayout.h"
 
 #include <QDialog>
 
@@ -64,4 +65,6 @@ private:
     QPushButton* m_btnOK = nullptr;
     int m_nAdapterPic = 0;
     int m_nICPic = 0;
+    // Never smaller than first shown.
+    DialogLayout m_layout{this};
 };

@@ -70,6 +70,7 @@ CExportDlg::CExportDlg(QWidget* pParent) : QDialog(pParent) {
     connect(m_btnExport, &QPushButton::clicked, this, &CExportDlg::OnOK);
     connect(m_btnClose, &QPushButton::clicked, this, &CExportDlg::OnCancel);
     UpdateControls();
+    m_layout.enableMinimumSize(true);
 }
 
 CExportDlg::~CExportDlg() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CExportWriter.h"
+#include "DialogLayout.h"
 
 #include <QDialog>
 
@@ -73,4 +74,6 @@ private:
     int m_nTimer = 0;
     int m_nState = STATE_START;
     std::unique_ptr<CExportWriter> m_pWriter;
+    // Never smaller than first shown, and wide enough for the whole state text.
+    DialogLayout m_layout{this};
 };

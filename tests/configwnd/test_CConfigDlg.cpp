@@ -274,6 +274,25 @@ TEST_F(ConfigDlgTest, FirstShowingSizesTheWindowForEveryPage) {
     EXPECT_EQ(m_dlg.size(), shown);
 }
 
+// Maker mode makes the window resizable: larger, but never smaller than its first size, which is
+// the designed size whatever the pages need less.
+TEST_F(ConfigDlgTest, MakerModeWindowNeverGoesBelowItsFirstSize) {
+    StubAllPages();
+    SetModes(true, false);
+    m_dlg.show();
+    ASSERT_TRUE(m_dlg.Layout().isResizable());
+    const QSize first = m_dlg.size();
+    EXPECT_EQ(m_dlg.Layout().firstSize(), first);
+    for (const QSize& smaller : {first - QSize(0, 8), first - QSize(8, 0), QSize(1, 1)}) {
+        m_dlg.resize(smaller);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_dlg.size(), first);
+    }
+    m_dlg.resize(first + QSize(50, 40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_dlg.size(), first + QSize(50, 40));
+}
+
 TEST_F(ConfigDlgTest, HintsRefreshTheShownPages) {
     StubAllPages();
     m_dlg.show();

@@ -26,12 +26,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <initializer_list>
 
 namespace {
 
@@ -237,6 +240,56 @@ TEST_F(FrameCommandsTest, OverwriteQuestionNoKeepsTheFileAndSaysSo) {
     prompter.addAnswer(winport::IDYES);
     RunExport(dlg);
     EXPECT_TRUE(ExportFile().startsWith("\"TimeStamp\""));
+}
+
+// The sentence that the file was kept is the longest state text; in German it is wider than the
+// dialog first shown, which grows to show it whole and keeps that room.
+TEST_F(FrameCommandsTest, TheKeptFileSentenceShowsWholeInGerman) {
+    winport::TranslationSet translations;
+    ASSERT_GT(translations.installFolder(QStringLiteral(NERIX_DE_QM_DIR)), 0);
+    theApp.m_bExportOverwrite = 0;
+    QFile old(QDir(m_exportDir.path()).filePath("Nerix_Export.csv"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    CExportDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    winport::ScriptedPrompter prompter({winport::IDNO});
+    RunExport(dlg);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const QLabel* pState = dlg.StateText();
+    ASSERT_TRUE(pState->text().contains(QStringLiteral("beibehalten"))) << pState->text().toStdString();
+    const QFontMetrics fm(pState->font());
+    const int nNeed = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, pState->text()).width();
+    EXPECT_GE(pState->contentsRect().width(), nNeed);
+    const QSize shown = dlg.size();
+    dlg.resize(shown - QSize(40, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.size(), shown) << "the whole sentence keeps its room";
+}
+
+// The resizable dialogs can be made larger, but never smaller than they were first shown.
+TEST_F(FrameCommandsTest, ResizableDialogsNeverGoBelowTheirFirstSize) {
+    CMainFrame& frame = MakeFrame();
+    CAboutDlg about;
+    CExportDlg exportDlg;
+    for (QWidget* pDlg : std::initializer_list<QWidget*>{&about, &exportDlg, frame.EnsureDeviceSelectDlg()}) {
+        const char* pszName = pDlg->metaObject()->className();
+        pDlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pDlg)) << pszName;
+        const QSize first = pDlg->size();
+        for (const QSize& smaller : {first - QSize(8, 0), first - QSize(0, 8), QSize(1, 1)}) {
+            pDlg->resize(smaller);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pDlg->size(), first) << pszName;
+        }
+        pDlg->resize(first + QSize(40, 30));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pDlg->size(), first + QSize(40, 30)) << pszName;
+        pDlg->hide();
+    }
 }
 
 TEST_F(FrameCommandsTest, FileThatCannotBeCreatedIsReportedNotCompleted) {

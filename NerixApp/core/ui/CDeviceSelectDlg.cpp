@@ -84,6 +84,7 @@ private:
 CDeviceSelectDlg::CDeviceSelectDlg(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CDeviceSelectDlg>()) {
     m_ui->setupUi(this);
+    m_layout.enableMinimumSize(true);
     OnInitDialog();
     connect(m_ui->m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->m_listDevices, &QTreeWidget::itemSelectionChanged, this,

@@ -3,6 +3,7 @@
 #include "CDeviceScanTask.h"
 #include "CDynamicArray.h"
 #include "CStringEx.h"
+#include "DialogLayout.h"
 #include "d2xx/d2xx.h"
 
 #include <QDialog>
@@ -70,6 +71,8 @@ private:
     static std::vector<std::string> ListSerials();
 
     std::unique_ptr<Ui::CDeviceSelectDlg> m_ui;
+    // Never smaller than its form's size.
+    DialogLayout m_layout{this};
     CDynamicArray<FT_DEVICE_LIST_INFO_NODE> m_listAdapters;
     CDeviceScanTask m_scanTask;
     // The serials of the last scan result handled: a swap of adapters changes them even when the

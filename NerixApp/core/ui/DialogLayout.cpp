@@ -3,6 +3,7 @@
 #include "winport/SettingsStore.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QRect>
 #include <QSizeGrip>
 #include <QWidget>
@@ -93,13 +94,36 @@ void DialogLayout::PlaceGrip() {
     m_pGrip->raise();
 }
 
+void DialogLayout::recordFirstSize() {
+    if (!m_firstSize.isValid()) {
+        m_firstSize = m_pDialog->size();
+        applyMinimum();
+    }
+}
+
+QSize DialogLayout::minimumSize() const {
+    const QLayout* pLayout = m_pDialog->layout();
+    return pLayout != nullptr ? m_firstSize.expandedTo(pLayout->totalMinimumSize()) : m_firstSize;
+}
+
+void DialogLayout::applyMinimum() {
+    const QSize least = minimumSize();
+    if (!least.isValid()) {
+        return;
+    }
+    if (m_pDialog->minimumSize() == m_pDialog->maximumSize()) {
+        m_pDialog->setFixedSize(m_pDialog->size().expandedTo(least));
+    } else {
+        m_pDialog->setMinimumSize(least);
+    }
+}
+
 void DialogLayout::OnResize() {
     if (m_pDialog->isMinimized()) {
         return;
     }
-    if (m_bAnchoring && !m_firstSize.isValid()) {
-        m_firstSize = m_pDialog->size();
-        m_pDialog->setMinimumSize(m_firstSize);
+    if (m_bMinimum) {
+        recordFirstSize();
     }
     if (m_bAnchoring) {
         arrange();
@@ -107,9 +131,34 @@ void DialogLayout::OnResize() {
     PlaceGrip();
 }
 
+// A minimum set here outranks the layout's own, so the layout's larger need is taken over at each
+// of its requests; the layout is brought up to date first, as Qt would do right after this filter.
+// A window the window system holds at its size (maximised, full screen) keeps it: sizing it here
+// would end that state.
+void DialogLayout::OnLayoutRequest() {
+    QLayout* pLayout = m_pDialog->layout();
+    const Qt::WindowStates held = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (!m_bMinimum || !m_firstSize.isValid() || pLayout == nullptr || !m_pDialog->isVisible() ||
+        (m_pDialog->windowState() & held) != 0) {
+        return;
+    }
+    pLayout->activate();
+    applyMinimum();
+}
+
 bool DialogLayout::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_pDialog && (pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Move)) {
-        OnResize();
+    if (pWatched == m_pDialog) {
+        switch (pEvent->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+            OnResize();
+            break;
+        case QEvent::LayoutRequest:
+            OnLayoutRequest();
+            break;
+        default:
+            break;
+        }
     }
     return QObject::eventFilter(pWatched, pEvent);
 }

@@ -13,6 +13,10 @@ class QWidget;
 // The layout services of the program's resizable dialogs: controls anchored to the dialog's edges
 // by percentage and offset, a minimum size taken from the first size, a size grip in the corner of
 // resizable dialogs, and the window placement kept in the settings.
+//
+// A dialog whose own layout places its controls keeps that layout's need as well: the minimum is
+// the first size, raised to what the layout needs whenever its contents ask for more room (a longer
+// text, another font), so the dialog grows instead of cutting a control.
 class DialogLayout : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +32,12 @@ public:
     ~DialogLayout() override;
 
     // Anchoring and the minimum size from the first size (off by default).
-    void enableAnchoring(bool bOn) { m_bAnchoring = bOn; }
+    void enableAnchoring(bool bOn) {
+        m_bAnchoring = bOn;
+        m_bMinimum = bOn;
+    }
+    // The minimum size from the first size alone, for a dialog that its own layout arranges.
+    void enableMinimumSize(bool bOn) { m_bMinimum = bOn; }
     // Registers a control for anchoring; false when left and top are both -1 or the control is not
     // inside the dialog. Right and bottom both -1 take left and top (the control keeps its size).
     // A second registration replaces the first.
@@ -38,6 +47,15 @@ public:
     const std::vector<Anchor>& anchors() const { return m_anchors; }
     // The size recorded at the first resize (invalid before it).
     QSize firstSize() const { return m_firstSize; }
+    // Takes the present size as the first size unless one is recorded: the designed size, before a
+    // kept placement or the contents change it.
+    void recordFirstSize();
+    // The least size: the first size, raised to what the dialog's layout needs (invalid before the
+    // first size).
+    QSize minimumSize() const;
+    // Puts the least size in force: a smaller dialog grows to it, and a dialog of fixed size stays
+    // fixed, at the larger size.
+    void applyMinimum();
 
     // A resizing border: the size grip shows only then.
     void setResizable(bool bResizable);
@@ -55,6 +73,7 @@ protected:
 
 private:
     void OnResize();
+    void OnLayoutRequest();
     void PlaceGrip();
 
     QWidget* m_pDialog;
@@ -62,6 +81,7 @@ private:
     std::vector<Anchor> m_anchors;
     QSize m_firstSize;
     bool m_bAnchoring = false;
+    bool m_bMinimum = false;
     bool m_bResizable = false;
     QString m_strSection;
     QString m_strEntry;

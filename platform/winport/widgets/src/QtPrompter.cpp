@@ -1,6 +1,7 @@
 #include "winport/QtPrompter.h"
 
 #include "winport/HeldKeyGuard.h"
+#include "winport/MessageBoxLines.h"
 #include "winport/WinDefs.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ int QtPrompter::messageBox(const QString& text, const QString& caption, unsigned
     QMessageBox box(iconOf(flags), caption, text, buttonsOf(flags), QApplication::activeWindow());
     box.setDefaultButton(defaultOf(flags));
     const HeldKeyGuard guard(box);
+    const MessageBoxLines lines(box);
     return answerOf(box.exec(), flags);
 }
 
