@@ -375,6 +375,7 @@ TEST_F(ConfigDlgTest, YesGivesTheProgramTheIcsZZahlWithTheWindowNeverShown) {
 }
 
 std::atomic<int> g_nPermitRefusals{0};
+std::atomic<int> g_nPermitWaits{0};
 
 // A writer of another thread is inside its session when the user agrees to the read: read between
 // its words, the IC's answers would mix with its framing. The windows' thread does not wait for it
@@ -388,8 +389,10 @@ TEST_F(ConfigDlgTest, TheOfferedReadIsRefusedAtOnceWhileAWriterOfAnotherThreadWr
     m_ic->eeprom().setWord(0x3A, 0x1234); // ABG 0 low
     m_doc.m_RegisterImage[CNerixDoc::RI_ABG0] = 0x0001;
     g_nPermitRefusals = 0;
+    g_nPermitWaits = 0;
     CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
         g_nPermitRefusals += eNotice == CEepromWriteLock::ENotice::Refused ? 1 : 0;
+        g_nPermitWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
     });
     CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
     std::atomic<bool> bOpen{false};
@@ -419,6 +422,7 @@ TEST_F(ConfigDlgTest, TheOfferedReadIsRefusedAtOnceWhileAWriterOfAnotherThreadWr
     CEepromWriteLock::SetUserInterfaceThread({});
     CEepromWriteLock::SetNotice(nullptr);
     EXPECT_EQ(g_nPermitRefusals, 1);
+    EXPECT_EQ(g_nPermitWaits, 0) << "the windows' thread waited";
     EXPECT_TRUE(prompter.questions().empty()) << "a message beside the refusal";
     EXPECT_EQ(nRead, 0);
     EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x0001);

@@ -247,6 +247,7 @@ TEST_F(DeviceSelectTest, UnpluggingTheConnectedAdapterClosesIt) {
 }
 
 std::atomic<int> g_nPermitRefusals{0};
+std::atomic<int> g_nPermitWaits{0};
 
 // A writer of another thread holds the IC write-enabled. The windows' thread does not wait for it
 // (they would stand still meanwhile): the user's pick of another adapter is refused at once and
@@ -262,8 +263,10 @@ TEST_F(DeviceSelectTest, ASwitchIsRefusedAndAReleaseFollowsAWriterOfAnotherThrea
         Scan();
         ASSERT_EQ(Selected(), bSwitch ? QStringLiteral("NX11A") : QStringLiteral("NX01A"));
         g_nPermitRefusals = 0;
+        g_nPermitWaits = 0;
         CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
             g_nPermitRefusals += eNotice == CEepromWriteLock::ENotice::Refused ? 1 : 0;
+            g_nPermitWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
         });
         CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
         std::atomic<bool> bEnabled{false};
@@ -292,6 +295,7 @@ TEST_F(DeviceSelectTest, ASwitchIsRefusedAndAReleaseFollowsAWriterOfAnotherThrea
         }
         EXPECT_TRUE(g_Modell.IsChannelAOpen()) << "the adapter went under the writer";
         EXPECT_EQ(g_nPermitRefusals, bSwitch ? 1 : 0);
+        EXPECT_EQ(g_nPermitWaits, 0) << "the windows' thread waited";
         bAsked = true;
         writer.join();
         const auto tGuard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
