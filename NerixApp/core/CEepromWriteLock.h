@@ -50,20 +50,20 @@ public:
     // Another thread holds the permit.
     static bool IsHeldElsewhere();
     // True when a write permit asked on this thread now would be refused at once; that refusal is
-    // told then, as the constructor tells it. A command that asks the user something before it
-    // writes looks first, so nobody answers for nothing.
+    // told then, as the constructor tells it (the end refuses without a word). A command that asks
+    // the user something before it writes looks first, so nobody answers for nothing.
     static bool IsRefusedNow();
     // From true on, write permits are refused, those waited for included; the end of the program
     // sets it before it waits for the running owners, and resets it once they are gone.
     static void SetProgramEnding(bool bEnding);
     static bool IsProgramEnding() { return s_bEnding; }
-    // What the user is shown while a permit is waited for or refused (the wait cursor, a message).
+    // What the user is told while a permit is waited for or when it is refused.
     static void SetNotice(Notice notice) { s_notice = notice; }
     // The thread that never waits for the permit (the user-interface thread); an id of no thread:
     // every thread waits.
     static void SetUserInterfaceThread(std::thread::id idThread);
     // True once after that thread gave back a write permit it held: input the user gave while it
-    // wrote may still wait to be delivered.
+    // wrote may still wait to be delivered. The next call is false.
     static bool TakeUserInterfaceWriteEnded();
 
 private:

@@ -32,6 +32,7 @@
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,9 +118,10 @@ void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
 // A write on the user-interface thread holds the windows still for its words. What the user typed
 // or chose meanwhile (an Exit, a key in an edit) is still queued when the write's box opens, and
 // would reach only windows the box blocks: it is delivered first. It runs in a loop of its own, so
-// an end asked meanwhile waits until the handler under it is back in the main loop.
+// an end asked meanwhile waits until the handler under it is back in the main loop. Once the end
+// has begun no box opens, and nothing is left to deliver to.
 void DeliverInputGivenDuringAWrite() {
-    if (!CEepromWriteLock::TakeUserInterfaceWriteEnded() ||
+    if (!CEepromWriteLock::TakeUserInterfaceWriteEnded() || CEepromWriteLock::IsProgramEnding() ||
         QThread::currentThread() != QCoreApplication::instance()->thread()) {
         return;
     }
@@ -225,6 +227,12 @@ CMainFrame::CMainFrame(QWidget* pParent)
     // termination signal nobody answers it, and a quit must not wait on a question from before.
     winport::Prompter::withholdWhile(&CEepromWriteLock::IsProgramEnding);
     winport::Prompter::beforeAsking(&DeliverInputGivenDuringAWrite);
+    // Back in an event loop with nothing left to do, the input given during a write has been
+    // delivered: a box that comes later has nothing of it to deliver first.
+    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance()) {
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [] { CEepromWriteLock::TakeUserInterfaceWriteEnded(); });
+    }
     m_endLater.setInterval(kWriterPollMs);
     connect(&m_endLater, &QTimer::timeout, this, [this] {
         if (QThread::currentThread()->loopLevel() <= kMainLoopLevel) {
