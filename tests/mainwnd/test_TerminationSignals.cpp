@@ -4,6 +4,7 @@
 #include "MainWndFixture.h"
 
 #include "CConfigPageEEPROMDlg.h"
+#include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigPageTestAdjustDlg.h"
 #include "CDNAAMessageBox.h"
@@ -592,6 +593,16 @@ TEST_F(TerminationSignals, AnExitGivenWhileAWindowWritesEndsTheProgramAfterTheWr
              EXPECT_EQ(ic.eeprom().word(0x06), 0x2917);
              EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_ALL), EEP_VALID_MARKER);
          }},
+        {"expert Program",
+         [](CMainFrame& frame, CNerixDoc& doc) {
+             theApp.m_bHovikMode = 1;
+             doc.m_RegisterImage[CNerixDoc::RI_CFG3] = 0x0123;
+             auto* pPage = ShowPage<CConfigPageExpertDlg>(frame, doc, CConfigDlg::PAGE_EXPERT);
+             ASSERT_NE(pPage, nullptr);
+             ASSERT_TRUE(pPage->Button(1914)->isEnabled());
+             pPage->Button(1914)->click();
+         },
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x0A), 0x0123); }},
         {"Reset EEPROM", [](CMainFrame& frame, CNerixDoc&) { frame.CommandAction(32933)->trigger(); },
          [](sim::NerixIc& ic) {
              const std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
