@@ -466,6 +466,9 @@ void CConfigPageEEPROMDlg::ValidateAll(WORD wValue) {
     QString strRead;
     bool bHeld = true;
     CEepromWriteSession session = OpenWriteSession(m_pDoc);
+    if (session.EnableStatus() == NERIX_ERR_EEPROM_BUSY) {
+        return; // the refusal of the permit was told
+    }
     for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
         session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
         strWritten +=
@@ -619,6 +622,9 @@ void CConfigPageEEPROMDlg::OnCoefficientWrite(int nId) {
         CEepromWriteSession session = OpenWriteSession(m_pDoc);
         dwStatus = CCoefficientGroup::WriteToEeprom(session, nGroup, words);
     }
+    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
+        return; // the refusal of the permit was told
+    }
     if (dwStatus != 0) {
         // The group was made invalid before its first word: the dump shows what the IC holds.
         WORD wRead = 0;
@@ -657,6 +663,9 @@ void CConfigPageEEPROMDlg::OnGroupValidate(int nGroup, bool bValid) {
     {
         CEepromWriteSession session = OpenWriteSession(m_pDoc);
         dwStatus = CCoefficientGroup::WriteValidWord(session, nGroup, wValue, wRead);
+    }
+    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
+        return; // the refusal of the permit was told
     }
     if (dwStatus == 0) {
         m_wImage[info.byValidWord] = wRead;
@@ -726,7 +735,10 @@ void CConfigPageEEPROMDlg::OnActivate(int nGroup) {
     // The document, its EEPROM image and the caption follow only a switch that reached the IC.
     CEepromWriteSession session = OpenWriteSession(m_pDoc);
     if (const DWORD dwStatus = CCoefficientGroup::ApplyCfg2(session, toggle.dwCfg2); dwStatus != 0) {
-        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+        // A refused permit was told as such when it was refused.
+        if (dwStatus != NERIX_ERR_EEPROM_BUSY) {
+            ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+        }
         return;
     }
     ui.pActivate->setText(ActivationText(nGroup, toggle.bOfferActivation));

@@ -213,9 +213,10 @@ void CConfigPageSensorDlg::OnBnClickedProgram() {
         const CWaitScope wait(m_ui->m_lblWait, QString::fromUtf8(kWaitText));
         dwStatus = CConfigProgrammer(*m_pDoc).Program();
     }
+    // A refused permit was told as such when it was refused.
     if (dwStatus == 0) {
         ShowMessage(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
-    } else {
+    } else if (dwStatus != NERIX_ERR_EEPROM_BUSY) {
         ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
     }
 }
@@ -247,6 +248,9 @@ void CConfigPageSensorDlg::OnBnClickedVerify() {
     {
         const CWaitScope wait(m_ui->m_lblWait, QString::fromUtf8(kWaitText));
         result = CConfigProgrammer(*m_pDoc).Verify(theApp.m_iICVariant);
+    }
+    if (result.dwStatus == NERIX_ERR_EEPROM_BUSY) {
+        return; // the refusal of the framing was told
     }
     if (result.dwStatus != 0) {
         ShowMessage(CConfigProgrammer::IDS_READ_FAILED, winport::MB_ICONERROR);

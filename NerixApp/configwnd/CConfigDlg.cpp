@@ -460,11 +460,14 @@ void CConfigDlg::OfferToReadConfig() {
     if (nAnswer != winport::IDYES) {
         return;
     }
-    // The reads wait for a writer in another thread: read between its words, the IC's answers
-    // would mix with the framing and the write enable it holds.
+    // Read between the words of a writer in another thread, the IC's answers would mix with the
+    // framing and the write enable it holds: the read is refused then, and the refusal says so.
     const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
-    bool bOk = access.IsHeld();
-    if (CNerixDoc* pDoc = bOk ? Doc() : nullptr) {
+    if (!access.IsHeld()) {
+        return;
+    }
+    bool bOk = true;
+    if (CNerixDoc* pDoc = Doc()) {
         for (const int nId : {PAGE_SENSOR, PAGE_EXPERT, PAGE_TEST_ADJUST}) {
             const SPageSlot& slot = m_pages[Slot(nId)];
             if (slot.reader && !slot.reader(*pDoc)) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,8 @@ struct SState {
     bool bOwned = false;
     bool bTestMode = false;
     std::thread::id owner;
+    std::thread::id uiThread;
+    bool bUiWriteEnded = false;
 };
 
 SState& State() {
@@ -35,10 +38,11 @@ CEepromWriteLock::ENotice Refusal(bool bTestModeHolds) {
 
 } // namespace
 
-CEepromWriteLock::CEepromWriteLock(EUse eUse, EHolder eHolder) {
+CEepromWriteLock::CEepromWriteLock(EUse eUse, EHolder eHolder, ERefusal eRefusal) : m_eUse(eUse) {
     SState& state = State();
     std::unique_lock lock(state.mutex);
     const std::thread::id self = std::this_thread::get_id();
+    const bool bTold = eRefusal == ERefusal::Told;
     if (eUse == EUse::Write && s_bEnding) {
         return; // the program ends: nothing new is started on the IC
     }
@@ -47,9 +51,21 @@ CEepromWriteLock::CEepromWriteLock(EUse eUse, EHolder eHolder) {
             m_eHold = EHold::Borrowed;
             return;
         }
-        const ENotice eRefusal = Refusal(state.bTestMode);
+        const ENotice eNotice = Refusal(state.bTestMode);
         lock.unlock();
-        Tell(eRefusal);
+        if (bTold) {
+            Tell(eNotice);
+        }
+        return;
+    }
+    if (state.bOwned && self == state.uiThread) {
+        // Waiting here would stop the windows for as long as the other owner works.
+        const ENotice eNotice = Refusal(state.bTestMode);
+        const bool bEnding = s_bEnding;
+        lock.unlock();
+        if (bTold && !bEnding) {
+            Tell(eNotice);
+        }
         return;
     }
     if (state.bOwned) {
@@ -65,12 +81,12 @@ CEepromWriteLock::CEepromWriteLock(EUse eUse, EHolder eHolder) {
             Take(state, eHolder);
             m_eHold = EHold::Own;
         }
-        const ENotice eRefusal = Refusal(state.bOwned && state.bTestMode);
+        const ENotice eNotice = Refusal(state.bOwned && state.bTestMode);
         const bool bEnding = s_bEnding;
         lock.unlock();
         Tell(ENotice::WaitEnds);
-        if (bRefused && !bEnding) {
-            Tell(eRefusal);
+        if (bRefused && !bEnding && bTold) {
+            Tell(eNotice);
         }
         return;
     }
@@ -91,16 +107,50 @@ void CEepromWriteLock::Release() {
     SState& state = State();
     {
         const std::lock_guard lock(state.mutex);
+        // The test mode keeps the permit while the windows go on as usual; a write held it while
+        // they stood still.
+        if (m_eUse == EUse::Write && !state.bTestMode && state.owner == state.uiThread) {
+            state.bUiWriteEnded = true;
+        }
         state.bOwned = false;
         state.bTestMode = false;
     }
     state.freed.notify_all();
 }
 
+void CEepromWriteLock::SetUserInterfaceThread(std::thread::id idThread) {
+    SState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.uiThread = idThread;
+    state.bUiWriteEnded = false;
+}
+
+bool CEepromWriteLock::TakeUserInterfaceWriteEnded() {
+    SState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return std::exchange(state.bUiWriteEnded, false);
+}
+
 bool CEepromWriteLock::IsHeldElsewhere() {
     SState& state = State();
     const std::lock_guard lock(state.mutex);
     return state.bOwned && state.owner != std::this_thread::get_id();
+}
+
+bool CEepromWriteLock::IsRefusedNow() {
+    SState& state = State();
+    std::unique_lock lock(state.mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    if (s_bEnding) {
+        return true;
+    }
+    if (!state.bOwned || (state.owner != self && self != state.uiThread)) {
+        return false;
+    }
+    const ENotice eNotice = Refusal(state.bTestMode);
+    lock.unlock();
+    Tell(eNotice);
+    return true;
 }
 
 void CEepromWriteLock::SetProgramEnding(bool bEnding) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 // The permit to write the IC's EEPROM, held by one owner at a time in the whole process. A write
 // session keeps the IC write-enabled with the board's framing open; a second session closing under
@@ -8,9 +9,11 @@
 // the maker page's test mode and whatever closes or swaps the adapter take this permit first.
 //
 // A second owner waits for the first, bounded; a thread that holds the permit itself is never made
-// to wait for it (it would wait for itself). Once the program has begun to end no write permit is
-// given any more, and writers already waiting give up at once, so the adapter can be released as
-// soon as the running owners are done.
+// to wait for it (it would wait for itself). The user-interface thread never waits at all: a permit
+// another thread holds is refused there at once, so its windows go on painting and taking input
+// while a worker writes, and no second command can start in the middle of a waiting one. Once the
+// program has begun to end no write permit is given any more, and writers already waiting give up
+// at once, so the adapter can be released as soon as the running owners are done.
 //
 // Any thread. The notice, when installed, is called on the asking thread outside every lock.
 class CEepromWriteLock {
@@ -27,11 +30,14 @@ public:
     enum class EHolder { Task, TestMode };
     enum class ENotice { WaitBegins, WaitEnds, Refused, RefusedForTestMode };
     using Notice = void (*)(ENotice);
+    // Whether a refusal reaches the notice: a caller that tries again later by itself keeps quiet.
+    enum class ERefusal { Told, Quiet };
 
     // How long a second owner waits for the first (a whole image takes seconds).
     static constexpr int kWaitMs = 10000;
 
-    explicit CEepromWriteLock(EUse eUse = EUse::Write, EHolder eHolder = EHolder::Task);
+    explicit CEepromWriteLock(EUse eUse = EUse::Write, EHolder eHolder = EHolder::Task,
+                              ERefusal eRefusal = ERefusal::Told);
     ~CEepromWriteLock();
     CEepromWriteLock(const CEepromWriteLock&) = delete;
     CEepromWriteLock& operator=(const CEepromWriteLock&) = delete;
@@ -43,12 +49,22 @@ public:
 
     // Another thread holds the permit.
     static bool IsHeldElsewhere();
+    // True when a write permit asked on this thread now would be refused at once; that refusal is
+    // told then, as the constructor tells it (the end refuses without a word). A command that asks
+    // the user something before it writes looks first, so nobody answers for nothing.
+    static bool IsRefusedNow();
     // From true on, write permits are refused, those waited for included; the end of the program
     // sets it before it waits for the running owners, and resets it once they are gone.
     static void SetProgramEnding(bool bEnding);
     static bool IsProgramEnding() { return s_bEnding; }
-    // What the user is shown while a permit is waited for or refused (the wait cursor, a message).
+    // What the user is told while a permit is waited for or when it is refused.
     static void SetNotice(Notice notice) { s_notice = notice; }
+    // The thread that never waits for the permit (the user-interface thread); an id of no thread:
+    // every thread waits.
+    static void SetUserInterfaceThread(std::thread::id idThread);
+    // True once after that thread gave back a write permit it held: input the user gave while it
+    // wrote may still wait to be delivered. The next call is false.
+    static bool TakeUserInterfaceWriteEnded();
 
 private:
     enum class EHold { None, Own, Borrowed };
@@ -58,4 +74,5 @@ private:
     static inline std::atomic<bool> s_bEnding{false};
     static inline std::atomic<Notice> s_notice{nullptr};
     EHold m_eHold = EHold::None;
+    EUse m_eUse;
 };

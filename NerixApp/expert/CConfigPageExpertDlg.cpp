@@ -741,9 +741,10 @@ void CConfigPageExpertDlg::OnProgram() {
     if (result.dwEepromStatus == 0) {
         UpdateFromDocument(m_pDoc);
     }
+    // A refused permit was told as such when it was refused.
     if (result.Ok()) {
         ShowMessage(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
-    } else {
+    } else if (result.dwEepromStatus != NERIX_ERR_EEPROM_BUSY) {
         ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
     }
 }
@@ -806,8 +807,9 @@ void CConfigPageExpertDlg::OnInvalidate() {
     }
     const DWORD dwStatus = CExpertOperations(*m_pDoc).Invalidate();
     UpdateFromDocument(m_pDoc);
-    // A marker left in place keeps the IC loading the EEPROM at power-up: the user must know.
-    if (dwStatus != 0) {
+    // A marker left in place keeps the IC loading the EEPROM at power-up: the user must know (a
+    // refused permit was told when it was refused).
+    if (dwStatus != 0 && dwStatus != NERIX_ERR_EEPROM_BUSY) {
         ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
     }
 }

@@ -1,6 +1,7 @@
 #include "CFrameCommandHandler.h"
 
 #include "CAboutDlg.h"
+#include "CEepromWriteLock.h"
 #include "CExportDlg.h"
 #include "CMainFrame.h"
 #include "CNerixApp.h"
@@ -112,6 +113,9 @@ void CFrameCommandHandler::OnExport() {
 }
 
 void CFrameCommandHandler::OnResetEeprom() {
+    if (CEepromWriteLock::IsRefusedNow()) {
+        return;
+    }
     if (CNerixDoc* pDoc = Document()) {
         CFrameEepromCommands commands(*pDoc);
         commands.SetWaitHandler(ShowWaitCursor);
@@ -121,7 +125,7 @@ void CFrameCommandHandler::OnResetEeprom() {
 
 void CFrameCommandHandler::OnChangeSerialNumber() {
     CNerixDoc* pDoc = Document();
-    if (pDoc == nullptr) {
+    if (pDoc == nullptr || CEepromWriteLock::IsRefusedNow()) {
         return;
     }
     // Without the word, "Write" could only destroy the production data.
@@ -142,7 +146,7 @@ void CFrameCommandHandler::OnChangeSerialNumber() {
 
 void CFrameCommandHandler::OnImportCoefficients(const CFrameEepromCommands::SArea& area) {
     CNerixDoc* pDoc = Document();
-    if (pDoc == nullptr) {
+    if (pDoc == nullptr || CEepromWriteLock::IsRefusedNow()) {
         return;
     }
     const std::optional<QString> path = winport::FileChooser::current().openFile(CoefficientRequest());

@@ -32,6 +32,7 @@
 #include "winport/SettingsStore.h"
 #include "winport/StringTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,6 +53,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -70,8 +72,13 @@ constexpr int kLogoMaxWidth = 220;
 constexpr int kActivityPaneWidth = 14;
 // The toolbar's check marks and enabling follow the update rules at this pace (the framework's idle update).
 constexpr int kCommandUiPeriodMs = 250;
-// While the program ends, how often it looks whether the EEPROM writers have finished.
+// While the program ends, how often it looks whether the EEPROM writers have finished, and an end
+// asked inside a nested loop whether that loop has returned.
 constexpr int kWriterPollMs = 20;
+// The application's own loop; a dialog's exec() or the delivery of input before a box runs one more.
+constexpr int kMainLoopLevel = 1;
+// The longest the input given during a write takes to be delivered before the box that follows.
+constexpr int kCatchUpMs = 200;
 constexpr unsigned kStringAppTitle = 57344;
 const QString kBarStateValue = QStringLiteral("BarState");
 const QString kPlacementValue = QStringLiteral("WindowPlacement");
@@ -85,18 +92,15 @@ void ShowEepromPermitRefusal(const QString& strText) {
                                             winport::MB_OK | winport::MB_ICONWARNING);
 }
 
-// The user-interface thread shows a wait for the EEPROM write permit with the wait cursor, and a
-// refusal with a message; a worker reports its refusal as the failure of its own job.
+// The user-interface thread never waits for the EEPROM write permit: it shows a refusal with a
+// message; a worker waits, or reports its refusal as the failure of its own job.
 void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
         return;
     }
     switch (eNotice) {
     case CEepromWriteLock::ENotice::WaitBegins:
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        break;
     case CEepromWriteLock::ENotice::WaitEnds:
-        QApplication::restoreOverrideCursor();
         break;
     case CEepromWriteLock::ENotice::Refused:
         ShowEepromPermitRefusal(QCoreApplication::translate(
@@ -109,6 +113,24 @@ void ShowEepromPermitNotice(CEepromWriteLock::ENotice eNotice) {
                           "was done: deactivate the test mode first."));
         break;
     }
+}
+
+// A write on the user-interface thread holds the windows still for its words. What the user typed
+// or chose meanwhile (an Exit, a key in an edit) is still queued when the write's box opens, and
+// would reach only windows the box blocks: it is delivered first. It runs in a loop of its own, so
+// an end asked meanwhile waits until the handler under it is back in the main loop. Once the end
+// has begun no box opens, and nothing is left to deliver to.
+void DeliverInputGivenDuringAWrite() {
+    if (!CEepromWriteLock::TakeUserInterfaceWriteEnded() || CEepromWriteLock::IsProgramEnding() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kCatchUpMs);
+        loop.quit();
+    });
+    loop.exec();
 }
 
 QPixmap Picture(unsigned nId, const QString& strType, const QSize& size = {}) {
@@ -200,16 +222,33 @@ CMainFrame::CMainFrame(QWidget* pParent)
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
     CEepromWriteLock::SetNotice(&ShowEepromPermitNotice);
+    CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
     // Once the end has begun no box opens, whatever was waiting in the queue to ask: after a
     // termination signal nobody answers it, and a quit must not wait on a question from before.
     winport::Prompter::withholdWhile(&CEepromWriteLock::IsProgramEnding);
+    winport::Prompter::beforeAsking(&DeliverInputGivenDuringAWrite);
+    // Back in an event loop with nothing left to do, the input given during a write has been
+    // delivered: a box that comes later has nothing of it to deliver first.
+    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance()) {
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [] { CEepromWriteLock::TakeUserInterfaceWriteEnded(); });
+    }
+    m_endLater.setInterval(kWriterPollMs);
+    connect(&m_endLater, &QTimer::timeout, this, [this] {
+        if (QThread::currentThread()->loopLevel() <= kMainLoopLevel) {
+            m_endLater.stop();
+            EndProgram();
+        }
+    });
 }
 
 CMainFrame::~CMainFrame() {
     DestroyWindow();
     OnDestroy();
     CEepromWriteLock::SetNotice(nullptr);
+    CEepromWriteLock::SetUserInterfaceThread({});
     winport::Prompter::withholdWhile(nullptr);
+    winport::Prompter::beforeAsking(nullptr);
     CMessageTargets::Unregister(this);
     if (CDocumentEx* pDoc = GetActiveDocument()) {
         pDoc->SetTitleChangedHandler({});
@@ -672,10 +711,23 @@ void CMainFrame::SaveBarState() {
 }
 
 // Closing the frame ends the program, whatever other window is open; a modified document asks
-// first, and Cancel (or a failed save) keeps the program running.
+// first, and Cancel (or a failed save) keeps the program running. A close that comes inside a
+// nested loop (input delivered before a write's box) ends the program once that loop has returned:
+// the windows of the handler under it must outlive it. From the close on, as at a termination
+// signal, no write starts and no box opens.
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+    if (m_endLater.isActive()) {
+        pEvent->ignore();
+        return;
+    }
     if (!m_bDestroyed && !theApp.SaveModified()) {
         pEvent->ignore();
+        return;
+    }
+    if (QThread::currentThread()->loopLevel() > kMainLoopLevel) {
+        pEvent->ignore();
+        CEepromWriteLock::SetProgramEnding(true);
+        m_endLater.start();
         return;
     }
     EndProgram();
@@ -1004,10 +1056,15 @@ void CMainFrame::ToggleHovikMode() {
 
 // The "SPI" command as far as the frame owns it: the interface setting and a fresh scan period.
 void CMainFrame::OnInterfaceSpi() {
-    theApp.m_iInterface = 0;
     if (QAction* pSpi = CommandAction(32885)) {
         pSpi->setChecked(true);
     }
+    // The release would close the adapter under a worker that writes the EEPROM through it.
+    const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
+    if (!access.IsHeld()) {
+        return;
+    }
+    theApp.m_iInterface = 0;
     ReleaseAdapter();
     // The next scan must count as a change, or the adapter just released stays closed.
     if (m_pDeviceSelectDlg) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -198,4 +199,6 @@ private:
     bool m_bMenuImages = false;
     // The section of the bar state ("%s_v%s"), taken when the state is loaded.
     QString m_strStateSection;
+    // Runs while an end asked inside a nested loop waits for the main loop.
+    QTimer m_endLater;
 };

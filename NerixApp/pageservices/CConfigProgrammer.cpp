@@ -141,7 +141,10 @@ DWORD CConfigProgrammer::WriteRegisters() {
     DWORD dwStatus = 0;
     {
         const CEepromWriteSession session = OpenSession(m_doc);
-        dwStatus = WriteConfigRegisters(m_doc.m_RegisterImage, 1);
+        // Refused, the permit is another writer's: CFGTM written now would take its write enable.
+        dwStatus = session.EnableStatus() == NERIX_ERR_EEPROM_BUSY
+                       ? NERIX_ERR_EEPROM_BUSY
+                       : WriteConfigRegisters(m_doc.m_RegisterImage, 1);
     }
     m_doc.SetModifiedFlag(1);
     return dwStatus;

@@ -79,7 +79,8 @@ public:
     SVerifyResult Verify(int iVariant);
 
     // Write Reg.: B1, B2, the whole register set (CFGTM with the write-enable code), E1, E2, and
-    // the document marked modified. The status of the register writes.
+    // the document marked modified. The status of the register writes; refused the permit, nothing
+    // is written (NERIX_ERR_EEPROM_BUSY).
     DWORD WriteRegisters();
 
     // The configuration block from the EEPROM into the document, which changes (and is marked

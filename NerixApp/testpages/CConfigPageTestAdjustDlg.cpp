@@ -114,6 +114,9 @@ void CConfigPageTestAdjustDlg::OnWriteEeprom() {
     if (dwStatus == 0) {
         UpdateFromDocument(m_pDoc);
     }
+    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
+        return; // the refusal of the permit was told
+    }
     ShowMessage(dwStatus == 0 ? CConfigProgrammer::IDS_PROGRAMMED : CConfigProgrammer::IDS_WRITE_FAILED,
                 dwStatus == 0 ? winport::MB_ICONINFORMATION : winport::MB_ICONERROR);
 }

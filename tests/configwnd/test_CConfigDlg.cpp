@@ -393,27 +393,35 @@ TEST_F(ConfigDlgTest, YesGivesTheProgramTheIcsZZahlWithTheWindowNeverShown) {
     EXPECT_FALSE(m_dlg.isVisible());
 }
 
+std::atomic<int> g_nPermitRefusals{0};
 std::atomic<int> g_nPermitWaits{0};
 
-// A writer of another thread is inside its session when the user agrees to the read: the read
-// waits for it and finds the words it wrote, not a mix.
-TEST_F(ConfigDlgTest, TheOfferedReadWaitsForAWriterOfAnotherThread) {
+// A writer of another thread is inside its session when the user agrees to the read: read between
+// its words, the IC's answers would mix with its framing. The windows' thread does not wait for it
+// (they would stand still meanwhile): the read is refused at once, the refusal is its one message,
+// and the document keeps what it held.
+TEST_F(ConfigDlgTest, TheOfferedReadIsRefusedAtOnceWhileAWriterOfAnotherThreadWrites) {
     for (const int nId : {CConfigDlg::PAGE_SENSOR, CConfigDlg::PAGE_EXPERT}) {
         m_dlg.SetPageFactory(nId, [](QWidget* pParent) { return new StubPage(pParent); });
     }
     Connect();
     m_ic->eeprom().setWord(0x3A, 0x1234); // ABG 0 low
+    m_doc.m_RegisterImage[CNerixDoc::RI_ABG0] = 0x0001;
+    g_nPermitRefusals = 0;
     g_nPermitWaits = 0;
     CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+        g_nPermitRefusals += eNotice == CEepromWriteLock::ENotice::Refused ? 1 : 0;
         g_nPermitWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
     });
+    CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
     std::atomic<bool> bOpen{false};
+    std::atomic<bool> bAnswered{false};
     DWORD dwWritten = 1;
-    std::thread writer([&bOpen, &dwWritten] {
+    std::thread writer([&bOpen, &bAnswered, &dwWritten] {
         CEepromWriteSession session(0);
         bOpen = true;
         const auto tGuard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (g_nPermitWaits == 0 && std::chrono::steady_clock::now() < tGuard) {
+        while (!bAnswered && std::chrono::steady_clock::now() < tGuard) {
             std::this_thread::yield();
         }
         const std::array<WORD, 1> word = {0x4321};
@@ -422,14 +430,23 @@ TEST_F(ConfigDlgTest, TheOfferedReadWaitsForAWriterOfAnotherThread) {
     while (!bOpen) {
         std::this_thread::yield();
     }
+    const winport::ScriptedPrompter prompter;
+    int nRead = 0;
+    QObject::connect(&m_dlg, &CConfigDlg::readConfigData, [&nRead] { ++nRead; });
     const CDNAAMessageBox::ScriptScope script([](QMessageBox&) { return winport::IDYES; });
     Hint(HINT_DEVICE_STATUS);
     QCoreApplication::sendPostedEvents();
+    bAnswered = true;
     writer.join();
+    CEepromWriteLock::SetUserInterfaceThread({});
     CEepromWriteLock::SetNotice(nullptr);
+    EXPECT_EQ(g_nPermitRefusals, 1);
+    EXPECT_EQ(g_nPermitWaits, 0) << "the windows' thread waited";
+    EXPECT_TRUE(prompter.questions().empty()) << "a message beside the refusal";
+    EXPECT_EQ(nRead, 0);
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x0001);
     EXPECT_EQ(dwWritten, 0u);
-    EXPECT_EQ(g_nPermitWaits, 1);
-    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_ABG0], 0x4321);
+    EXPECT_EQ(m_ic->eeprom().word(0x3A), 0x4321);
 }
 
 // "Do not ask again." with Yes: the next connection reads without a question.

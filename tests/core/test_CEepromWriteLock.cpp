@@ -1,6 +1,6 @@
 // The process-wide EEPROM write permit: a second owner waits for the first, a thread never waits
-// for itself, and the program's end gives no new write permit while reads and the adapter's close
-// still get theirs.
+// for itself, the user-interface thread never waits at all, and the program's end gives no new
+// write permit while reads and the adapter's close still get theirs.
 #include "CEepromWriteLock.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,7 @@ protected:
     void TearDown() override {
         CEepromWriteLock::SetNotice(nullptr);
         CEepromWriteLock::SetProgramEnding(false);
+        CEepromWriteLock::SetUserInterfaceThread({});
     }
     static std::vector<CEepromWriteLock::ENotice> Notices() {
         const std::lock_guard lock(g_noticeMutex);
@@ -42,6 +43,7 @@ protected:
 
 using ENotice = CEepromWriteLock::ENotice;
 using EUse = CEepromWriteLock::EUse;
+using EHolder = CEepromWriteLock::EHolder;
 
 TEST_F(EepromWriteLock, ASecondOwnerWaitsUntilTheFirstHasEnded) {
     std::vector<std::string> order;
@@ -77,11 +79,50 @@ TEST_F(EepromWriteLock, ASecondOwnerWaitsUntilTheFirstHasEnded) {
     EXPECT_FALSE(CEepromWriteLock::IsHeldElsewhere());
 }
 
+// The windows' thread does not wait for a permit another thread holds: its writes and reads are
+// refused at once, told unless the caller keeps quiet (it tries again by itself), and a command
+// that asks first learns it before it asks; another thread would wait. A write of the windows'
+// thread, once given back, is reported once: the input given while it held the windows still may
+// be waiting to be delivered.
+TEST_F(EepromWriteLock, TheUserInterfaceThreadIsRefusedAtOnceWhileAnotherThreadHolds) {
+    CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&held, &release] {
+        const CEepromWriteLock permit;
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    {
+        const CEepromWriteLock writer;
+        EXPECT_FALSE(writer.IsHeld());
+        const CEepromWriteLock reader(EUse::Access);
+        EXPECT_FALSE(reader.IsHeld());
+        const CEepromWriteLock quiet(EUse::Access, EHolder::Task, CEepromWriteLock::ERefusal::Quiet);
+        EXPECT_FALSE(quiet.IsHeld());
+        EXPECT_TRUE(CEepromWriteLock::IsRefusedNow());
+    }
+    EXPECT_EQ(Notices(), (std::vector<ENotice>{ENotice::Refused, ENotice::Refused, ENotice::Refused}));
+    std::thread worker([] { EXPECT_FALSE(CEepromWriteLock::IsRefusedNow()) << "a worker waits"; });
+    worker.join();
+    release.set_value();
+    holder.join();
+    EXPECT_FALSE(CEepromWriteLock::IsRefusedNow());
+    EXPECT_FALSE(CEepromWriteLock::TakeUserInterfaceWriteEnded()) << "another thread's write";
+    { const CEepromWriteLock reader(EUse::Access); }
+    EXPECT_FALSE(CEepromWriteLock::TakeUserInterfaceWriteEnded()) << "a read";
+    { const CEepromWriteLock mode(EUse::Write, EHolder::TestMode); }
+    EXPECT_FALSE(CEepromWriteLock::TakeUserInterfaceWriteEnded()) << "the test mode";
+    { const CEepromWriteLock writer; }
+    EXPECT_TRUE(CEepromWriteLock::TakeUserInterfaceWriteEnded());
+    EXPECT_FALSE(CEepromWriteLock::TakeUserInterfaceWriteEnded()) << "reported twice";
+}
+
 // The maker page's test mode holds the permit on the user-interface thread: a writer of that
 // thread is refused at once (waiting would be for itself), and told so when the test mode is the
 // holder; a read runs under the holder's permit.
 TEST_F(EepromWriteLock, TheHoldersOwnThreadIsRefusedWritesAndLentReads) {
-    using EHolder = CEepromWriteLock::EHolder;
     for (const auto& [eHolder, eRefusal] : {std::pair{EHolder::Task, ENotice::Refused},
                                             std::pair{EHolder::TestMode, ENotice::RefusedForTestMode}}) {
         g_notices.clear();

@@ -21,6 +21,7 @@
 #include "winport/TranslationSet.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -245,11 +246,14 @@ TEST_F(DeviceSelectTest, UnpluggingTheConnectedAdapterClosesIt) {
     EXPECT_EQ(Selected(), QStringLiteral("NX02A"));
 }
 
+std::atomic<int> g_nPermitRefusals{0};
 std::atomic<int> g_nPermitWaits{0};
 
-// A writer of another thread holds the IC write-enabled: closing the adapter (the frame's release)
-// and the user's pick of another adapter wait until it has taken the write enable back.
-TEST_F(DeviceSelectTest, ReleaseAndSwitchWaitForAWriterOfAnotherThread) {
+// A writer of another thread holds the IC write-enabled. The windows' thread does not wait for it
+// (they would stand still meanwhile): the user's pick of another adapter is refused at once and
+// told, and the release of the adapter (an adapter gone, the frame's end) follows once the writer
+// has taken the write enable back, without a word.
+TEST_F(DeviceSelectTest, ASwitchIsRefusedAndAReleaseFollowsAWriterOfAnotherThread) {
     for (const bool bSwitch : {false, true}) {
         SCOPED_TRACE(bSwitch ? "switch" : "release");
         auto ic = std::make_shared<sim::NerixIc>();
@@ -258,19 +262,23 @@ TEST_F(DeviceSelectTest, ReleaseAndSwitchWaitForAWriterOfAnotherThread) {
         Remember(bSwitch ? "NX11A" : "NX01A");
         Scan();
         ASSERT_EQ(Selected(), bSwitch ? QStringLiteral("NX11A") : QStringLiteral("NX01A"));
+        g_nPermitRefusals = 0;
         g_nPermitWaits = 0;
         CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+            g_nPermitRefusals += eNotice == CEepromWriteLock::ENotice::Refused ? 1 : 0;
             g_nPermitWaits += eNotice == CEepromWriteLock::ENotice::WaitBegins ? 1 : 0;
         });
+        CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
         std::atomic<bool> bEnabled{false};
-        std::thread writer([&bEnabled] {
+        std::atomic<bool> bAsked{false};
+        std::thread writer([&bEnabled, &bAsked] {
             const CEepromWriteLock permit;
             CVelcor* pChannel = g_Modell.m_pSpiChannelA;
             pChannel->WriteRegister16(REG_CFGTM, CfgtmWithWriteEnable(0), g_Modell.WriteSlave());
             bEnabled = true;
-            // The writer's words take their time; it ends once the other side waits for it.
+            // The writer's words take their time; it ends once the other side has asked.
             const auto tGuard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (g_nPermitWaits == 0 && std::chrono::steady_clock::now() < tGuard) {
+            while (!bAsked && std::chrono::steady_clock::now() < tGuard) {
                 std::this_thread::yield();
             }
             pChannel->WriteRegister16(REG_CFGTM, CfgtmWithoutWriteEnable(0), g_Modell.WriteSlave());
@@ -282,15 +290,23 @@ TEST_F(DeviceSelectTest, ReleaseAndSwitchWaitForAWriterOfAnotherThread) {
         if (bSwitch) {
             m_pDlg->show();
             ClickRow(1);
-            EXPECT_EQ(Selected(), QStringLiteral("NX12A"));
         } else {
             m_pDlg->OnDeviceRemoved(QStringLiteral("test"));
-            EXPECT_FALSE(g_Modell.IsChannelAOpen());
         }
+        EXPECT_TRUE(g_Modell.IsChannelAOpen()) << "the adapter went under the writer";
+        EXPECT_EQ(g_nPermitRefusals, bSwitch ? 1 : 0);
+        EXPECT_EQ(g_nPermitWaits, 0) << "the windows' thread waited";
+        bAsked = true;
         writer.join();
+        const auto tGuard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!bSwitch && g_Modell.IsChannelAOpen() && std::chrono::steady_clock::now() < tGuard) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_EQ(g_Modell.IsChannelAOpen(), bSwitch) << "the release did not follow the writer";
+        EXPECT_EQ(Selected(), bSwitch ? QStringLiteral("NX11A") : QString());
+        CEepromWriteLock::SetUserInterfaceThread({});
         CEepromWriteLock::SetNotice(nullptr);
-        EXPECT_EQ(g_nPermitWaits, 1);
-        EXPECT_EQ(ic->peek32(REG_CFGTM) & 0xFC00u, 0u) << "the adapter went under the writer";
+        EXPECT_EQ(ic->peek32(REG_CFGTM) & 0xFC00u, 0u);
         m_pDlg->hide();
         m_pDlg->OnDeviceRemoved(QStringLiteral("test"));
         m_world->unplug(first);

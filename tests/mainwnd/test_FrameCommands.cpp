@@ -5,6 +5,7 @@
 #include "CAboutDlg.h"
 #include "CDeviceSelectDlg.h"
 #include "CEditReplace.h"
+#include "CEepromWriteLock.h"
 #include "CExportDlg.h"
 #include "CExtToolControlBarEx.h"
 #include "CSerialNoDlg.h"
@@ -34,7 +35,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <future>
 #include <initializer_list>
+#include <thread>
 
 namespace {
 
@@ -118,6 +121,52 @@ TEST_F(FrameCommandsTest, SpiReconnectsTheAdapterAtTheNextScan) {
     scan();
     EXPECT_TRUE(g_Modell.IsChannelAOpen()) << "reconnected";
     EXPECT_EQ(QString::fromLatin1(theApp.m_SelectedDevice.SerialNumber), QStringLiteral("NX01A"));
+}
+
+// While a worker writes the EEPROM, the menu's commands that write it or swap the adapter are
+// refused before they ask anything: no question, dialog or file chooser opens, nothing is sent, the
+// adapter stays, and the refusal is the one message. Once the worker is done, they work again.
+TEST_F(FrameCommandsTest, WhileAWorkerWritesTheMenusWritersAreRefusedBeforeTheyAsk) {
+    CMainFrame& frame = MakeFrame();
+    Connect(m_ic);
+    theApp.m_iICState = 1;
+    frame.UpdateCommandUi();
+    frame.EnsureDeviceSelectDlg(); // as the scans have made it
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread worker([&held, &release] {
+        const CEepromWriteLock permit;
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    int nDialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&nDialogs] {
+        if (auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++nDialogs;
+            pDlg->reject();
+        }
+    });
+    closer.start(5);
+    winport::ScriptedFileChooser chooser;
+    winport::ScriptedPrompter prompter;
+    for (const int nCommand : {32933, 32887, 32935, 32930, 32885}) {
+        frame.CommandAction(nCommand)->trigger();
+    }
+    release.set_value();
+    worker.join();
+    EXPECT_EQ(nDialogs, 0);
+    EXPECT_TRUE(chooser.requests().empty());
+    ASSERT_EQ(prompter.questions().size(), 5u);
+    for (const auto& question : prompter.questions()) {
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("Another task is writing the EEPROM")))
+            << question.text.toStdString();
+    }
+    EXPECT_TRUE(m_world->log().ofKind("eeprom-write").empty());
+    EXPECT_TRUE(g_Modell.IsChannelAOpen()) << "the adapter went under the worker";
+    frame.CommandAction(32885)->trigger();
+    EXPECT_FALSE(g_Modell.IsChannelAOpen()) << "SPI released nothing after the worker had ended";
 }
 
 // The maker's test mode must not outlive the program: ending it with the mode on leaves the mode

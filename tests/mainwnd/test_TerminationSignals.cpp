@@ -4,12 +4,18 @@
 #include "MainWndFixture.h"
 
 #include "CConfigPageEEPROMDlg.h"
+#include "CConfigPageExpertDlg.h"
+#include "CConfigPageSensorDlg.h"
+#include "CConfigPageTestAdjustDlg.h"
 #include "CDNAAMessageBox.h"
 #include "CDocumentEx.h"
+#include "CEditReplace.h"
 #include "CEepromWriteSession.h"
+#include "CNerixDialogBar.h"
 #include "CNerixDoc.h"
 #include "CTerminationSignals.h"
 #include "ConfigWindow.h"
+#include "EepromDefaultImage.h"
 #include "NerixHints.h"
 #include "NerixRegisterMap.h"
 #include "sim/Faults.h"
@@ -17,15 +23,22 @@
 #include "winport/Prompter.h"
 #include "winport/QtFileChooser.h"
 #include "winport/QtPrompter.h"
+#include "winport/ScriptedFileChooser.h"
 #include "winport/WinDefs.h"
 
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
 #include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -452,6 +465,197 @@ TEST_F(TerminationSignals, EndDuringACalibrationStoreLetsItFinishFirst) {
         EXPECT_EQ(m_ic->eeprom().word(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
         m_pFrame.reset();
         m_world->unplug(m_adapter);
+    }
+}
+
+// What a user does while the windows stand still for a write on the user-interface thread: types
+// a digit into the frame's interval edit, then clicks the menu "File" and presses the key of its
+// "Exit". It waits in the queue, as the window system's input does, until the thread is free again.
+void QueueTypingAndExit(CMainFrame& frame) {
+    QWindow* pWindow = frame.windowHandle();
+    const auto post = [pWindow](std::unique_ptr<QEvent> pEvent) {
+        QCoreApplication::postEvent(pWindow, pEvent.release());
+    };
+    const auto key = [&post](Qt::Key eKey, const QString& strText) {
+        post(std::make_unique<QKeyEvent>(QEvent::KeyPress, eKey, Qt::NoModifier, strText));
+        post(std::make_unique<QKeyEvent>(QEvent::KeyRelease, eKey, Qt::NoModifier, strText));
+    };
+    key(Qt::Key_7, QStringLiteral("7"));
+    QMenuBar* pBar = frame.menuBar();
+    QMenu* pFile = nullptr;
+    for (QObject* pObject : frame.CommandAction(57665)->associatedObjects()) {
+        pFile = pFile != nullptr ? pFile : qobject_cast<QMenu*>(pObject);
+    }
+    ASSERT_NE(pFile, nullptr);
+    const QPoint local = pBar->mapTo(&frame, pBar->actionGeometry(pFile->menuAction()).center());
+    const QPoint global = frame.mapToGlobal(local);
+    post(std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                       Qt::LeftButton, Qt::NoModifier));
+    post(std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                       Qt::NoButton, Qt::NoModifier));
+    key(Qt::Key_E, QStringLiteral("e")); // "&Exit"
+}
+
+// Counts the keys a widget is given.
+class KeyCounter : public QObject {
+public:
+    explicit KeyCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int Count() const { return m_nKeys; }
+
+protected:
+    bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override {
+        m_nKeys += pEvent->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+
+private:
+    int m_nKeys = 0;
+};
+
+// Answers what the commands ask as their user would: Yes to a command's question, No to the
+// document's question whether to save, OK to a report, OK to the serial-number dialog.
+void AnswerWhatIsAsked() {
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+        QAbstractButton* pButton =
+            pBox->button(QMessageBox::Cancel) != nullptr ? pBox->button(QMessageBox::No)
+            : pBox->button(QMessageBox::Yes) != nullptr  ? pBox->button(QMessageBox::Yes)
+                                                         : pBox->button(QMessageBox::Ok);
+        if (pButton != nullptr) {
+            pButton->click();
+        }
+    } else if (auto* pDialog = qobject_cast<QDialog*>(pModal)) {
+        pDialog->accept();
+    }
+}
+
+// The production test's "Write EEPROM" button on its page.
+QPushButton* WriteEepromButton(QWidget* pPage) {
+    for (QPushButton* pButton : pPage->findChildren<QPushButton*>()) {
+        if (pButton->text() == QStringLiteral("Write EEPROM")) {
+            return pButton;
+        }
+    }
+    return nullptr;
+}
+
+// A configuration page of the frame's window, shown and given the document.
+template <class Page>
+Page* ShowPage(CMainFrame& frame, CNerixDoc& doc, int nId) {
+    CConfigDlg* pConfig = ConfigDlgOf(frame);
+    pConfig->show();
+    EXPECT_TRUE(pConfig->SelectTab(nId));
+    auto* pPage = qobject_cast<Page*>(pConfig->Page(nId));
+    if (pPage != nullptr) {
+        pPage->UpdateFromDocument(&doc);
+    }
+    return pPage;
+}
+
+// A writer of the user-interface thread holds the windows still for its words, and what the user
+// did meanwhile waits in the queue. An Exit given then ends the program once the write is whole,
+// as a termination signal would, instead of going to a window the write's box blocks and being
+// lost; a digit typed meanwhile reaches the edit it was typed into.
+TEST_F(TerminationSignals, AnExitGivenWhileAWindowWritesEndsTheProgramAfterTheWrite) {
+    struct SWriter {
+        const char* pszName;
+        std::function<void(CMainFrame&, CNerixDoc&)> start;
+        std::function<void(sim::NerixIc&)> expectWritten;
+    };
+    const QString strCoefficients = m_dir.filePath(QStringLiteral("sc.cor"));
+    {
+        QFile file(strCoefficients);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    }
+    const std::vector<SWriter> writers = {
+        {"production test Write EEPROM",
+         [](CMainFrame& frame, CNerixDoc& doc) {
+             theApp.m_bHovikMode = 1;
+             theApp.m_bAdjustMode = 1;
+             doc.m_RegisterImage[CNerixDoc::RI_ABG0] = 0xE03A;
+             auto* pPage = ShowPage<CConfigPageTestAdjustDlg>(frame, doc, CConfigDlg::PAGE_TEST_ADJUST);
+             ASSERT_NE(pPage, nullptr);
+             QPushButton* pWrite = WriteEepromButton(pPage);
+             ASSERT_TRUE(pWrite != nullptr && pWrite->isEnabled());
+             pWrite->click();
+         },
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x3A), 0xE03A); }},
+        {"sensor Program",
+         [](CMainFrame& frame, CNerixDoc& doc) {
+             doc.m_RegisterImage[CNerixDoc::RI_CFG1] = 0x2917;
+             auto* pPage = ShowPage<CConfigPageSensorDlg>(frame, doc, CConfigDlg::PAGE_SENSOR);
+             ASSERT_NE(pPage, nullptr);
+             ASSERT_TRUE(pPage->Button(1914)->isEnabled());
+             pPage->Button(1914)->click();
+         },
+         [](sim::NerixIc& ic) {
+             EXPECT_EQ(ic.eeprom().word(0x06), 0x2917);
+             EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_ALL), EEP_VALID_MARKER);
+         }},
+        {"expert Program",
+         [](CMainFrame& frame, CNerixDoc& doc) {
+             theApp.m_bHovikMode = 1;
+             doc.m_RegisterImage[CNerixDoc::RI_CFG3] = 0x0123;
+             auto* pPage = ShowPage<CConfigPageExpertDlg>(frame, doc, CConfigDlg::PAGE_EXPERT);
+             ASSERT_NE(pPage, nullptr);
+             ASSERT_TRUE(pPage->Button(1914)->isEnabled());
+             pPage->Button(1914)->click();
+         },
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x0A), 0x0123); }},
+        {"Reset EEPROM", [](CMainFrame& frame, CNerixDoc&) { frame.CommandAction(32933)->trigger(); },
+         [](sim::NerixIc& ic) {
+             const std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
+             ASSERT_TRUE(image.has_value());
+             for (std::size_t i = 0; i < image->size(); ++i) {
+                 ASSERT_EQ(ic.eeprom().word(static_cast<uint8_t>(i)),
+                           i == EEP_WORD_PRODUCTION ? 0x5A5A : (*image)[i])
+                     << i;
+             }
+         }},
+        {"serial number", [](CMainFrame& frame, CNerixDoc&) { frame.CommandAction(32887)->trigger(); },
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(EEP_WORD_PRODUCTION), 0x5A5A); }},
+        {"coefficient import",
+         [strCoefficients](CMainFrame& frame, CNerixDoc&) {
+             const winport::ScriptedFileChooser chooser({strCoefficients});
+             frame.CommandAction(32935)->trigger();
+         },
+         [](sim::NerixIc& ic) {
+             const std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 9};
+             for (std::size_t k = 0; k < words.size(); ++k) {
+                 EXPECT_EQ(ic.eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_SC + k)), words[k]) << k;
+             }
+             EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+         }},
+    };
+    for (const SWriter& writer : writers) {
+        SCOPED_TRACE(writer.pszName);
+        BeginEndingRound();
+        auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+        ASSERT_NE(pDoc, nullptr);
+        theApp.m_iICState = 1;
+        CEditReplace* pInterval = m_pFrame->GetDialogBar()->IntervalEdit();
+        pInterval->setFocus();
+        const KeyCounter keys(pInterval);
+        CMainFrame* pFrame = m_pFrame.get();
+        auto pStruck = std::make_shared<bool>(false);
+        m_ic->setEepromKeeper([pFrame, pStruck](std::span<const uint16_t, sim::IcEeprom::kWords>) {
+            if (!std::exchange(*pStruck, true)) {
+                QueueTypingAndExit(*pFrame);
+            }
+        });
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, &answerer, &AnswerWhatIsAsked);
+        answerer.start(5);
+        RunAndStrike([&writer, pFrame, pDoc] { writer.start(*pFrame, *pDoc); }, [] { return false; }, [] {});
+        EXPECT_TRUE(*pStruck) << "the writer wrote nothing";
+        EXPECT_EQ(m_log, (Log{"returned"}));
+        ExpectIcSafe(*m_world, m_adapter, *m_ic);
+        writer.expectWritten(*m_ic);
+        EXPECT_EQ(keys.Count(), 1) << "the digit typed during the write was lost";
+        theApp.m_bHovikMode = 0;
+        theApp.m_bAdjustMode = 0;
+        EndEepromRound();
     }
 }
 

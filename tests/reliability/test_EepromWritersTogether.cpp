@@ -1,13 +1,17 @@
-// Two EEPROM writers at once, each in its own thread, against an IC that takes EEPROM writes only
-// inside the board's framing with the CFGTM write enable: they take turns. Neither closes the
-// framing or removes the write enable under the other's words, both succeed with their words in
-// place, and the IC is left safe.
+// Two EEPROM writers at once against an IC that takes EEPROM writes only inside the board's framing
+// with the CFGTM write enable. Two workers take turns: neither closes the framing or removes the
+// write enable under the other's words, both succeed with their words in place, and the IC is left
+// safe. A writer of the user-interface thread does not wait for a worker: it is refused at once.
 #include "EepromWriterTable.h"
+
+#include "CEepromWriteLock.h"
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,14 +24,20 @@ std::string WriterName(const ::testing::TestParamInfo<EWriter>& info) {
 
 class EepromWritersTogether : public EepromWriterBench, public ::testing::WithParamInterface<EWriter> {
 protected:
-    // The whole-image write of the EEPROM page in its worker, returned once its first word is in.
-    void StartPageWrite() {
+    // The whole-image write of the EEPROM page in its worker, returned once its first word is in;
+    // with pHold, the worker stays at that word until *pHold is false (or a guard runs out).
+    void StartPageWrite(std::shared_ptr<std::atomic<bool>> pHold = {}) {
         auto pBegun = std::make_shared<std::promise<void>>();
         std::future<void> begun = pBegun->get_future();
         auto pTold = std::make_shared<std::atomic<bool>>(false);
-        m_ic->setEepromKeeper([pBegun, pTold](std::span<const uint16_t, sim::IcEeprom::kWords>) {
-            if (!pTold->exchange(true)) {
-                pBegun->set_value();
+        m_ic->setEepromKeeper([pBegun, pTold, pHold](std::span<const uint16_t, sim::IcEeprom::kWords>) {
+            if (pTold->exchange(true)) {
+                return;
+            }
+            pBegun->set_value();
+            const auto tGuard = std::chrono::steady_clock::now() + kWorkerBound;
+            while (pHold && *pHold && std::chrono::steady_clock::now() < tGuard) {
+                std::this_thread::yield();
             }
         });
         m_page.UpdateFromDocument(&m_doc);
@@ -64,28 +74,49 @@ protected:
     }
 };
 
-// Every writer the user interface starts while the EEPROM page writes the whole image: it waits
-// for the page's worker and then writes its own words.
-TEST_P(EepromWritersTogether, AWriterStartedDuringThePageWriteRunsAfterIt) {
+std::mutex g_noticeMutex;
+std::vector<CEepromWriteLock::ENotice> g_notices;
+
+// Every writer the user interface starts while the EEPROM page's worker writes the whole image: the
+// user-interface thread does not wait for the worker (its windows would stand still for the seconds
+// of the image), so the writer is refused at once with the refusal as its one message, and sends
+// nothing. The page's image goes in whole.
+TEST_P(EepromWritersTogether, AWriterOfTheWindowsIsRefusedAtOnceDuringThePageWrite) {
     const EWriter eSecond = GetParam();
-    // The reset keeps the IC's production word, which the page writes first.
-    m_doc.m_EEPROMImage[EEP_WORD_PRODUCTION] = kFill;
     Connect();
-    StartPageWrite();
+    g_notices.clear();
+    CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+        const std::lock_guard lock(g_noticeMutex);
+        g_notices.push_back(eNotice);
+    });
+    CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
+    auto pHold = std::make_shared<std::atomic<bool>>(true);
+    StartPageWrite(pHold);
+    const std::size_t nWritesBefore = m_world->log().ofKind("eeprom-write").size();
     const SWriterOutcome second = Run(eSecond, [] {});
+    const std::size_t nWritesAfter = m_world->log().ofKind("eeprom-write").size();
+    *pHold = false;
     m_page.FinishWorker();
-    EXPECT_FALSE(m_page.IsBusy());
-    ExpectClearState(second, Name(eSecond));
-    EXPECT_EQ(second.eeprom.dwStatus, 0u) << Name(eSecond);
-    EXPECT_FALSE(AnyErrorShown()) << Name(eSecond) << ": the page's write or the second writer failed";
+    CEepromWriteLock::SetUserInterfaceThread({});
+    CEepromWriteLock::SetNotice(nullptr);
+    EXPECT_EQ(g_notices, (std::vector<CEepromWriteLock::ENotice>{CEepromWriteLock::ENotice::Refused}))
+        << Name(eSecond) << ": not refused at once";
+    EXPECT_EQ(nWritesAfter, nWritesBefore) << Name(eSecond) << ": the refused writer wrote";
+    EXPECT_NE(second.eeprom.dwStatus, 0u) << Name(eSecond);
+    EXPECT_FALSE(AnyErrorShown()) << Name(eSecond) << ": a message beside the refusal";
+    for (std::size_t i = 0; i < m_doc.m_EEPROMImage.size(); ++i) {
+        ASSERT_EQ(m_ic->eeprom().word(static_cast<uint8_t>(i)), m_doc.m_EEPROMImage[i])
+            << Name(eSecond) << ": word " << i << " of the page's image";
+    }
+    EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] & 0xFC00u, 0u) << Name(eSecond);
+    ::ExpectIcLeftSafe(*m_world, m_adapter, *m_ic, Name(eSecond));
     ExpectTurns(Name(eSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EepromWritersTogether,
                          ::testing::Values(EWriter::ConfigProgram, EWriter::ExpertProgram,
-                                           EWriter::ProductionTest, EWriter::CalibrationStore,
-                                           EWriter::ProductionWord, EWriter::FactoryReset,
-                                           EWriter::CoefficientImport),
+                                           EWriter::ProductionTest, EWriter::ProductionWord,
+                                           EWriter::FactoryReset, EWriter::CoefficientImport),
                          WriterName);
 
 // The calibration's worker and the page's worker started at the same moment, whichever comes

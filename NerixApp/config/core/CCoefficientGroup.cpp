@@ -132,7 +132,9 @@ DWORD CCoefficientGroup::WriteToEeprom(CEepromWriteSession& session, int nGroup,
 DWORD CCoefficientGroup::WriteValidWord(CEepromWriteSession& session, int nGroup, WORD wValue,
                                         WORD& wReadBack) {
     const BYTE byWord = Info(nGroup).byValidWord;
-    session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
+    if (session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1)) == NERIX_ERR_EEPROM_BUSY) {
+        return NERIX_ERR_EEPROM_BUSY; // refused: the word stays as it is
+    }
     return ReadEEPWords(byWord, std::span<WORD>(&wReadBack, 1));
 }
 
@@ -165,6 +167,9 @@ DWORD CCoefficientGroup::ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2) {
     // the IC on the old switch while the page shows the new one; and word 0 must not make the IC
     // load them half-written at its next power-up.
     DWORD dwStatus = session.WriteKeepingValidity(kCfg2MirrorWord, mirror);
+    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
+        return dwStatus; // refused: a restart would cut into the words of the permit's holder
+    }
     if (dwStatus == 0) {
         dwStatus = g_Modell.IsOnline()
                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())

@@ -60,7 +60,7 @@ public:
     // when one did not hold). A failure leaves the group invalid.
     static DWORD WriteToEeprom(CEepromWriteSession& session, int nGroup, const Words& words);
     // Inside the session: the group's validity word := wValue, read back into wReadBack; the
-    // read's status.
+    // read's status (NERIX_ERR_EEPROM_BUSY, nothing written nor read, when the permit was refused).
     static DWORD WriteValidWord(CEepromWriteSession& session, int nGroup, WORD wValue, WORD& wReadBack);
     // Restarts the IC (RESIC) when online.
     static void RestartIc();
@@ -75,6 +75,6 @@ public:
     // The new CFG2 into EEPROM words 8 and 9 (read back; a valid word 0 cleared around them, so the
     // IC never loads half the pair at power-up) and register CFG2 inside the session,
     // which then ends; the IC restarted and its registers read back; the first failing status
-    // (NERIX_ERR_NO_ADAPTER while offline).
+    // (NERIX_ERR_NO_ADAPTER while offline). Refused the permit, nothing is done at all.
     static DWORD ApplyCfg2(CEepromWriteSession& session, DWORD dwCfg2);
 };

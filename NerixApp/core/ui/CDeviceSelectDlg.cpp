@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <array>
@@ -31,6 +32,8 @@ constexpr unsigned kStringOpenFailed = 207;
 constexpr unsigned kStringInUse = 223;
 constexpr unsigned kStringSerialColumn = 263;
 constexpr unsigned kStringAppTitle = 57344;
+// How often a close held back by another thread's EEPROM writer looks again whether it is done.
+constexpr int kCloseRetryMs = 20;
 constexpr const char* kCalvoDescription = "Hovik\xA0-\xA0"
                                           "Calvo A";
 
@@ -315,9 +318,14 @@ void CDeviceSelectDlg::OnOpenFailed() {
 
 void CDeviceSelectDlg::OnDeviceRemoved(const CString& strReason) {
     // A writer in another thread ends its session first (an adapter that is gone fails it at
-    // once), so the IC is not left write-enabled with the framing open. The adapter is closed
-    // in any case: it may be gone.
-    const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
+    // once), so the IC is not left write-enabled with the framing open; the windows go on
+    // meanwhile, and the close follows. The adapter is closed in any case: it may be gone.
+    const CEepromWriteLock access(CEepromWriteLock::EUse::Access, CEepromWriteLock::EHolder::Task,
+                                  CEepromWriteLock::ERefusal::Quiet);
+    if (!access.IsHeld()) {
+        QTimer::singleShot(kCloseRetryMs, this, [this, strReason] { OnDeviceRemoved(strReason); });
+        return;
+    }
     if (g_Modell.IsChannelAOpen()) {
         g_Modell.m_pSpiChannelA->CloseDevice();
         if (g_Modell.m_pSpiChannelB != nullptr && g_Modell.m_pSpiChannelB->IsDeviceOpen()) {

@@ -38,7 +38,8 @@ public:
 
     // Starts a scan unless one runs (or a handler of this dialog is still at work).
     void OnDeviceConnected(const CString& strReason);
-    // Closes the adapter when one is open and frees the device list for the next scan.
+    // Closes the adapter when one is open and frees the device list for the next scan; while a
+    // writer of another thread holds the EEPROM permit, once it is done.
     void OnDeviceRemoved(const CString& strReason);
     // Refills the list view from the adapter entries.
     void UpdateDeviceList();

@@ -58,6 +58,14 @@ void CFrameEepromCommands::Message(unsigned nText, unsigned nIcon, const QString
         strText, winport::StringTable::load(CConfigProgrammer::IDS_CAPTION), winport::MB_OK | nIcon);
 }
 
+void CFrameEepromCommands::ReportWrite(DWORD dwStatus) const {
+    if (dwStatus == 0) {
+        Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
+    } else if (dwStatus != NERIX_ERR_EEPROM_BUSY) {
+        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    }
+}
+
 void CFrameEepromCommands::LogError(const char* pszText, int iValue) const {
     if (theApp.IsDebugLogged(DEBUG_KIND_ERROR)) {
         theApp.PrintBlock1(std::time(nullptr), QString::fromUtf8(pszText) + QString::number(iValue) + "\r\n");
@@ -106,10 +114,12 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     }
     Wait(true);
     std::optional<WORD> production;
+    bool bRefused = false;
     {
         // Read between another writer's words, CFGTM would carry its write enable and word 4 could
         // come from an EEPROM still busy with its last word.
         const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
+        bRefused = !access.IsHeld();
         // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
         std::array<WORD, kRegisterImageWords> registers{};
         if (access.IsHeld() && ReadConfigRegisters(registers, 1) == 0) {
@@ -122,7 +132,10 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     }
     if (!production) {
         Wait(false);
-        Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);
+        // A refused permit was told as such: the word was not read, not unreadable.
+        if (!bRefused) {
+            Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);
+        }
         return kNothingDone;
     }
     (*image)[EEP_WORD_PRODUCTION] = *production;
@@ -136,10 +149,8 @@ DWORD CFrameEepromCommands::ResetEeprom() {
     if (dwStatus == 0) {
         ReadConfigFromEEP(m_doc.m_RegisterImage, 1);
         WriteConfigRegisters(m_doc.m_RegisterImage, 1);
-        Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
-    } else {
-        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
     }
+    ReportWrite(dwStatus);
     return dwStatus;
 }
 
@@ -161,11 +172,7 @@ DWORD CFrameEepromCommands::WriteProductionWord(WORD wWord) {
         CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
         dwStatus = session.Write(EEP_WORD_PRODUCTION, std::span<const WORD>(&wWord, 1));
     }
-    if (dwStatus == 0) {
-        Message(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
-    } else {
-        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
-    }
+    ReportWrite(dwStatus);
     m_doc.UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
     m_doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
     return dwStatus;
@@ -190,7 +197,7 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         dwStatus = session.WriteValidatedArea(area.byMarkerWord, area.byFirstWord, words);
     }
     if (dwStatus != 0) {
-        Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+        ReportWrite(dwStatus);
         LogError(area.pszWriteError, static_cast<int>(dwStatus));
         return false;
     }
@@ -216,7 +223,7 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
         }
         if (dwEep != 0 || dwReg != 0) {
             bOk = false;
-            Message(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+            ReportWrite(dwEep != 0 ? dwEep : dwReg);
             LogError(dwEep != 0 ? "Error WriteEEPCFG2 -> dwStatus: "
                                 : "Error WriteRegisterCFG2 -> dwStatus: ",
                      static_cast<int>(dwEep != 0 ? dwEep : dwReg));
@@ -227,7 +234,8 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
             LogImport(area, values);
         }
     }
-    if (g_Modell.IsOnline()) {
+    // A restart now would cut into the words of a writer that took the permit meanwhile.
+    if (g_Modell.IsOnline() && !CEepromWriteLock::IsHeldElsewhere()) {
         SendIcCommand(CMD_RESIC);
     }
     m_doc.SetModifiedFlag(1);

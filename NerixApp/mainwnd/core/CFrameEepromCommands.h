@@ -82,6 +82,8 @@ public:
 
 private:
     void Message(unsigned nText, unsigned nIcon, const QString& strArgument = {}) const;
+    // "Programmed" or the write's failure; a refused permit was told when it was refused.
+    void ReportWrite(DWORD dwStatus) const;
     void LogError(const char* pszText, int iValue) const;
     void LogImport(const SArea& area, const std::array<WORD, kCoefficientValues>& values) const;
     void Wait(bool bOn) const;

@@ -27,10 +27,18 @@ std::atomic<bool (*)()>& withholding() {
     return withheld;
 }
 
+std::atomic<void (*)()>& askingHook() {
+    static std::atomic<void (*)()> hook{nullptr};
+    return hook;
+}
+
 } // namespace
 
 Prompter& Prompter::current() {
     static StderrPrompter fallback;
+    if (void (*hook)() = askingHook().load(); hook != nullptr) {
+        hook();
+    }
     Prompter* prompter = installed().load();
     return prompter != nullptr && !isWithheld() ? *prompter : fallback;
 }
@@ -41,6 +49,10 @@ void Prompter::install(Prompter* prompter) {
 
 void Prompter::withholdWhile(bool (*withheld)()) {
     withholding().store(withheld);
+}
+
+void Prompter::beforeAsking(void (*hook)()) {
+    askingHook().store(hook);
 }
 
 bool Prompter::isWithheld() {

@@ -22,6 +22,10 @@ public:
     // opens (the program's end, when nobody may be left to answer); nullptr: never withheld.
     static void withholdWhile(bool (*withheld)());
     static bool isWithheld();
+    // Runs on the asking thread before each box is chosen: input given while the thread was busy
+    // and still queued would reach only windows the box blocks, and be lost; the hook may deliver
+    // it first. nullptr: nothing runs.
+    static void beforeAsking(void (*hook)());
 
     // The answer that leaves everything as it is, for the buttons in `flags`.
     static int safeAnswer(unsigned flags);
