@@ -133,7 +133,8 @@ DWORD CCoefficientGroup::WriteValidWord(CEepromWriteSession& session, int nGroup
                                         WORD& wReadBack) {
     const BYTE byWord = Info(nGroup).byValidWord;
     session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
-    return ReadEEPWords(byWord, std::span<WORD>(&wReadBack, 1));
+    // EEPDAT still holds what was sent: a plain read the busy EEPROM dropped would return it.
+    return ReadEEPWordChecked(byWord, wReadBack, wValue);
 }
 
 void CCoefficientGroup::RestartIc() {

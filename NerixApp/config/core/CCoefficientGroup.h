@@ -60,7 +60,7 @@ public:
     // when one did not hold). A failure leaves the group invalid.
     static DWORD WriteToEeprom(CEepromWriteSession& session, int nGroup, const Words& words);
     // Inside the session: the group's validity word := wValue, read back into wReadBack; the
-    // read's status.
+    // read's status (NERIX_ERR_EEPROM_UNREAD when the busy EEPROM carried out no read).
     static DWORD WriteValidWord(CEepromWriteSession& session, int nGroup, WORD wValue, WORD& wReadBack);
     // Restarts the IC (RESIC) when online.
     static void RestartIc();
