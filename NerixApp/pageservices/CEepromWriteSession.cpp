@@ -196,8 +196,8 @@ DWORD CEepromWriteSession::WriteRun(BYTE byFirst, std::span<const WORD> words) {
     const SStagedRun run = Stage(byFirst, words);
     DWORD dwStatus = WriteAhead(byFirst, run);
     if (dwStatus == 0) {
-        // Whole, validity words again included: the writer's question about 0xFFFF in the adjust
-        // words goes by the position in the run.
+        // The whole run, its validity words once more as they were just written: WriteEEPWords
+        // asks about 0xFFFF in the adjust words by their position in the run.
         dwStatus = Write(byFirst, run.words);
     }
     for (const BYTE byMarker : run.markers) {
