@@ -85,7 +85,7 @@ struct SCutCase {
 // reach the very end, where the markers go in.
 struct SWriterSpan {
     EWriter eWriter;
-    uint32_t uWrites;
+    uint32_t uSteps; // channel-A writes for the cuts, EEPROM operations for the busy spells
 };
 constexpr std::array<SWriterSpan, 14> kSpans = {{{EWriter::ConfigProgram, 100},
                                                  {EWriter::PageImage, 1041},
@@ -123,11 +123,11 @@ std::vector<SCutCase> CutCases() {
     std::vector<SCutCase> cases;
     for (const SWriterSpan& span : kSpans) {
         std::vector<uint32_t> positions;
-        const uint32_t uStep = span.uWrites <= kCutEveryWriteUpTo ? 1 : kCutStep;
-        for (uint32_t u = 1; u <= span.uWrites; u += uStep) {
+        const uint32_t uStep = span.uSteps <= kCutEveryWriteUpTo ? 1 : kCutStep;
+        for (uint32_t u = 1; u <= span.uSteps; u += uStep) {
             positions.push_back(u);
         }
-        for (uint32_t u = span.uWrites > kCutTail ? span.uWrites - kCutTail : 1; u <= span.uWrites; ++u) {
+        for (uint32_t u = span.uSteps > kCutTail ? span.uSteps - kCutTail : 1; u <= span.uSteps; ++u) {
             if (std::find(positions.begin(), positions.end(), u) == positions.end()) {
                 positions.push_back(u);
             }
@@ -178,8 +178,8 @@ TEST_P(EepromWriterSpanTest, CutsReachTheLastWrite) {
     const SWriterOutcome outcome = Run(span.eWriter, [&] { uStart = m_world->writeCount(m_adapter, 0); });
     ASSERT_EQ(outcome.eeprom.dwStatus, 0u);
     const uint64_t uWrites = m_world->writeCount(m_adapter, 0) - uStart;
-    EXPECT_LE(uWrites, span.uWrites);
-    EXPECT_GT(uWrites + kCutTail, span.uWrites) << "the last cuts fall short of the end";
+    EXPECT_LE(uWrites, span.uSteps);
+    EXPECT_GT(uWrites + kCutTail, span.uSteps) << "the last cuts fall short of the end";
 }
 
 std::string SpanName(const ::testing::TestParamInfo<SWriterSpan>& info) {
@@ -226,10 +226,10 @@ constexpr uint32_t kSpellHead = 40;
 std::vector<SSpellCase> SpellCases() {
     std::vector<SSpellCase> cases;
     for (const SWriterSpan& span : kOperationSpans) {
-        const uint32_t uStep = span.uWrites <= kCutEveryWriteUpTo ? 1 : kCutStep;
-        for (uint32_t u = 1; u <= span.uWrites; ++u) {
+        const uint32_t uStep = span.uSteps <= kCutEveryWriteUpTo ? 1 : kCutStep;
+        for (uint32_t u = 1; u <= span.uSteps; ++u) {
             const bool bHead = u <= kSpellHead;
-            const bool bTail = u + kCutTail > span.uWrites;
+            const bool bTail = u + kCutTail > span.uSteps;
             if (bHead || bTail || (u - 1) % uStep == 0) {
                 cases.push_back({span.eWriter, u});
             }
@@ -316,8 +316,8 @@ TEST_P(EepromWriterOperationSpanTest, SpellsReachTheLastOperation) {
     const SWriterOutcome outcome = Run(span.eWriter, [&] { uStart = m_ic->eeprom().operations(); });
     ASSERT_EQ(outcome.eeprom.dwStatus, 0u);
     const uint32_t uOperations = m_ic->eeprom().operations() - uStart;
-    EXPECT_LE(uOperations, span.uWrites);
-    EXPECT_GT(uOperations + kCutTail, span.uWrites) << "the last spells fall short of the end";
+    EXPECT_LE(uOperations, span.uSteps);
+    EXPECT_GT(uOperations + kCutTail, span.uSteps) << "the last spells fall short of the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EepromWriterOperationSpanTest, ::testing::ValuesIn(kOperationSpans),
