@@ -475,8 +475,9 @@ void CConfigPageEEPROMDlg::ValidateAll(WORD wValue) {
             QString::asprintf("EEPROM write Address[0x%02X], Length[1], Data[0x%x]\r\n", byWord, wValue);
     }
     for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
+        // A plain read the busy EEPROM dropped would return the word just sent.
         WORD wRead = m_wImage[byWord];
-        const bool bRead = ReadEEPWords(byWord, std::span<WORD>(&wRead, 1)) == 0;
+        const bool bRead = ReadEEPWordChecked(byWord, wRead, wValue) == 0;
         if (bRead) {
             m_wImage[byWord] = wRead;
         }
@@ -628,7 +629,7 @@ void CConfigPageEEPROMDlg::OnCoefficientWrite(int nId) {
     if (dwStatus != 0) {
         // The group was made invalid before its first word: the dump shows what the IC holds.
         WORD wRead = 0;
-        if (ReadEEPWords(info.byValidWord, std::span<WORD>(&wRead, 1)) == 0) {
+        if (ReadEEPWordChecked(info.byValidWord, wRead, 0) == 0) {
             m_wImage[info.byValidWord] = wRead;
             CommitImage();
         }

@@ -245,20 +245,33 @@ DWORD ReadBlock(const EepBlock& block, RegisterImage image) {
 }
 
 // One word: command register, then data register, under the word lock.
-DWORD ReadEEPWord(BYTE byAddress, WORD& wValue) {
-    CVelcor& channel = *g_Modell.m_pSpiChannelA;
-    const std::lock_guard lock(g_Modell.m_csEEPWord);
-    DWORD dwStatus =
-        channel.WriteRegister16(REG_EEPADR, EepCommandWord(byAddress, EEP_OPC_READ), g_Modell.WriteSlave());
-    if (dwStatus != 0) {
-        return dwStatus;
-    }
+DWORD ReadEEPData(CVelcor& channel, WORD& wValue) {
     DWORD dwValue = 0;
-    dwStatus = channel.ReadRegister32(REG_EEPROM, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay);
+    const DWORD dwStatus =
+        channel.ReadRegister32(REG_EEPROM, &dwValue, g_Modell.ReadSlave(), g_Modell.m_byReadDelay);
     if (dwStatus == 0) {
         wValue = static_cast<WORD>(dwValue & kEepWordMask);
     }
     return dwStatus;
+}
+
+DWORD ReadEEPWord(BYTE byAddress, WORD& wValue) {
+    CVelcor& channel = *g_Modell.m_pSpiChannelA;
+    const std::lock_guard lock(g_Modell.m_csEEPWord);
+    const DWORD dwStatus =
+        channel.WriteRegister16(REG_EEPADR, EepCommandWord(byAddress, EEP_OPC_READ), g_Modell.WriteSlave());
+    return dwStatus != 0 ? dwStatus : ReadEEPData(channel, wValue);
+}
+
+// An EEPROM still busy with an earlier operation starts no read, and EEPDAT keeps what it held: the
+// word last sent or read, often the very word expected. The read command therefore goes in the
+// combined access word with EEPDAT set to wDecoy, which a read that was not carried out returns.
+DWORD ReadEEPWordOverDecoy(BYTE byAddress, WORD wDecoy, WORD& wValue) {
+    CVelcor& channel = *g_Modell.m_pSpiChannelA;
+    const std::lock_guard lock(g_Modell.m_csEEPWord);
+    const DWORD dwStatus = channel.WriteRegister32(REG_EEPROM, EepAccessWord(byAddress, EEP_OPC_READ, wDecoy),
+                                                   g_Modell.WriteSlave());
+    return dwStatus != 0 ? dwStatus : ReadEEPData(channel, wValue);
 }
 
 DWORD WriteEEPWord(BYTE byAddress, WORD wValue) {
@@ -512,9 +525,14 @@ DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values) {
         if (IsAdjustWord(static_cast<int>(i)) && values[i] == kEepWordMask) {
             continue;
         }
+        if (IsOffline()) {
+            return NERIX_ERR_NO_ADAPTER;
+        }
+        // A read that was not carried out returns the decoy, which is never the word expected.
         WORD wRead = 0;
         const auto byAddress = static_cast<BYTE>(byFirst + i);
-        if (const DWORD dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&wRead, 1)); dwStatus != 0) {
+        const auto wDecoy = static_cast<WORD>(~values[i]);
+        if (const DWORD dwStatus = ReadEEPWordOverDecoy(byAddress, wDecoy, wRead); dwStatus != 0) {
             return dwStatus;
         }
         if (wRead != values[i]) {
@@ -522,6 +540,25 @@ DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values) {
         }
     }
     return 0;
+}
+
+DWORD ReadEEPWordChecked(BYTE byAddress, WORD& wValue, WORD wLikely) {
+    if (IsOffline()) {
+        return NERIX_ERR_NO_ADAPTER;
+    }
+    // A word read as something other than its decoy was read; a word that equals one decoy
+    // differs from the other, so two reads that both return their decoys were not carried out.
+    for (const auto wDecoy : {static_cast<WORD>(~wLikely), wLikely}) {
+        WORD wRead = 0;
+        if (const DWORD dwStatus = ReadEEPWordOverDecoy(byAddress, wDecoy, wRead); dwStatus != 0) {
+            return dwStatus;
+        }
+        if (wRead != wDecoy) {
+            wValue = wRead;
+            return 0;
+        }
+    }
+    return NERIX_ERR_EEPROM_UNREAD;
 }
 
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended) {

@@ -26,6 +26,8 @@ enum : DWORD {
     NERIX_ERR_EEPROM_MISMATCH = 242,
     // Another owner holds the EEPROM write permit, or the program is ending.
     NERIX_ERR_EEPROM_BUSY = 243,
+    // The IC carried out no read of an EEPROM word: its EEPROM stayed busy.
+    NERIX_ERR_EEPROM_UNREAD = 244,
 };
 
 // The document's register image: 35 words, a 32-bit register as two of them (bits 0-15 first).
@@ -96,8 +98,13 @@ DWORD ReadEEPWords(BYTE byFirst, std::span<WORD> values);
 // called from a worker).
 DWORD WriteEEPWords(BYTE byFirst, std::span<const WORD> values);
 // Reads back what WriteEEPWords wrote: NERIX_ERR_EEPROM_MISMATCH at the first word that differs.
-// An EEPROM still busy drops a write without a word of reply; only a read-back shows it.
+// An EEPROM still busy drops a write without a word of reply; only a read-back shows it. A read the
+// busy EEPROM did not carry out counts as a difference, never as the word expected.
 DWORD VerifyEEPWords(BYTE byFirst, std::span<const WORD> values);
+// One word for a writer that must know it: a read the busy EEPROM did not carry out is told apart
+// from the word (NERIX_ERR_EEPROM_UNREAD when no read was). wLikely, the word expected, costs one
+// read; any other word at most two.
+DWORD ReadEEPWordChecked(BYTE byAddress, WORD& wValue, WORD wLikely);
 DWORD WriteConfigRegisters(ConstRegisterImage image, BOOL bExtended);
 DWORD ReadConfigRegisters(RegisterImage image, BOOL bExtended);
 // Without bAdjustOnly the whole configuration, read back, with the validity marker of word 0 (and

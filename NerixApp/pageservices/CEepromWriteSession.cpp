@@ -98,8 +98,9 @@ DWORD CEepromWriteSession::WriteKeepingValidity(std::span<const SRun> runs) {
     std::sort(guards.begin(), guards.end());
     std::vector<BYTE> valid;
     for (const BYTE byGuard : guards) {
+        // A read the busy EEPROM dropped would pass for an invalid area and leave the marker on.
         WORD wValue = 0;
-        if (const DWORD dwStatus = ReadEEPWords(byGuard, std::span<WORD>(&wValue, 1)); dwStatus != 0) {
+        if (const DWORD dwStatus = ReadEEPWordChecked(byGuard, wValue, EEP_VALID_MARKER); dwStatus != 0) {
             return dwStatus;
         }
         if (wValue == EEP_VALID_MARKER) {
@@ -159,22 +160,46 @@ CEepromWriteSession::SStagedRun CEepromWriteSession::Stage(BYTE byFirst, std::sp
             areaWritten.at(*guard) = true;
         }
     }
-    SStagedRun run{{words.begin(), words.end()}, {}};
+    SStagedRun run{{words.begin(), words.end()}, {}, {}};
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto byWord = static_cast<BYTE>(byFirst + i);
-        if (byWord <= EEP_WORD_VALID_360 && written(i) && words[i] == EEP_VALID_MARKER &&
-            areaWritten.at(byWord)) {
+        if (byWord > EEP_WORD_VALID_360 || !written(i) || !areaWritten.at(byWord)) {
+            continue;
+        }
+        run.ahead.push_back(byWord);
+        if (words[i] == EEP_VALID_MARKER) {
             run.words[i] = 0;
             run.markers.push_back(byWord);
         }
     }
     std::sort(run.markers.begin(), run.markers.end());
+    std::sort(run.ahead.begin(), run.ahead.end());
     return run;
+}
+
+bool CEepromWriteSession::SStagedRun::IsAhead(BYTE byWord) const {
+    return std::find(ahead.begin(), ahead.end(), byWord) != ahead.end();
+}
+
+DWORD CEepromWriteSession::WriteAhead(BYTE byFirst, const SStagedRun& run) {
+    for (const BYTE byWord : run.ahead) {
+        const auto uPosition = static_cast<std::size_t>(static_cast<BYTE>(byWord - byFirst));
+        if (const DWORD dwStatus = Write(byWord, std::span<const WORD>(&run.words.at(uPosition), 1));
+            dwStatus != 0) {
+            return dwStatus;
+        }
+    }
+    return 0;
 }
 
 DWORD CEepromWriteSession::WriteRun(BYTE byFirst, std::span<const WORD> words) {
     const SStagedRun run = Stage(byFirst, words);
-    DWORD dwStatus = Write(byFirst, run.words);
+    DWORD dwStatus = WriteAhead(byFirst, run);
+    if (dwStatus == 0) {
+        // The whole run, its validity words once more as they were just written: WriteEEPWords
+        // asks about 0xFFFF in the adjust words by their position in the run.
+        dwStatus = Write(byFirst, run.words);
+    }
     for (const BYTE byMarker : run.markers) {
         if (dwStatus != 0) {
             break;

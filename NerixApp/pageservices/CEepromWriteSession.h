@@ -55,9 +55,10 @@ public:
     DWORD WriteValidatedArea(BYTE byValidWord, BYTE byFirst, std::span<const WORD> words);
 
     // A run of words that may hold validity words together with words of their areas (a whole
-    // image). Each validity word that is to take the marker over an area the run also writes goes
-    // in first as 0 (Stage); the marker follows only once every word of the run was read back
-    // (SetMarker), so a run cut anywhere leaves no area valid over a mix of old and new words.
+    // image). Each validity word of an area the run also writes goes in first, without the marker,
+    // and is read back before any word it guards (WriteAhead); a marker it is to take follows only
+    // once every word of the run was read back (SetMarker). A run cut anywhere, or a busy EEPROM
+    // that drops any of its writes, leaves no area valid over a mix of old and new words.
     DWORD WriteRun(BYTE byFirst, std::span<const WORD> words);
 
     // Words the IC loads at power-up only while their area's validity word holds the marker (the
@@ -75,9 +76,14 @@ public:
     struct SStagedRun {
         std::vector<WORD> words;   // the run with the postponed markers as 0
         std::vector<BYTE> markers; // the validity words whose marker comes last, ascending
+        std::vector<BYTE> ahead;   // the validity words written before their areas, ascending
+
+        bool IsAhead(BYTE byWord) const;
     };
-    // skip: positions of words that are not written (no marker is postponed there).
+    // skip: positions of words that are not written (nothing is staged there).
     static SStagedRun Stage(BYTE byFirst, std::span<const WORD> words, const std::vector<bool>& skip = {});
+    // The staged run's validity words that go in before their areas, each written and read back.
+    DWORD WriteAhead(BYTE byFirst, const SStagedRun& run);
     // The validity word of the area byWord belongs to: word 1 for the SC area 0xB0-0xBF, word 2 for
     // the 360 area 0xA0-0xAF, word 0 for every other word; nothing for the validity words.
     static std::optional<BYTE> GuardingWord(BYTE byWord);

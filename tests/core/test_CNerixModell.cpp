@@ -462,6 +462,50 @@ TEST_F(ModellTest, VerifyFindsADroppedWordButNotADeclinedOne) {
     EXPECT_EQ(VerifyEEPWords(0, image), DWORD{NERIX_ERR_NO_ADAPTER});
 }
 
+// A busy EEPROM starts no read and EEPDAT keeps what it held: after a word was just cleared (a
+// prepare, which leaves EEPDAT alone) EEPDAT often holds the very word expected. Neither a read-back
+// nor a checked read may take that for the word.
+TEST_F(ModellTest, AReadTheBusyEepromDidNotCarryOutIsNeverTakenForTheWord) {
+    ConnectIc();
+    m_ic->eeprom().setWord(0x00, EEP_VALID_MARKER); // a clear the busy EEPROM dropped
+    const std::array<WORD, 1> cleared = {0};
+    m_ic->poke32(REG_EEPROM, 0);
+    m_ic->eeprom().holdBusyForOperations(1);
+    EXPECT_EQ(VerifyEEPWords(0x00, cleared), DWORD{NERIX_ERR_EEPROM_MISMATCH});
+    m_ic->eeprom().setWord(0x00, 0);
+    EXPECT_EQ(VerifyEEPWords(0x00, cleared), 0u);
+
+    struct SCase {
+        const char* pszWhat;
+        WORD wWord;
+        WORD wLikely;
+        uint32_t uBusyFor;
+        DWORD dwStatus;
+        std::size_t uReads;
+    };
+    const std::array<SCase, 6> cases = {{
+        {"the word expected", EEP_VALID_MARKER, EEP_VALID_MARKER, 0, 0, 1},
+        {"another word", 0x0000, EEP_VALID_MARKER, 0, 0, 1},
+        {"the first decoy", static_cast<WORD>(~EEP_VALID_MARKER), EEP_VALID_MARKER, 0, 0, 2},
+        {"the first read dropped", 0x0000, EEP_VALID_MARKER, 1, 0, 2},
+        {"the first decoy, its first read dropped", static_cast<WORD>(~EEP_VALID_MARKER), EEP_VALID_MARKER, 1,
+         0, 2},
+        {"both reads dropped", EEP_VALID_MARKER, EEP_VALID_MARKER, 2, NERIX_ERR_EEPROM_UNREAD, 2},
+    }};
+    for (const SCase& c : cases) {
+        m_ic->eeprom().setWord(0x04, c.wWord);
+        m_ic->poke32(REG_EEPROM, c.wWord);
+        m_ic->eeprom().holdBusyForOperations(c.uBusyFor);
+        m_world->log().clear();
+        WORD wRead = 0x5A5A;
+        EXPECT_EQ(ReadEEPWordChecked(0x04, wRead, c.wLikely), c.dwStatus) << c.pszWhat;
+        if (c.dwStatus == 0) {
+            EXPECT_EQ(wRead, c.wWord) << c.pszWhat;
+        }
+        EXPECT_EQ(EepromOps().size(), c.uReads) << c.pszWhat;
+    }
+}
+
 // A prompter that notes on which thread it was asked.
 class ThreadNotingPrompter final : public winport::Prompter {
 public:

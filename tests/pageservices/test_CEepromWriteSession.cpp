@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -22,6 +23,15 @@ protected:
             if (e.text.rfind("pr", 0) == 0 && e.text.find(" done") != std::string::npos) {
                 operations.push_back(e.text.substr(0, 12));
             }
+        }
+        return operations;
+    }
+
+    // Every EEPROM operation the IC was asked for, carried out or not, as "<name> <address>".
+    std::vector<std::string> Operations() const {
+        std::vector<std::string> operations;
+        for (const sim::Event& e : m_world->log().ofKind("eeprom")) {
+            operations.push_back(e.text.substr(0, e.text.find(' ', e.text.find(' ') + 1)));
         }
         return operations;
     }
@@ -132,8 +142,9 @@ TEST_F(EepromWriteSessionTest, WordsUnderAValidMarkerAreWrittenWithTheMarkerClea
     }
 }
 
-// Which validity words of a run wait for the end: only those taking the marker over an area the
-// run also writes; the rest go in where they stand.
+// Which validity words of a run go in ahead of the rest: those of areas the run also writes; of
+// them, those that take the marker wait for the end and go in ahead as 0. The rest go in where
+// they stand.
 TEST(EepromWriteSessionStage, PostponesOnlyMarkersOverAreasTheRunWrites) {
     constexpr WORD M = EEP_VALID_MARKER;
     struct SCase {
@@ -142,6 +153,7 @@ TEST(EepromWriteSessionStage, PostponesOnlyMarkersOverAreasTheRunWrites) {
         std::vector<WORD> words;
         std::vector<bool> skip;
         std::vector<BYTE> markers;
+        std::vector<BYTE> ahead;
     };
     std::vector<WORD> image(EEP_WORDS, 0x1111);
     image[0] = image[1] = image[2] = M;
@@ -150,17 +162,18 @@ TEST(EepromWriteSessionStage, PostponesOnlyMarkersOverAreasTheRunWrites) {
     std::vector<bool> skipMarker(EEP_WORDS, false);
     skipMarker[0] = true;
     const std::vector<SCase> cases = {
-        {"whole image", 0, image, {}, {0, 1, 2}},
-        {"markers alone", 0, {M, M, M}, {}, {}},
-        {"configuration only", 0, {M, M, M, 0x2222}, {}, {0}},
-        {"an invalid word goes in where it stands", 0, {0, M, 0x1234, 0x2222}, {}, {}},
-        {"SC area skipped", 0, image, skipSc, {0, 2}},
-        {"marker skipped", 0, image, skipMarker, {1, 2}},
-        {"no validity word", 0xA0, {M, M}, {}, {}},
+        {"whole image", 0, image, {}, {0, 1, 2}, {0, 1, 2}},
+        {"markers alone", 0, {M, M, M}, {}, {}, {}},
+        {"configuration only", 0, {M, M, M, 0x2222}, {}, {0}, {0}},
+        {"an invalid word goes in ahead of its area", 0, {0, M, 0x1234, 0x2222}, {}, {}, {0}},
+        {"SC area skipped", 0, image, skipSc, {0, 2}, {0, 2}},
+        {"marker skipped", 0, image, skipMarker, {1, 2}, {1, 2}},
+        {"no validity word", 0xA0, {M, M}, {}, {}, {}},
     };
     for (const SCase& c : cases) {
         const CEepromWriteSession::SStagedRun run = CEepromWriteSession::Stage(c.byFirst, c.words, c.skip);
         EXPECT_EQ(run.markers, c.markers) << c.pszWhat;
+        EXPECT_EQ(run.ahead, c.ahead) << c.pszWhat;
         for (std::size_t i = 0; i < c.words.size(); ++i) {
             const bool bPostponed =
                 std::find(c.markers.begin(), c.markers.end(), c.byFirst + i) != c.markers.end();
@@ -178,18 +191,26 @@ TEST_F(EepromWriteSessionTest, ARunSetsItsMarkersLastAndNoCutLeavesAMixValid) {
         EXPECT_EQ(session.WriteRun(0, words), 0u);
     }
     const auto uWrites = static_cast<uint32_t>(m_world->writeCount(m_adapter, 0) - uStart);
-    // Word 1 guards no word of the run: its marker stays in place.
+    const std::size_t uOperations = Operations().size();
+    // Word 0 is cleared and read back before any word it guards; word 1 guards no word of the run,
+    // so its marker stays in place.
+    const std::vector<std::string> ahead = {"prepare 0x00", "read 0x00"};
+    const std::vector<std::string> operations = Operations();
+    ASSERT_GE(operations.size(), ahead.size());
+    EXPECT_EQ(std::vector<std::string>(operations.begin(), operations.begin() + 2), ahead);
     EXPECT_EQ(Programmed(),
-              (std::vector<std::string>{"prepare 0x00", "prepare 0x01", "program 0x01", "prepare 0x02",
-                                        "prepare 0x03", "program 0x03", "prepare 0x04", "program 0x04",
-                                        "prepare 0x00", "program 0x00"}));
+              (std::vector<std::string>{"prepare 0x00", "prepare 0x00", "prepare 0x01", "program 0x01",
+                                        "prepare 0x02", "prepare 0x03", "program 0x03", "prepare 0x04",
+                                        "program 0x04", "prepare 0x00", "program 0x00"}));
     EXPECT_EQ(EepromWord(0), EEP_VALID_MARKER);
 
-    // Words 3 and 4 stand for the area word 0 guards: valid only wholly old or wholly new.
-    for (uint32_t uAtWrite = 1; uAtWrite <= uWrites; ++uAtWrite) {
+    // Words 3 and 4 stand for the area word 0 guards: valid only wholly old or wholly new, whether
+    // a write is cut or a busy EEPROM refuses every operation up to one (EEPDAT holding the 0 that
+    // a dropped read-back of the cleared word 0 would return).
+    const auto run = [&](const std::function<void()>& strike, const std::string& what) {
         m_ic->eeprom().fill(0x5A5A);
         m_ic->eeprom().setWord(0, EEP_VALID_MARKER);
-        FailChannelAWrite(uAtWrite);
+        strike();
         DWORD dwStatus = 0;
         {
             CEepromWriteSession session(kBase);
@@ -199,11 +220,22 @@ TEST_F(EepromWriteSessionTest, ARunSetsItsMarkersLastAndNoCutLeavesAMixValid) {
         const bool bOld = area == std::array<WORD, 2>{0x5A5A, 0x5A5A};
         const bool bNew = area == std::array<WORD, 2>{0x1111, 0x2222};
         if (EepromWord(0) == EEP_VALID_MARKER) {
-            EXPECT_TRUE(bOld || bNew) << "cut at " << uAtWrite << " leaves a mix valid";
+            EXPECT_TRUE(bOld || bNew) << what << " leaves a mix valid";
         }
         if (!bNew || EepromWord(0) != EEP_VALID_MARKER) {
-            EXPECT_NE(dwStatus, 0u) << "cut at " << uAtWrite << " is not reported";
+            EXPECT_NE(dwStatus, 0u) << what << " is not reported";
         }
+    };
+    for (uint32_t uAtWrite = 1; uAtWrite <= uWrites; ++uAtWrite) {
+        run([&] { FailChannelAWrite(uAtWrite); }, "cut at " + std::to_string(uAtWrite));
+    }
+    for (uint32_t uBusyFor = 1; uBusyFor <= uOperations; ++uBusyFor) {
+        run(
+            [&] {
+                m_ic->poke32(REG_EEPROM, 0);
+                m_ic->eeprom().holdBusyForOperations(uBusyFor);
+            },
+            "busy for " + std::to_string(uBusyFor));
     }
 }
 

@@ -204,13 +204,6 @@ protected:
                e == EWriter::PageScInvalidate || e == EWriter::PageCfg2Mirror || e == EWriter::PageZyTable;
     }
 
-    // A read started while the EEPROM is busy is not carried out and EEPDAT still holds the word
-    // just sent: a writer whose every word is that same value reads it back as written. Only
-    // EEPSTAT would tell, and the EEPROM word sequence does not read it.
-    static bool ReadBackBlindToBusy(EWriter e) {
-        return e == EWriter::PageValidate || e == EWriter::PageScInvalidate || e == EWriter::ProductionWord;
-    }
-
     // What every run leaves, whatever struck it.
     void ExpectClearState(const SWriterOutcome& outcome, const char* what) {
         ::ExpectClearState(*m_world, m_adapter, *m_ic, outcome.eeprom, what);

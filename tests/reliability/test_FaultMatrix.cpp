@@ -224,12 +224,6 @@ protected:
 
 TEST_P(FaultMatrixTest, EndsInAClearState) {
     const SCase c = GetParam();
-    if (c.eFault == EFault::EepromBusyBriefly && c.eActivity == EActivity::EepromFactoryReset) {
-        // The production word is read while the EEPROM is still busy: the read is not carried out,
-        // the stale EEPDAT is kept as the production word, written, read back as written, and the
-        // reset reports success. Only EEPSTAT tells, and the reset's sequence does not read it.
-        GTEST_SKIP() << "known gap: a production word read while the EEPROM is busy is not noticed";
-    }
     if (c.eActivity == EActivity::Scan || c.eActivity == EActivity::Detection) {
         // These find and open the adapter themselves.
         m_adapter = m_world->plug(

@@ -159,12 +159,6 @@ protected:
 
 TEST_P(FaultMatrixWritersTest, EndsInAClearState) {
     const SCase c = GetParam();
-    if (c.eFault == EFault::EepromBusy && c.eActivity == EWriter::ProductionWord) {
-        // The one word is dropped, and so is its read-back: a read started while the EEPROM is busy
-        // is not carried out, and EEPDAT still holds the word just sent, so it reads back as
-        // written. Only EEPSTAT tells, and the EEPROM word sequence does not read it.
-        GTEST_SKIP() << "known gap: a single word's read-back while the EEPROM is busy is not noticed";
-    }
     Connect();
     ArmFault(*m_world, m_adapter, *m_ic, c.eFault, c.uAtWrite);
     const uint64_t tStart = platform::Clock::nowUs();

@@ -65,6 +65,43 @@ TEST_F(NerixIcCommands, OperationsStartedWhileBusyAreCountedAndNotCarriedOut) {
     EXPECT_EQ(eepRead(0x41), 0x0000);
 }
 
+// Busy spells that tests place in a sequence: through a number of operations, or from the next
+// write for a time. A read started in one leaves EEPDAT as it was, whatever the command carried.
+TEST_F(NerixIcCommands, BusySpellsRefuseEveryOperationUntilTheyEnd) {
+    m_ic.eeprom().setWord(0x41, 0x1234);
+    m_ic.eeprom().holdBusyForOperations(2);
+    EXPECT_EQ(read32(m_ic, 0x4A) & 1, 1u) << "EEPSTAT busy while the spell lasts";
+    write32(m_ic, 0x48, 0x02410055); // read 0x41 with EEPDAT := 0x0055
+    EXPECT_EQ(read32(m_ic, 0x48) & 0xFFFF, 0x0055u) << "the read was not carried out";
+    eepWrite(0x41, 0x4321);
+    EXPECT_EQ(m_ic.eeprom().startedWhileBusy(), 2u) << "the read and the prepare";
+    EXPECT_EQ(eepRead(0x41), 0x5335) << "spell over: the program of 0x4321 ran without its prepare";
+
+    m_ic.eeprom().setWord(0x42, 0x5A5A);
+    m_ic.eeprom().armBusySpell(1'000'000);
+    EXPECT_EQ(eepRead(0x41), 0x5335) << "a read does not begin the spell";
+    eepWrite(0x42, 0x00AA);
+    platform::Clock::sleepMs(900);
+    eepWrite(0x42, 0x00AA);
+    EXPECT_EQ(m_ic.eeprom().word(0x42), 0x5A5A) << "every write within the second is refused";
+    platform::Clock::sleepMs(100);
+    eepWrite(0x42, 0x00AA);
+    EXPECT_EQ(eepRead(0x42), 0x00AA);
+    eepWrite(0x43, 0x00BB);
+    EXPECT_EQ(eepRead(0x43), 0x00BB) << "the spell begins once";
+
+    // A spell armed to begin 40 ms after the first write: the first two words go in, the third
+    // (begun 44 ms after the first) is refused.
+    m_ic.eeprom().armBusySpell(1'000'000, 40'000);
+    for (uint8_t address = 0x44; address <= 0x46; ++address) {
+        m_ic.eeprom().setWord(address, 0x5A5A);
+        eepWrite(address, 0x00CC);
+    }
+    EXPECT_EQ(m_ic.eeprom().word(0x44), 0x00CC);
+    EXPECT_EQ(m_ic.eeprom().word(0x45), 0x00CC);
+    EXPECT_EQ(m_ic.eeprom().word(0x46), 0x5A5A);
+}
+
 TEST_F(NerixIcCommands, WritesAreTaggedWithTheWriteEnableConditions) {
     bool framing = false;
     m_ic.setFramingSource([&framing] { return framing; });

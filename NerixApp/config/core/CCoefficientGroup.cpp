@@ -135,7 +135,8 @@ DWORD CCoefficientGroup::WriteValidWord(CEepromWriteSession& session, int nGroup
     if (session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1)) == NERIX_ERR_EEPROM_BUSY) {
         return NERIX_ERR_EEPROM_BUSY; // refused: the word stays as it is
     }
-    return ReadEEPWords(byWord, std::span<WORD>(&wReadBack, 1));
+    // EEPDAT still holds what was sent: a plain read the busy EEPROM dropped would return it.
+    return ReadEEPWordChecked(byWord, wReadBack, wValue);
 }
 
 void CCoefficientGroup::RestartIc() {

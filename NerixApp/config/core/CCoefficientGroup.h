@@ -60,7 +60,8 @@ public:
     // when one did not hold). A failure leaves the group invalid.
     static DWORD WriteToEeprom(CEepromWriteSession& session, int nGroup, const Words& words);
     // Inside the session: the group's validity word := wValue, read back into wReadBack; the
-    // read's status (NERIX_ERR_EEPROM_BUSY, nothing written nor read, when the permit was refused).
+    // read's status (NERIX_ERR_EEPROM_BUSY, nothing written nor read, when the permit was refused;
+    // NERIX_ERR_EEPROM_UNREAD when the busy EEPROM carried out no read).
     static DWORD WriteValidWord(CEepromWriteSession& session, int nGroup, WORD wValue, WORD& wReadBack);
     // Restarts the IC (RESIC) when online.
     static void RestartIc();

@@ -85,14 +85,16 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         return;
     }
     platform::Clock::sleepMs(job.dwStartPauseMs);
-    // A write puts the markers of the areas it rewrites in last: until then they hold 0.
+    // A write makes the areas it rewrites invalid before their first word, read back, and puts
+    // their markers in last: until then they hold 0.
     CEepromWriteSession::SStagedRun staged;
     if (bWrite) {
         staged = CEepromWriteSession::Stage(job.byFirst, job.words, job.skip);
+        result.dwStatus = session->WriteAhead(job.byFirst, staged);
     }
     // Word by word: the progress shows, a cancel takes effect between words, and a single word
     // never meets the writer's question about the adjust words (it was asked before the start).
-    for (std::size_t i = 0; i < result.words.size(); ++i) {
+    for (std::size_t i = 0; i < result.words.size() && result.dwStatus == 0; ++i) {
         if (m_bCancel) {
             result.bCancelled = true;
             break;
@@ -100,7 +102,7 @@ void CEepromTransfer::Run(SJob job, const Finished& finished) {
         const auto byAddress = static_cast<BYTE>(job.byFirst + i);
         if (!bWrite) {
             result.dwStatus = ReadEEPWords(byAddress, std::span<WORD>(&result.words[i], 1));
-        } else if (i >= job.skip.size() || !job.skip[i]) {
+        } else if ((i >= job.skip.size() || !job.skip[i]) && !staged.IsAhead(byAddress)) {
             result.dwStatus = session->WriteUnchecked(byAddress, std::span<const WORD>(&staged.words[i], 1));
         }
         if (result.dwStatus != 0) {

@@ -20,9 +20,10 @@ class CEepromWriteSession;
 // question is settled before the start (the words to leave out are part of the job), so the
 // worker never waits for the user-interface thread and can always be joined. Once the framing
 // was opened it is closed again, also after a failure or a cancel, so the IC is never left
-// accepting EEPROM writes. A write that holds validity markers together with their areas sets
-// those markers last, over words read back as written: cut anywhere, it leaves every area
-// untouched, wholly new or invalid. A job that gets no EEPROM write permit (another writer holds
+// accepting EEPROM writes. A write that holds validity words together with their areas makes those
+// areas invalid first, read back before any of their words, and sets the markers last, over words
+// read back as written: cut anywhere or held up by a busy EEPROM, it leaves every area untouched,
+// wholly new or invalid. A job that gets no EEPROM write permit (another writer holds
 // it, the program is ending) touches nothing and ends with NERIX_ERR_EEPROM_BUSY.
 class CEepromTransfer {
 public:

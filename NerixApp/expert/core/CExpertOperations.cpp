@@ -192,10 +192,12 @@ DWORD CExpertOperations::Invalidate() {
     if (theApp.IsDebugLogged(DEBUG_KIND_NOTE)) {
         theApp.PrintBlock1(tStart, QStringLiteral("EEPROM write Address[0x00], Length[1], Data[0x0]\r\n"));
     }
-    // A write the IC ignored reports no error: the words are read back before the document follows.
+    // A write the IC ignored reports no error: the words are read back before the document follows
+    // (a read a busy EEPROM dropped is told apart from a word that holds 0).
     for (const BYTE byWord : kMarkerWords) {
         WORD wValue = 0;
-        if (dwFirstFailure == 0 && (dwFirstFailure = ReadWord(byWord, wValue)) == 0 && wValue != 0) {
+        if (dwFirstFailure == 0 && (dwFirstFailure = ReadEEPWordChecked(byWord, wValue, 0)) == 0 &&
+            wValue != 0) {
             dwFirstFailure = kEepromNotCleared;
         }
     }

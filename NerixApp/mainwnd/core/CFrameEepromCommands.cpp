@@ -155,8 +155,9 @@ DWORD CFrameEepromCommands::ResetEeprom() {
 }
 
 std::optional<WORD> CFrameEepromCommands::ReadProductionWord() {
+    // Taken from a read the busy EEPROM dropped, the word would be whatever EEPDAT held before.
     WORD wWord = 0;
-    if (!g_Modell.IsOnline() || ReadWord(EEP_WORD_PRODUCTION, wWord) != 0) {
+    if (!g_Modell.IsOnline() || ReadEEPWordChecked(EEP_WORD_PRODUCTION, wWord, 0) != 0) {
         return std::nullopt;
     }
     return wWord;

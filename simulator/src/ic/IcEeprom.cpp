@@ -18,8 +18,31 @@ void IcEeprom::fill(uint16_t value) {
     m_words.fill(value);
 }
 
+void IcEeprom::armBusySpell(uint64_t lengthUs, uint64_t afterUs) {
+    m_armedSpellUs = lengthUs;
+    m_armedAfterUs = afterUs;
+    m_firstArmedWriteUs.reset();
+}
+
+void IcEeprom::beginArmedSpell(uint64_t nowUs) {
+    if (!m_firstArmedWriteUs) {
+        m_firstArmedWriteUs = nowUs;
+    }
+    if (nowUs - *m_firstArmedWriteUs >= m_armedAfterUs) {
+        m_busyUntilUs = std::max(m_busyUntilUs, nowUs + m_armedSpellUs);
+        m_armedSpellUs = 0;
+    }
+}
+
 IcEeprom::Outcome IcEeprom::run(uint8_t opcode, uint8_t address, uint16_t& data, uint64_t nowUs) {
+    const bool write = opcode == icreg::kEepPrepare || opcode == icreg::kEepProgram;
+    if (write && m_armedSpellUs != 0) {
+        beginArmedSpell(nowUs);
+    }
     if (busy(nowUs)) {
+        if (m_busyOperationsLeft > 0) {
+            --m_busyOperationsLeft;
+        }
         ++m_startedWhileBusy;
         return Outcome::Busy;
     }
