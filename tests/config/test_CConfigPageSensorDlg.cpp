@@ -156,6 +156,8 @@ TEST_F(SensorPageTest, ProgramShowsItsResultAfterTheSequence) {
         chbAtMessage = ChannelBBytes();
     });
     QTest::mouseClick(m_page.Button(1914), Qt::LeftButton);
+    EXPECT_TRUE(m_page.WaitLabel()->isVisible()) << "the wait text while the job runs";
+    m_page.FinishWorker();
     ASSERT_EQ(prompter.texts.size(), 1);
     EXPECT_EQ(prompter.texts[0], winport::StringTable::load(242));
     EXPECT_EQ(prompter.captions[0], winport::StringTable::load(237));
