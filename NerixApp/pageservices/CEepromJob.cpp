@@ -22,7 +22,12 @@ void CEepromJob::Join() {
 
 bool CEepromJob::Launch(std::function<void()> work, std::function<void()> end) {
     if (m_bRunning) {
-        return false;
+        // A work that still holds the permit refuses the second one as any writer is refused, and
+        // says so; one that is done only waits for its end, which comes first.
+        if (CEepromWriteLock::IsRefusedNow()) {
+            return false;
+        }
+        Finish();
     }
     Join();
     m_permit.emplace(CEepromWriteLock::EUse::Write);

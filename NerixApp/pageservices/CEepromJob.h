@@ -39,8 +39,8 @@ public:
     // From the start until the end has run.
     bool IsRunning() const { return m_bRunning; }
 
-    // Runs work() on the worker and then end(result) here. False when nothing was started: a job
-    // runs, or the permit was refused (and the refusal told).
+    // Runs work() on the worker and then end(result) here. False when nothing was started: the
+    // permit was refused, also to a second start while the work runs (and the refusal told).
     template <class Work, class End>
     bool Start(Work work, End end) {
         using Result = std::invoke_result_t<Work&>;

@@ -83,9 +83,9 @@ void CConfigPageTestAdjustDlg::UpdateFromDocument(CNerixDoc* pDoc) {
 }
 
 void CConfigPageTestAdjustDlg::UpdateControls() {
-    const bool bEnabled = CConnectionState::IsConnected() && m_pDoc != nullptr && !m_job.IsRunning();
-    m_pReadEeprom->setEnabled(bEnabled);
-    m_pWriteEeprom->setEnabled(bEnabled);
+    const bool bGuard = CConnectionState::IsConnected();
+    m_pReadEeprom->setEnabled(bGuard && m_pDoc != nullptr);
+    m_pWriteEeprom->setEnabled(bGuard && m_pDoc != nullptr);
 }
 
 bool CConfigPageTestAdjustDlg::ReadConfigData() {
@@ -116,7 +116,8 @@ void CConfigPageTestAdjustDlg::OnWriteEeprom() {
     }
     CNerixDoc* pDoc = m_pDoc;
     using SWrite = std::pair<DWORD, CConfigProgrammer::SImageCopy>;
-    const bool bStarted = m_job.Start(
+    // Pressed again meanwhile, the permit the job holds refuses the second write.
+    m_job.Start(
         [copy = CConfigProgrammer::SImageCopy(*pDoc)]() mutable {
             const DWORD dwStatus = CProductionTest::WriteEeprom(copy.image);
             return SWrite{dwStatus, std::move(copy)};
@@ -125,7 +126,6 @@ void CConfigPageTestAdjustDlg::OnWriteEeprom() {
             const DWORD dwStatus = write.first;
             write.second.TakeInto(*pDoc);
             CProductionTest(*pDoc).TakeWrite(dwStatus);
-            UpdateControls();
             if (dwStatus == 0) {
                 UpdateFromDocument(m_pDoc);
             }
@@ -136,7 +136,4 @@ void CConfigPageTestAdjustDlg::OnWriteEeprom() {
                                       : CConfigProgrammer::IDS_WRITE_FAILED,
                         dwStatus == 0 ? winport::MB_ICONINFORMATION : winport::MB_ICONERROR);
         });
-    if (bStarted) {
-        UpdateControls();
-    }
 }

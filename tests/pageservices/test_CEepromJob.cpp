@@ -63,7 +63,7 @@ TEST_F(EepromJobTest, TheWorkWritesUnderThePermitAndTheEndFollowsHere) {
     EXPECT_TRUE(CEepromWriteLock::IsHeldElsewhere());
     EXPECT_FALSE(CEepromWriteLock(CEepromWriteLock::EUse::Write).IsHeld());
     EXPECT_FALSE(job.Start([] { return 0; }, [&order](int) { order.emplace_back("second job"); }));
-    EXPECT_EQ(g_notices, (std::vector<ENotice>{ENotice::Refused}));
+    EXPECT_EQ(g_notices, (std::vector<ENotice>{ENotice::Refused, ENotice::Refused}));
     release.set_value();
     job.Finish();
     EXPECT_EQ(order, (std::vector<std::string>{"end"}));

@@ -82,9 +82,7 @@ TEST_F(TestAdjustPageTest, WriteEepromShowsItsResultAfterTheWriteEnable) {
         bytesAtMessage = ChannelBBytes();
     });
     QTest::mouseClick(Button("Write EEPROM"), Qt::LeftButton);
-    EXPECT_FALSE(Button("Write EEPROM")->isEnabled()) << "pressed again while its job runs";
     m_page.FinishWorker();
-    EXPECT_TRUE(Button("Write EEPROM")->isEnabled());
     ASSERT_EQ(prompter.texts.size(), 1);
     EXPECT_EQ(prompter.texts[0], winport::StringTable::load(CConfigProgrammer::IDS_PROGRAMMED));
     EXPECT_EQ(uCfgtmAtMessage & 0xFC00, 0u);
