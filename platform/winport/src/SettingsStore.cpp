@@ -125,9 +125,9 @@ qint64 SettingsStore::getInt(const QString& section, const QString& name, qint64
     return ok ? number : defaultValue;
 }
 
-void SettingsStore::setInt(const QString& section, const QString& name, qint64 value) {
+void SettingsStore::setInt(const QString& section, const QString& name, qint64 value, Origin origin) {
     const std::lock_guard lock(m_mutex);
-    setLocked(key(section, name), value);
+    setLocked(key(section, name), value, origin);
 }
 
 QString SettingsStore::getString(const QString& section, const QString& name,
@@ -137,20 +137,22 @@ QString SettingsStore::getString(const QString& section, const QString& name,
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-void SettingsStore::setString(const QString& section, const QString& name, const QString& value) {
+void SettingsStore::setString(const QString& section, const QString& name, const QString& value,
+                              Origin origin) {
     const std::lock_guard lock(m_mutex);
-    setLocked(key(section, name), value);
+    setLocked(key(section, name), value, origin);
 }
 
 // The program writes every option at its end, changed or not: one it left as it found it must not
-// write over another instance's change of it. A value read from the file is text.
-void SettingsStore::setLocked(const QString& key, const QVariant& value) {
+// write over another instance's change of it, while a choice made in this instance always counts.
+// A value read from the file is text.
+void SettingsStore::setLocked(const QString& key, const QVariant& value, Origin origin) {
     const QVariant held = heldLocked(key);
     const bool bSame =
         held.isValid() && (held.metaType() == value.metaType() ? held == value
                                                                : held.metaType().id() == QMetaType::QString &&
                                                                      held.toString() == value.toString());
-    if (bSame) {
+    if (bSame && origin == Origin::WriteBack) {
         return;
     }
     m_settings->setValue(key, value);

@@ -23,7 +23,7 @@ namespace winport {
 //
 // Several instances of the program share the file: a save lays this instance's changes over what
 // the file holds at that moment, under a lock between the instances, so each keeps the others'
-// changes. A value set to what it already holds (or to its default while the file holds none) is
+// changes. A value written back as it is held (or as its default while the file holds none) is
 // no change.
 class SettingsStore {
 public:
@@ -37,12 +37,19 @@ public:
     // The lock file beside the settings file that the instances' saves take turns on.
     QString lockFilePath() const;
 
+    // Where a value set comes from. The program writes values back as it found them, and such a
+    // value is no change where the store holds it already. A value chosen in this instance is its
+    // change even then: it may be the value read at start, chosen again after another instance
+    // saved a change of it.
+    enum class Origin { WriteBack, Choice };
+
     // A value that is absent (without a default of the store's, below) or not a number reads as the
     // default given.
     qint64 getInt(const QString& section, const QString& name, qint64 defaultValue) const;
-    void setInt(const QString& section, const QString& name, qint64 value);
+    void setInt(const QString& section, const QString& name, qint64 value, Origin origin = Origin::WriteBack);
     QString getString(const QString& section, const QString& name, const QString& defaultValue) const;
-    void setString(const QString& section, const QString& name, const QString& value);
+    void setString(const QString& section, const QString& name, const QString& value,
+                   Origin origin = Origin::WriteBack);
 
     // The value the program takes while the file holds none. Setting it is no change then, and a
     // save writes it only where the file holds no value of its own by that time: instances that
@@ -70,7 +77,7 @@ private:
     static QString key(const QString& section, const QString& name);
     void openLocked(const QString& path);
     QVariant heldLocked(const QString& key) const;
-    void setLocked(const QString& key, const QVariant& value);
+    void setLocked(const QString& key, const QVariant& value, Origin origin);
     void removeLocked(const QString& key);
     void noteChangeLocked(const QString& key, std::optional<QVariant> value);
     bool syncLocked();
