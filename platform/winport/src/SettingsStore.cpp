@@ -23,6 +23,9 @@ constexpr qint64 kMaxFileBytes = 1024 * 1024;
 // A save takes milliseconds: an instance that holds the lock longer is stuck, and the save goes on
 // without it rather than hold up the end of this one.
 constexpr uint32_t kLockWaitMs = 3000;
+// The private folders of the copies, one per instance, in the temporary location: those of instances
+// that were killed are taken away by the next one.
+const QString kWorkFolderName = QStringLiteral("NerixApp");
 
 } // namespace
 
@@ -31,7 +34,7 @@ SettingsStore& SettingsStore::instance() {
     return store;
 }
 
-SettingsStore::SettingsStore() {
+SettingsStore::SettingsStore() : m_work(QDir::tempPath(), kWorkFolderName) {
     useDefaultLocation();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "winport/InstanceFolder.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
 #include <QVariant>
 
 #include <memory>
@@ -87,7 +87,7 @@ private:
     mutable std::mutex m_mutex;
     // The private folder of the copies QSettings works on (it outlives the settings, which write
     // their copy as they go), the current copy, and the file's content as last read or written.
-    QTemporaryDir m_work;
+    InstanceFolder m_work;
     QString m_copyPath;
     int m_copies = 0;
     QByteArray m_known;
