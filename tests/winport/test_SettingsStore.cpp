@@ -173,6 +173,21 @@ TEST_F(Store, TheSaveLockHoldsNoSaveUpForLong) {
     }
 }
 
+// A test's temporary folder that went while the store still used it: switching to the next one
+// leaves it gone, though a change was pending there.
+TEST_F(Store, AFolderThatWentIsNotMadeAgainByTheSwitch) {
+    QString gone;
+    {
+        const QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        gone = temp.path();
+        store.useFolder(gone);
+        store.setInt("Options", "Interface", 1);
+    }
+    store.useFolder(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
 // Instances killed before they could take away the private folders of their copies: the next
 // instance's start takes those away. A living instance's folder stays, and so does whatever else
 // bears the name: a folder without the mark of its owner's lock (one an older build left, or one

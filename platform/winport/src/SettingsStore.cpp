@@ -42,21 +42,27 @@ SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::useFolder(const QString& folder) {
     const std::lock_guard lock(m_mutex);
-    if (m_settings) {
-        syncLocked();
-    }
+    leaveLocked();
+    m_folder = folder;
     openLocked(QDir(folder).filePath(kOrganisation + QLatin1Char('/') + kApplication + ".conf"));
 }
 
 void SettingsStore::useDefaultLocation() {
     const std::lock_guard lock(m_mutex);
-    if (m_settings) {
-        syncLocked();
-    }
+    leaveLocked();
+    m_folder.clear();
     // Where QSettings keeps the user's settings of the organisation and application, named here:
     // asking a QSettings made for them would read the file before it was checked.
     openLocked(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
                kOrganisation + QLatin1Char('/') + kApplication + QStringLiteral(".ini"));
+}
+
+// What is pending goes to the place left, unless that was a folder given that has gone meanwhile
+// (a test's temporary folder): the save would make it again, and nothing would take it away.
+void SettingsStore::leaveLocked() {
+    if (m_settings && (m_folder.isEmpty() || QFileInfo(m_folder).isDir())) {
+        syncLocked();
+    }
 }
 
 // QSettings reads its file whole, without a bound, whenever it changed; it is therefore given only a

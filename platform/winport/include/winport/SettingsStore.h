@@ -29,7 +29,8 @@ class SettingsStore {
 public:
     static SettingsStore& instance();
 
-    // Keeps everything in one file below `folder` (tests point this at a temporary folder).
+    // Keeps everything in one file below `folder` (tests point this at a temporary folder). Each
+    // switch saves what is pending at the place left first.
     void useFolder(const QString& folder);
     // Back to the user's own configuration.
     void useDefaultLocation();
@@ -75,6 +76,7 @@ private:
     ~SettingsStore();
 
     static QString key(const QString& section, const QString& name);
+    void leaveLocked();
     void openLocked(const QString& path);
     QVariant heldLocked(const QString& key) const;
     void setLocked(const QString& key, const QVariant& value, Origin origin);
@@ -97,6 +99,8 @@ private:
     std::vector<std::pair<QString, std::optional<QVariant>>> m_changes;
     QMap<QString, QVariant> m_defaults;
     std::unique_ptr<QSettings> m_settings;
+    // The folder given to useFolder, or empty at the user's own location.
+    QString m_folder;
     QString m_path;
     QString m_refusal;
 };
