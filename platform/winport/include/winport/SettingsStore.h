@@ -24,7 +24,8 @@ namespace winport {
 // Several instances of the program share the file: a save lays this instance's changes over what
 // the file holds at that moment, under a lock between the instances, so each keeps the others'
 // changes. A value written back as it is held (or as its default while the file holds none) is
-// no change.
+// no change. Each instance's private copies of the file live in a folder of its own in the
+// temporary location; the folders of instances that were killed go at the next instance's start.
 class SettingsStore {
 public:
     static SettingsStore& instance();
