@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -88,16 +90,25 @@ TEST(PeriodBoundaries, PausesOfARecordingAreFilledAtThePaceAroundThem) {
         const char* name;
         std::vector<int> recording;
         std::vector<int> filled;
+        int iFirstPutBack; // and nPutBack after it are marked as made up
+        int nPutBack;
     };
     const std::vector<Case> cases = {
-        {"no pause", ramp(100, 16, 60, false), ramp(100, 16, 60, false)},
-        {"a pause of three samples", without(ramp(100, 16, 60, false), 20, 3), ramp(100, 16, 60, false)},
-        {"a pause across the wrap", without(ramp(3700, 16, 60, true), 24, 4), ramp(3700, 16, 60, true)},
-        {"backwards", without(ramp(9000, -17, 60, false), 30, 2), ramp(9000, -17, 60, false)},
-        {"too short to judge", without(ramp(0, 16, 12, false), 5, 2), without(ramp(0, 16, 12, false), 5, 2)},
+        {"no pause", ramp(100, 16, 60, false), ramp(100, 16, 60, false), 0, 0},
+        {"a pause of three samples", without(ramp(100, 16, 60, false), 20, 3), ramp(100, 16, 60, false), 20,
+         3},
+        {"a pause across the wrap", without(ramp(3700, 16, 60, true), 24, 4), ramp(3700, 16, 60, true), 24,
+         4},
+        {"backwards", without(ramp(9000, -17, 60, false), 30, 2), ramp(9000, -17, 60, false), 30, 2},
+        {"too short to judge", without(ramp(0, 16, 12, false), 5, 2), without(ramp(0, 16, 12, false), 5, 2),
+         0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.filled, CCalibrationRun::FillPauses(c.recording, kRate)) << c.name;
+        std::vector<BYTE> madeUp;
+        EXPECT_EQ(c.filled, CCalibrationRun::FillPauses(c.recording, kRate, &madeUp)) << c.name;
+        std::vector<BYTE> expected(c.filled.size(), 0);
+        std::fill_n(expected.begin() + c.iFirstPutBack, c.nPutBack, 1);
+        EXPECT_EQ(expected, madeUp) << c.name;
     }
 }
 
@@ -186,6 +197,84 @@ TEST_F(PeriodSearch, AveragedPeriodEndingShortIsExtendedAtTheSlope) {
     for (std::size_t j = 240; j < period.size(); ++j) {
         EXPECT_EQ(static_cast<int>(period[j - 1] + dSlope), period[j]);
     }
+}
+
+// Periods of 240 samples whose counts carry an error three times a period; the periods listed in
+// paused hold a stretch of made-up values (a straight line where the count would have carried its
+// error), marked in madeUp, and are iShortBy samples short.
+struct SPausedRecording {
+    std::vector<int> counts;
+    std::vector<BYTE> madeUp;
+};
+SPausedRecording PausedPeriods(int nPeriods, const std::vector<int>& paused, int iShortBy = 0) {
+    constexpr double kError = 40.0;
+    SPausedRecording r;
+    for (int k = 0; k < nPeriods; ++k) {
+        const bool bPaused = std::find(paused.begin(), paused.end(), k) != paused.end();
+        const int nLength = bPaused ? 240 - iShortBy : 240;
+        for (int j = 0; j < nLength; ++j) {
+            const double dPhase = static_cast<double>(j) / nLength;
+            const bool bMadeUp = bPaused && j >= 60 && j < 110;
+            const double dError = bMadeUp ? 0.0 : kError * std::sin(6.0 * std::numbers::pi * dPhase);
+            r.counts.push_back(static_cast<int>(std::lround(dPhase * kRate + dError)));
+            r.madeUp.push_back(bMadeUp ? 1 : 0);
+        }
+    }
+    return r;
+}
+
+// A period that holds a made-up value still tells where the periods begin, but is not averaged:
+// the period is that of the clean ones, whatever the pauses; the log says how many were left out.
+// The tolerance is judged against the clean periods, so shortened ones (a pause that was not
+// filled) do not pull it away from them.
+TEST_F(PeriodSearch, PeriodsThatHoldMadeUpValuesAreLeftOutOfTheAverage) {
+    const SPausedRecording clean = PausedPeriods(20, {});
+    const std::vector<int> reference = run.FindPeriods(clean.counts, 1, 1, clean.madeUp);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 0"));
+    for (const int iShortBy : {0, 50}) {
+        SCOPED_TRACE(iShortBy);
+        host.lines.clear();
+        const SPausedRecording paused = PausedPeriods(20, {2, 3, 7, 9, 12}, iShortBy);
+        EXPECT_EQ(reference, run.FindPeriods(paused.counts, 1, 1, paused.madeUp));
+        EXPECT_TRUE(host.questions.isEmpty());
+        EXPECT_TRUE(host.lines.contains(" Number of found periods: 17"))
+            << host.lines.join('|').toStdString();
+        EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 5"));
+        EXPECT_TRUE(host.lines.contains(" Number of used periods: 11"));
+        EXPECT_DOUBLE_EQ(240.0, run.m_dPeriodSamples);
+    }
+    // Without averaging the first clean period from the second on is taken.
+    const SPausedRecording paused = PausedPeriods(20, {2, 3});
+    EXPECT_EQ(std::vector<int>(clean.counts.begin() + 4 * 240, clean.counts.begin() + 5 * 240),
+              run.FindPeriods(paused.counts, 0, 1, paused.madeUp));
+    EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 2"));
+}
+
+// Too few clean periods ask the question of too few used periods; No ends with error 601, and
+// without any clean period there is no set to ask about.
+TEST_F(PeriodSearch, TooFewCleanPeriodsAskAndNoEndsWithError601) {
+    const SPausedRecording paused = PausedPeriods(16, {2, 3, 4, 5, 6});
+    EXPECT_TRUE(run.FindPeriods(paused.counts, 1, 1, paused.madeUp).empty());
+    ASSERT_EQ(1, host.questions.size());
+    EXPECT_TRUE(host.questions[0].endsWith("- found periods: 7\r\n- minimum number of periods: 10"))
+        << host.questions[0].toStdString();
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
+    EXPECT_EQ("error number of Periods [errorcode 601]", run.m_strCalError);
+
+    host.answers = {true};
+    run.m_iCalState = CAL_STATE_START_SC;
+    EXPECT_FALSE(run.FindPeriods(paused.counts, 1, 1, paused.madeUp).empty());
+
+    std::vector<int> all(14);
+    std::iota(all.begin(), all.end(), 0);
+    const SPausedRecording everywhere = PausedPeriods(14, all);
+    host.questions.clear();
+    host.answers = {true, true};
+    EXPECT_TRUE(run.FindPeriods(everywhere.counts, 1, 1, everywhere.madeUp).empty());
+    EXPECT_TRUE(host.questions.isEmpty());
+    EXPECT_TRUE(host.lines.contains(" Number of used periods: 0"));
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
 }
 
 TEST_F(PeriodSearch, TooFewPeriodsAskAndNoEndsWithError601) {
@@ -281,7 +370,8 @@ TEST_F(PeriodSearch, GermanUserReadsTheFrequencyWithHisSeparator) {
 // Reads that came unevenly (a jitter of a third of a step, and a gap of five steps as another
 // transfer takes the adapter) give the counts of equal time steps: within a count or two of the
 // motion's own count at those times, across the count's wrap too, and within the rate when the
-// count wraps every period.
+// count wraps every period. The counts spaced into the gap, or beside it, are marked as made up;
+// a jitter marks nothing.
 TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
     struct Case {
         const char* pszName;
@@ -305,11 +395,15 @@ TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
             values.push_back(count(t));
             t += 1.0 + jitter(random) + (i == 700 ? 5.0 : 0.0);
         }
-        const std::vector<int> even = CCalibrationRun::EvenlyInTime(values, times, kRate);
+        std::vector<BYTE> madeUp;
+        const std::vector<int> even = CCalibrationRun::EvenlyInTime(values, times, kRate, &madeUp);
         ASSERT_EQ(values.size(), even.size());
+        ASSERT_EQ(values.size(), madeUp.size());
         const double dStep = times.back() / static_cast<double>(times.size() - 1);
         int iWorst = 0;
         for (std::size_t k = 0; k < even.size(); ++k) {
+            const double tEven = dStep * static_cast<double>(k);
+            EXPECT_EQ(tEven >= times[699] && tEven < times[702], madeUp[k] != 0) << k;
             int iDiff = std::abs(even[k] - count(dStep * static_cast<double>(k)));
             iWorst = std::max(iWorst, c.bWrapping ? std::min(iDiff, kRate - iDiff) : iDiff);
             if (c.bWrapping) {

@@ -68,23 +68,35 @@ std::vector<double> Positions(std::span<const long long> counts, int iRate) {
     return positions;
 }
 
-// The straight line a + b i through the values by least squares.
-std::pair<double, double> Line(std::span<const double> values) {
-    const auto n = static_cast<double>(values.size());
-    const double dMeanI = (n - 1.0) / 2.0;
+// The straight line a + b i through the values at the indices given, by least squares.
+std::pair<double, double> Line(std::span<const double> values, std::span<const std::size_t> indices) {
+    const auto n = static_cast<double>(indices.size());
+    double dMeanI = 0.0;
     double dMeanV = 0.0;
-    for (double v : values) {
-        dMeanV += v;
+    for (std::size_t i : indices) {
+        dMeanI += static_cast<double>(i);
+        dMeanV += values[i];
     }
+    dMeanI /= n;
     dMeanV /= n;
     double dSxy = 0.0, dSxx = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i : indices) {
         const double di = static_cast<double>(i) - dMeanI;
         dSxy += di * (values[i] - dMeanV);
         dSxx += di * di;
     }
     const double b = dSxx > 0.0 ? dSxy / dSxx : 0.0;
     return {dMeanV - b * dMeanI, b};
+}
+
+// The values at the indices given.
+std::vector<double> Picked(std::span<const double> values, std::span<const std::size_t> indices) {
+    std::vector<double> picked;
+    picked.reserve(indices.size());
+    for (std::size_t i : indices) {
+        picked.push_back(values[i]);
+    }
+    return picked;
 }
 
 } // namespace
@@ -112,6 +124,17 @@ bool CCalibrationRun::DetermineCoefficients360() {
     }
     const std::vector<double> positions = Positions(counts, iRate);
     const std::size_t n = positions.size();
+    // A count made up across a pause of the reads is a straight line over a stretch where the
+    // scale's error went its own way: only the counts read take part in the fits.
+    std::vector<std::size_t> read;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= m_abyCountMadeUp.size() || m_abyCountMadeUp[i] == 0) {
+            read.push_back(i);
+        }
+    }
+    if (read.size() < 2) {
+        return false;
+    }
     std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), straight(n);
     FitRecord result;
     std::vector<double> parameters;
@@ -120,7 +143,7 @@ bool CCalibrationRun::DetermineCoefficients360() {
         for (std::size_t i = 0; i < n; ++i) {
             straight[i] = positions[i] + fitted[i];
         }
-        const auto [a, b] = Line(straight);
+        const auto [a, b] = Line(straight, read);
         for (std::size_t i = 0; i < n; ++i) {
             const double dIdeal = a + b * static_cast<double>(i);
             const double rho = kTwoPi * dIdeal / iPeriodsPerTurn;
@@ -128,7 +151,10 @@ bool CCalibrationRun::DetermineCoefficients360() {
             cosines[i] = std::cos(rho);
             error[i] = dIdeal - positions[i];
         }
-        result = SetupSurfaceFit(static_cast<int>(n), sines.data(), cosines.data(), error.data(), iDegree,
+        const std::vector<double> x = Picked(sines, read);
+        const std::vector<double> y = Picked(cosines, read);
+        const std::vector<double> z = Picked(error, read);
+        result = SetupSurfaceFit(static_cast<int>(read.size()), x.data(), y.data(), z.data(), iDegree,
                                  FitControl(), {}, &parameters);
         if (result.info == 10 || result.info == 5) {
             return false;
@@ -149,8 +175,11 @@ bool CCalibrationRun::DetermineCoefficients360() {
     // fitted one over the recording, which loses only the harmonics the area cannot describe.
     std::array<double, 10> p = result.p;
     if (iDegree > 3) {
-        const FitRecord closest = SetupSurfaceFit(static_cast<int>(n), sines.data(), cosines.data(),
-                                                  fitted.data(), 3, FitControl());
+        const std::vector<double> x = Picked(sines, read);
+        const std::vector<double> y = Picked(cosines, read);
+        const std::vector<double> z = Picked(fitted, read);
+        const FitRecord closest =
+            SetupSurfaceFit(static_cast<int>(read.size()), x.data(), y.data(), z.data(), 3, FitControl());
         if (closest.info == 10 || closest.info == 5) {
             return false;
         }
