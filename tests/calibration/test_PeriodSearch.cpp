@@ -70,48 +70,6 @@ TEST(PeriodBoundaries, AWrapOrACrossedMultipleOfTheRateInEitherDirection) {
     EXPECT_TRUE(CCalibrationRun::FindBoundaries(std::vector<int>{1, 5000, 1}, 0).empty()) << "no rate";
 }
 
-// A recording that lost samples to a pause of its reader gets them back at the pace around them;
-// a recording without a pause stays as it is.
-TEST(PeriodBoundaries, PausesOfARecordingAreFilledAtThePaceAroundThem) {
-    // Counts from iStart in steps of iStep, wrapped into the rate when bWrap is set.
-    const auto ramp = [](int iStart, int iStep, int n, bool bWrap) {
-        std::vector<int> values;
-        for (int i = 0; i < n; ++i) {
-            const int v = iStart + i * iStep;
-            values.push_back(bWrap ? ((v % kRate) + kRate) % kRate : v);
-        }
-        return values;
-    };
-    const auto without = [](std::vector<int> values, int iFirst, int nMissing) {
-        values.erase(values.begin() + iFirst, values.begin() + iFirst + nMissing);
-        return values;
-    };
-    struct Case {
-        const char* name;
-        std::vector<int> recording;
-        std::vector<int> filled;
-        int iFirstPutBack; // and nPutBack after it are marked as made up
-        int nPutBack;
-    };
-    const std::vector<Case> cases = {
-        {"no pause", ramp(100, 16, 60, false), ramp(100, 16, 60, false), 0, 0},
-        {"a pause of three samples", without(ramp(100, 16, 60, false), 20, 3), ramp(100, 16, 60, false), 20,
-         3},
-        {"a pause across the wrap", without(ramp(3700, 16, 60, true), 24, 4), ramp(3700, 16, 60, true), 24,
-         4},
-        {"backwards", without(ramp(9000, -17, 60, false), 30, 2), ramp(9000, -17, 60, false), 30, 2},
-        {"too short to judge", without(ramp(0, 16, 12, false), 5, 2), without(ramp(0, 16, 12, false), 5, 2),
-         0, 0},
-    };
-    for (const Case& c : cases) {
-        std::vector<BYTE> madeUp;
-        EXPECT_EQ(c.filled, CCalibrationRun::FillPauses(c.recording, kRate, &madeUp)) << c.name;
-        std::vector<BYTE> expected(c.filled.size(), 0);
-        std::fill_n(expected.begin() + c.iFirstPutBack, c.nPutBack, 1);
-        EXPECT_EQ(expected, madeUp) << c.name;
-    }
-}
-
 TEST_F(PeriodSearch, ExactPeriodsAveragedWithoutQuestion) {
     const std::vector<int> counts = Periods(std::vector<int>(14, 240));
     EXPECT_EQ(std::vector<int>{12}, run.FindPeriods(counts, 0, 0)) << "14 boundaries";
@@ -229,14 +187,14 @@ SPausedRecording PausedPeriods(int nPeriods, const std::vector<int>& paused, int
 // filled) do not pull it away from them.
 TEST_F(PeriodSearch, PeriodsThatHoldMadeUpValuesAreLeftOutOfTheAverage) {
     const SPausedRecording clean = PausedPeriods(20, {});
-    const std::vector<int> reference = run.FindPeriods(clean.counts, 1, 1, clean.madeUp);
+    const std::vector<int> reference = run.FindPeriods(clean.counts, 1, 1, {clean.madeUp, {}});
     ASSERT_FALSE(reference.empty());
     EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 0"));
     for (const int iShortBy : {0, 50}) {
         SCOPED_TRACE(iShortBy);
         host.lines.clear();
         const SPausedRecording paused = PausedPeriods(20, {2, 3, 7, 9, 12}, iShortBy);
-        EXPECT_EQ(reference, run.FindPeriods(paused.counts, 1, 1, paused.madeUp));
+        EXPECT_EQ(reference, run.FindPeriods(paused.counts, 1, 1, {paused.madeUp, {}}));
         EXPECT_TRUE(host.questions.isEmpty());
         EXPECT_TRUE(host.lines.contains(" Number of found periods: 17"))
             << host.lines.join('|').toStdString();
@@ -247,7 +205,7 @@ TEST_F(PeriodSearch, PeriodsThatHoldMadeUpValuesAreLeftOutOfTheAverage) {
     // Without averaging the first clean period from the second on is taken.
     const SPausedRecording paused = PausedPeriods(20, {2, 3});
     EXPECT_EQ(std::vector<int>(clean.counts.begin() + 4 * 240, clean.counts.begin() + 5 * 240),
-              run.FindPeriods(paused.counts, 0, 1, paused.madeUp));
+              run.FindPeriods(paused.counts, 0, 1, {paused.madeUp, {}}));
     EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 2"));
 }
 
@@ -255,7 +213,7 @@ TEST_F(PeriodSearch, PeriodsThatHoldMadeUpValuesAreLeftOutOfTheAverage) {
 // without any clean period there is no set to ask about.
 TEST_F(PeriodSearch, TooFewCleanPeriodsAskAndNoEndsWithError601) {
     const SPausedRecording paused = PausedPeriods(16, {2, 3, 4, 5, 6});
-    EXPECT_TRUE(run.FindPeriods(paused.counts, 1, 1, paused.madeUp).empty());
+    EXPECT_TRUE(run.FindPeriods(paused.counts, 1, 1, {paused.madeUp, {}}).empty());
     ASSERT_EQ(1, host.questions.size());
     EXPECT_TRUE(host.questions[0].endsWith("- found periods: 7\r\n- minimum number of periods: 10"))
         << host.questions[0].toStdString();
@@ -264,14 +222,14 @@ TEST_F(PeriodSearch, TooFewCleanPeriodsAskAndNoEndsWithError601) {
 
     host.answers = {true};
     run.m_iCalState = CAL_STATE_START_SC;
-    EXPECT_FALSE(run.FindPeriods(paused.counts, 1, 1, paused.madeUp).empty());
+    EXPECT_FALSE(run.FindPeriods(paused.counts, 1, 1, {paused.madeUp, {}}).empty());
 
     std::vector<int> all(14);
     std::iota(all.begin(), all.end(), 0);
     const SPausedRecording everywhere = PausedPeriods(14, all);
     host.questions.clear();
     host.answers = {true, true};
-    EXPECT_TRUE(run.FindPeriods(everywhere.counts, 1, 1, everywhere.madeUp).empty());
+    EXPECT_TRUE(run.FindPeriods(everywhere.counts, 1, 1, {everywhere.madeUp, {}}).empty());
     EXPECT_TRUE(host.questions.isEmpty());
     EXPECT_TRUE(host.lines.contains(" Number of used periods: 0"));
     EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
@@ -419,6 +377,45 @@ TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
         times[i] = 2105.0 * static_cast<double>(i);
     }
     EXPECT_EQ(values, CCalibrationRun::EvenlyInTime(values, times, kRate));
+}
+
+// A recording without read times whose reader was now and then late, by a fraction of a read up to
+// a few reads, and once held for 60 reads, while the count carries the error of a real scale (up
+// to 7 % of its step): the count tells when each value was read, to within a tenth of a read (its
+// rounding leaves a sixteenth), as the error's share in a late read's step is told apart from the
+// time it took. The long pause is marked on both sides, nothing else is.
+TEST(RecordingPace, LateReadsTakeTheTimeTheCountGivesThem) {
+    constexpr double kStepsPerPeriod = 237.6;
+    const auto count = [](double t, bool bForward) {
+        const double dPhase = (bForward ? t : -t) / kStepsPerPeriod + 0.3;
+        const double dError = 4.5e-3 * std::sin(2.0 * std::numbers::pi * dPhase + 0.7) +
+                              3.3e-3 * std::sin(4.0 * std::numbers::pi * dPhase - 1.1);
+        const auto llCount = static_cast<long long>(std::floor(kRate * (dPhase + dError)));
+        return static_cast<int>(((llCount % kRate) + kRate) % kRate);
+    };
+    for (const bool bForward : {true, false}) {
+        SCOPED_TRACE(bForward ? "forward" : "backward");
+        std::vector<double> truth;
+        std::vector<int> values;
+        double t = 0.0;
+        for (int i = 0; i < 12000; ++i) {
+            truth.push_back(t);
+            values.push_back(count(t, bForward));
+            t += 1.0 + (i % 37 == 5 ? 0.3 + (i % 7) * 0.45 : 0.0) + (i == 6000 ? 60.0 : 0.0);
+        }
+        std::vector<BYTE> madeUp;
+        const std::vector<double> times = CCalibrationRun::TimesOfRecording(values, kRate, &madeUp);
+        ASSERT_EQ(values.size(), times.size());
+        double dWorst = 0.0;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            dWorst = std::max(dWorst, std::abs((times[i] - times[i - 1]) - (truth[i] - truth[i - 1])));
+            EXPECT_EQ(i == 6000 || i == 6001, madeUp[i] != 0) << i;
+        }
+        EXPECT_LT(dWorst, 0.1);
+    }
+    // Too short to tell: a value a read.
+    const std::vector<int> few = {0, 17, 34, 80, 97};
+    EXPECT_EQ((std::vector<double>{0.0, 1.0, 2.0, 3.0, 4.0}), CCalibrationRun::TimesOfRecording(few, kRate));
 }
 
 TEST(StreamLength, SamplesToRecordForThePeriodsOfTheProbe) {

@@ -132,20 +132,26 @@ public:
     // marks (1) the values spaced across a pause of the reads, where nothing was read.
     static std::vector<int> EvenlyInTime(std::span<const int> values, std::span<const double> times,
                                          int iRate, std::vector<BYTE>* pMadeUp = nullptr);
-    // A recording without times, as a file holds it, with the samples a pause of its reader
-    // missed put back (at most as many as it holds): where the count moved several times as far
-    // as around it, the samples in between are interpolated, so that the samples follow on at one
-    // pace. Wraps of the count are taken as in FindBoundaries. pMadeUp, when given, marks (1) the
-    // samples put back.
-    static std::vector<int> FillPauses(std::span<const int> values, int iRate,
-                                       std::vector<BYTE>* pMadeUp = nullptr);
+    // When each value of a recording without read times (a file) was read, in usual steps between
+    // reads: a late read (its step longer than the count's course over the period explains) takes
+    // as long as the count says, the others one step. pMadeUp, when given, marks (1) the values on
+    // either side of a pause too long to bridge.
+    static std::vector<double> TimesOfRecording(std::span<const int> values, int iRate,
+                                                std::vector<BYTE>* pMadeUp = nullptr);
+
+    // What the period search knows of a recording beyond its values.
+    struct CPace {
+        // 1: the program made the value up for a pause in the recording, or it lies beside one;
+        // such values tell where the periods begin, but a period that holds one is not taken.
+        std::span<const BYTE> m_abyMadeUp;
+        // When each value was read, in usual steps between reads (empty: one step each).
+        std::span<const double> m_adTimes;
+    };
 
     // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
-    // values after a success and an empty array after a failure. madeUp marks (1) the values the
-    // program made up for a pause in the recording: they tell where the periods begin, but a
-    // period that holds one is not taken.
+    // values after a success and an empty array after a failure.
     std::vector<int> FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose,
-                                 std::span<const BYTE> madeUp = {});
+                                 const CPace& pace = {});
     // Probes the IC's count register and returns the number of samples to record (0 after an error
     // or when the run is cancelled).
     int DetermineStreamLength();
@@ -202,14 +208,14 @@ private:
     // sample as soon as the transfer reaches it, while the reply comes after a pause whose length
     // is the system's to choose.
     bool ProbeCounts(std::span<int> probe, std::span<double> pdTimesUs = {});
-    bool AverageCleanPeriods(std::span<const int> values, std::span<const int> b,
-                             std::span<const BYTE> madeUp, std::vector<int>& period, double& dPeriodSamples);
+    bool AverageCleanPeriods(std::span<const int> values, std::span<const int> b, const CPace& pace,
+                             std::vector<int>& period, double& dPeriodSamples);
     bool FirstCleanPeriod(std::span<const int> values, std::span<const int> b, std::span<const BYTE> madeUp,
                           std::vector<int>& period, double& dPeriodSamples);
     // The line that says how many periods were left out for a pause, when values were made up.
     void ReportLeftOut(std::span<const BYTE> madeUp, int nLeftOut);
     std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
-                                   std::span<const int> used, std::span<const BYTE> madeUp);
+                                   std::span<const int> used, const CPace& pace);
     std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;
     // The counts from the sample before iStart to the one at iEnd, relative to the multiple of the
     // rate the count at iStart starts from, carried on across wraps.

@@ -99,6 +99,31 @@ std::vector<double> Picked(std::span<const double> values, std::span<const std::
     return picked;
 }
 
+// The surface of the degree over (x, y) fitted to z at the samples given, and its value at every
+// sample; false when the fit has no solution.
+bool FitAtSamples(int iDegree, std::span<const double> x, std::span<const double> y,
+                  std::span<const double> z, std::span<const std::size_t> samples, const FitRecord& control,
+                  std::vector<double>& values, FitRecord& result) {
+    const std::vector<double> xs = Picked(x, samples);
+    const std::vector<double> ys = Picked(y, samples);
+    const std::vector<double> zs = Picked(z, samples);
+    std::vector<double> parameters;
+    result = SetupSurfaceFit(static_cast<int>(samples.size()), xs.data(), ys.data(), zs.data(), iDegree,
+                             control, {}, &parameters);
+    if (result.info == 10 || result.info == 5) {
+        return false;
+    }
+    std::vector<double> terms(parameters.size());
+    values.assign(x.size(), 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        SurfaceTerms(iDegree, x[i], y[i], terms);
+        for (std::size_t j = 0; j < terms.size(); ++j) {
+            values[i] += parameters[j] * terms[j];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The samples of a register run come back to back, so they lie evenly in time: the scale's motion
@@ -135,13 +160,24 @@ bool CCalibrationRun::DetermineCoefficients360() {
     if (read.size() < 2) {
         return false;
     }
-    std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), straight(n);
+    // The count also carries the scale's error over each period (the SC error), several times a
+    // thousandth: over whole turns read evenly it has no share in the turn's harmonics, but the
+    // samples left out for pauses break that balance. It is fitted beside the turn's error, as a
+    // surface of the period's sine and cosine, and each fit is made on what the other leaves.
+    constexpr int kPeriodDegree = 5;
+    std::vector<double> periodSines(n), periodCosines(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        periodSines[i] = std::sin(kTwoPi * positions[i]);
+        periodCosines[i] = std::cos(kTwoPi * positions[i]);
+    }
+    std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), periodic(n, 0.0), straight(n),
+        rest(n);
     FitRecord result;
-    std::vector<double> parameters;
+    FitRecord periodResult;
     const int iDegree = SurfaceDegree(CalibrationOptions.m_byOrder360);
     for (int iRound = 0; iRound < kRounds; ++iRound) {
         for (std::size_t i = 0; i < n; ++i) {
-            straight[i] = positions[i] + fitted[i];
+            straight[i] = positions[i] + fitted[i] + periodic[i];
         }
         const auto [a, b] = Line(straight, read);
         for (std::size_t i = 0; i < n; ++i) {
@@ -150,40 +186,33 @@ bool CCalibrationRun::DetermineCoefficients360() {
             sines[i] = std::sin(rho);
             cosines[i] = std::cos(rho);
             error[i] = dIdeal - positions[i];
+            rest[i] = error[i] - periodic[i];
         }
-        const std::vector<double> x = Picked(sines, read);
-        const std::vector<double> y = Picked(cosines, read);
-        const std::vector<double> z = Picked(error, read);
-        result = SetupSurfaceFit(static_cast<int>(read.size()), x.data(), y.data(), z.data(), iDegree,
-                                 FitControl(), {}, &parameters);
-        if (result.info == 10 || result.info == 5) {
+        if (!FitAtSamples(iDegree, sines, cosines, rest, read, FitControl(), fitted, result)) {
             return false;
         }
-        std::vector<double> terms(parameters.size());
         for (std::size_t i = 0; i < n; ++i) {
-            SurfaceTerms(iDegree, sines[i], cosines[i], terms);
-            double dValue = 0.0;
-            for (std::size_t j = 0; j < terms.size(); ++j) {
-                dValue += parameters[j] * terms[j];
-            }
-            fitted[i] = dValue;
+            rest[i] = error[i] - fitted[i];
+        }
+        if (!FitAtSamples(kPeriodDegree, periodSines, periodCosines, rest, read, FitControl(), periodic,
+                          periodResult)) {
+            return false;
         }
     }
-    m_pd360Error = error;
+    m_pd360Error.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        m_pd360Error[i] = error[i] - periodic[i];
+    }
     // Terms of degree 4 and 5 have no word in the coefficient area, and on the circle they share
     // lower harmonics with the others: the set stored is the degree-3 surface closest to the
     // fitted one over the recording, which loses only the harmonics the area cannot describe.
     std::array<double, 10> p = result.p;
     if (iDegree > 3) {
-        const std::vector<double> x = Picked(sines, read);
-        const std::vector<double> y = Picked(cosines, read);
-        const std::vector<double> z = Picked(fitted, read);
-        const FitRecord closest =
-            SetupSurfaceFit(static_cast<int>(read.size()), x.data(), y.data(), z.data(), 3, FitControl());
-        if (closest.info == 10 || closest.info == 5) {
+        std::vector<double> closest;
+        if (!FitAtSamples(3, sines, cosines, fitted, read, FitControl(), closest, result)) {
             return false;
         }
-        p = closest.p;
+        p = result.p;
         Status(Text(kStrBlank), Text(kStrHigherTermsDropped), Text(kStrBlank));
     }
     // As in the SC set: on the circle y^2 = 1 - x^2 has no word of its own, and the constant (a

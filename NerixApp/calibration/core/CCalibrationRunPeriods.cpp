@@ -62,31 +62,38 @@ double Crossing(double dFrom, double dTo, int iRate) {
     return dTo != dFrom ? std::clamp((dLevel - dFrom) / (dTo - dFrom), 0.0, 1.0) : 0.0;
 }
 
-// Where in the recording (a fractional index) the count reaches the multiple of the rate at each
-// boundary: between the sample before it and the one at it.
-std::vector<double> Crossings(std::span<const int> values, std::span<const int> boundaries, int iRate) {
+// The time of a value: as the pace gives it, else its index.
+double TimeOf(std::span<const double> times, std::size_t i) {
+    return times.empty() ? static_cast<double>(i) : times[i];
+}
+
+// When the count reaches the multiple of the rate at each boundary: between the value before it
+// and the one at it.
+std::vector<double> Crossings(std::span<const int> values, std::span<const int> boundaries,
+                              std::span<const double> times, int iRate) {
     std::vector<double> crossings;
     crossings.reserve(boundaries.size());
     for (const int b : boundaries) {
         const auto i = static_cast<std::size_t>(b);
         const double dBefore = values[i - 1];
         const double dAt = dBefore + static_cast<double>(ShorterStep(values[i - 1], values[i], iRate));
-        crossings.push_back(b - 1.0 + Crossing(dBefore, dAt, iRate));
+        const double dTime = TimeOf(times, i - 1);
+        crossings.push_back(dTime + Crossing(dBefore, dAt, iRate) * (TimeOf(times, i) - dTime));
     }
     return crossings;
 }
 
-// Where a period's course lies (a fractional index) at a phase of it: the polynomial through the
-// starts of the periods known around it, at their phases (0 its own start, 1 the next one's).
+// When a period's course passes a phase of it: the polynomial through the starts of the periods
+// known around it, at their phases (0 its own start, 1 the next one's).
 class PeriodCourse {
 public:
-    void Add(double dPhase, double dIndex) {
+    void Add(double dPhase, double dTime) {
         m_adPhase[m_nNodes] = dPhase;
-        m_adIndex[m_nNodes] = dIndex;
+        m_adTime[m_nNodes] = dTime;
         ++m_nNodes;
     }
     double At(double dPhase) const {
-        double dIndex = 0.0;
+        double dTime = 0.0;
         for (std::size_t a = 0; a < m_nNodes; ++a) {
             double dWeight = 1.0;
             for (std::size_t c = 0; c < m_nNodes; ++c) {
@@ -94,16 +101,34 @@ public:
                     dWeight *= (dPhase - m_adPhase[c]) / (m_adPhase[a] - m_adPhase[c]);
                 }
             }
-            dIndex += dWeight * m_adIndex[a];
+            dTime += dWeight * m_adTime[a];
         }
-        return dIndex;
+        return dTime;
     }
 
 private:
     std::array<double, 4> m_adPhase{};
-    std::array<double, 4> m_adIndex{};
+    std::array<double, 4> m_adTime{};
     std::size_t m_nNodes = 0;
 };
+
+// The length a period is judged against: the mean of the clean periods around it, as the pace of a
+// recording drifts (a busy machine reads more slowly for a while, a scale moved by hand goes faster
+// and slower); dMean when none is near.
+double LocalLength(std::span<const double> lengths, const std::vector<bool>& clean, std::size_t k,
+                   double dMean) {
+    constexpr std::size_t kNeighbours = 4;
+    double dSum = 0.0;
+    int nNear = 0;
+    for (std::size_t j = k >= kNeighbours ? k - kNeighbours : 0;
+         j < std::min(lengths.size(), k + kNeighbours + 1); ++j) {
+        if (j != k && clean[j]) {
+            dSum += lengths[j];
+            ++nNear;
+        }
+    }
+    return nNear > 0 ? dSum / nNear : dMean;
+}
 
 // Whether a value of [iFrom, iTo] was made up (no marks: none was).
 bool MadeUpWithin(std::span<const BYTE> madeUp, int iFrom, int iTo) {
@@ -238,8 +263,7 @@ void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) 
 }
 
 std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std::span<const int> boundaries,
-                                                double dMean, std::span<const int> used,
-                                                std::span<const BYTE> madeUp) {
+                                                double dMean, std::span<const int> used, const CPace& pace) {
     const int iRate = CalibrationOptions.m_iIRate;
     // The samples of a recording need not come at one pace throughout (the acquisition's reads
     // take as long as the system lets them), so each plausible period is taken at its own pace:
@@ -252,9 +276,10 @@ std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std
     // it down over the turn, which bends the course of every period by up to a thousandth or two
     // of a period. Where the periods on either side are clean as well, the course is read off the
     // curve through their starts too, which straightens it.
-    const std::vector<double> crossings = Crossings(values, boundaries, iRate);
+    const std::vector<double> crossings = Crossings(values, boundaries, pace.m_adTimes, iRate);
     const auto clean = [&](std::size_t m) {
-        return m + 1 < boundaries.size() && !MadeUpWithin(madeUp, boundaries[m] - 1, boundaries[m + 1]);
+        return m + 1 < boundaries.size() &&
+               !MadeUpWithin(pace.m_abyMadeUp, boundaries[m] - 1, boundaries[m + 1]);
     };
     const auto nPoints = static_cast<std::size_t>(std::max(2.0, std::ceil(dMean)));
     std::vector<double> sum(nPoints, 0.0);
@@ -270,13 +295,18 @@ std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std
             course.Add(2.0, crossings[m + 2]);
         }
         const std::vector<double> period = UnwrappedPeriod(values, boundaries[m], boundaries[m + 1]);
-        const std::size_t nLast = period.size() - 1;
-        const double dOrigin = boundaries[m] - 1.0; // the index of period[0]
+        // The times of the period's values, from the one before its first boundary on.
+        std::vector<double> times(period.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            times[i] = TimeOf(pace.m_adTimes, static_cast<std::size_t>(boundaries[m]) - 1 + i);
+        }
         for (std::size_t j = 0; j < nPoints; ++j) {
-            const double x = std::clamp(course.At(static_cast<double>(j) / dMean) - dOrigin, 0.0,
-                                        static_cast<double>(nLast));
-            const auto i = std::min(static_cast<std::size_t>(x), nLast - 1);
-            const double f = x - static_cast<double>(i);
+            const double t =
+                std::clamp(course.At(static_cast<double>(j) / dMean), times.front(), times.back());
+            const auto it = std::upper_bound(times.begin() + 1, times.end() - 1, t);
+            const auto i = static_cast<std::size_t>(it - times.begin()) - 1;
+            const double dSpan = times[i + 1] - times[i];
+            const double f = dSpan > 0.0 ? (t - times[i]) / dSpan : 0.0;
             sum[j] += period[i] + f * (period[i + 1] - period[i]);
         }
     }
@@ -306,7 +336,7 @@ std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std
 }
 
 std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose,
-                                              std::span<const BYTE> madeUp) {
+                                              const CPace& pace) {
     const int iRate = CalibrationOptions.m_iIRate;
     if (bVerbose) {
         Status(Text(kStrBlank), Text(kStrFindPeriods), Text(kStrBlank));
@@ -325,10 +355,10 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
     double dPeriodSamples = 0.0;
     // Averaging needs at least one period between the second and the last boundary.
     if (bAverage && nPeriods >= 2) {
-        if (!AverageCleanPeriods(values, b, madeUp, period, dPeriodSamples)) {
+        if (!AverageCleanPeriods(values, b, pace, period, dPeriodSamples)) {
             return {};
         }
-    } else if (!FirstCleanPeriod(values, b, madeUp, period, dPeriodSamples)) {
+    } else if (!FirstCleanPeriod(values, b, pace.m_abyMadeUp, period, dPeriodSamples)) {
         return {};
     }
     if (period.size() < 2) {
@@ -370,23 +400,24 @@ bool CCalibrationRun::FirstCleanPeriod(std::span<const int> values, std::span<co
     return false;
 }
 
-// The average of the plausible periods. A period that holds a made-up value is not one: what the
-// program put into a pause is a straight line over a stretch of the count that carries the IC's
-// error, so it would turn up in the set as an error of its own. The tolerance is judged against
-// the clean periods' mean length, as a mean pulled down by shortened periods could leave out every
-// clean one.
+// The average of the plausible periods. A period that holds a made-up value (or a long pause) is
+// not one: what the program reads into a pause is a straight line over a stretch of the count that
+// carries the IC's error, so it would turn up in the set as an error of its own. The tolerance is
+// judged against the clean periods near each one, as a mean pulled down by shortened periods could
+// leave out every clean one.
 bool CCalibrationRun::AverageCleanPeriods(std::span<const int> values, std::span<const int> b,
-                                          std::span<const BYTE> madeUp, std::vector<int>& period,
+                                          const CPace& pace, std::vector<int>& period,
                                           double& dPeriodSamples) {
     const int nPeriods = static_cast<int>(b.size()) - 2;
-    std::vector<int> lengths;
+    std::vector<double> lengths;
     std::vector<bool> clean;
     for (int k = 0; k + 1 < nPeriods; ++k) {
-        const int iStart = b[static_cast<std::size_t>(k + 1)];
-        const int iEnd = b[static_cast<std::size_t>(k + 2)];
-        lengths.push_back(iEnd - iStart);
-        // The sample before the first boundary places the period's start.
-        clean.push_back(!MadeUpWithin(madeUp, iStart - 1, iEnd));
+        const auto nStart = static_cast<std::size_t>(b[static_cast<std::size_t>(k + 1)]);
+        const auto nEnd = static_cast<std::size_t>(b[static_cast<std::size_t>(k + 2)]);
+        lengths.push_back(TimeOf(pace.m_adTimes, nEnd) - TimeOf(pace.m_adTimes, nStart));
+        // The value before the first boundary places the period's start.
+        clean.push_back(
+            !MadeUpWithin(pace.m_abyMadeUp, static_cast<int>(nStart) - 1, static_cast<int>(nEnd)));
     }
     const auto nClean = std::count(clean.begin(), clean.end(), true);
     // Without a clean period the mean of all only serves the question about the values per period.
@@ -395,23 +426,24 @@ bool CCalibrationRun::AverageCleanPeriods(std::span<const int> values, std::span
         dSum += (clean[k] || nClean == 0) ? lengths[k] : 0.0;
     }
     const double dMean = dSum / static_cast<double>(nClean > 0 ? nClean : static_cast<long>(lengths.size()));
-    const double dTolerance = m_Settings.m_dPeriodTolerance / 100.0;
-    const auto iLower = static_cast<int>((1.0 - dTolerance) * dMean);
-    const auto iUpper = static_cast<int>(std::ceil((1.0 + dTolerance) * dMean));
     if (dMean < kMinValuesPerPeriod && !AskValuesPerPeriod(dMean)) {
         Fail(CAL_ERR_VALUES_PER_PERIOD);
         return false;
     }
+    const double dTolerance = m_Settings.m_dPeriodTolerance / 100.0;
     std::vector<int> used;
     double dUsedSum = 0.0;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const double dReference = LocalLength(lengths, clean, k, dMean);
+        const auto iLower = static_cast<int>((1.0 - dTolerance) * dReference);
+        const auto iUpper = static_cast<int>(std::ceil((1.0 + dTolerance) * dReference));
         if (clean[k] && lengths[k] >= iLower && lengths[k] <= iUpper) {
             used.push_back(static_cast<int>(k));
             dUsedSum += lengths[k];
         }
     }
     const int nUsed = static_cast<int>(used.size());
-    ReportLeftOut(madeUp, static_cast<int>(lengths.size()) - static_cast<int>(nClean));
+    ReportLeftOut(pace.m_abyMadeUp, static_cast<int>(lengths.size()) - static_cast<int>(nClean));
     Status(Text(kStrBlank), Text(kStrUsedPeriods), QString::number(nUsed));
     // Without a single plausible period the recording does not show the signal: no answer can
     // make a set from it, so none is asked for.
@@ -428,7 +460,7 @@ bool CCalibrationRun::AverageCleanPeriods(std::span<const int> values, std::span
     // fewer samples, and its share in the mean of all would stretch the angle grid by a ramp over
     // the period that the fit turns into every harmonic.
     const double dUsedMean = dUsedSum / static_cast<double>(nUsed);
-    period = AveragePeriod(values, b, dUsedMean, used, madeUp);
+    period = AveragePeriod(values, b, dUsedMean, used, pace);
     dPeriodSamples = dUsedMean;
     return true;
 }
@@ -666,77 +698,6 @@ std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std:
         }
     }
     return even;
-}
-
-std::vector<int> CCalibrationRun::FillPauses(std::span<const int> values, int iRate,
-                                             std::vector<BYTE>* pMadeUp) {
-    std::vector<int> filled(values.begin(), values.end());
-    const std::size_t n = values.size();
-    if (pMadeUp != nullptr) {
-        pMadeUp->assign(n, 0);
-    }
-    constexpr std::size_t kWindow = 8;      // neighbouring steps on either side
-    constexpr double kPauseFactor = 1.5;    // a step this much longer than its neighbours' median
-    constexpr long long kMaxMissing = 1000; // bounds what one step may add
-    // And what all may add, so that no recording grows beyond twice its size.
-    auto llBudget = static_cast<long long>(n);
-    if (n < 2 * kWindow + 2 || iRate <= 0) {
-        return filled;
-    }
-    const long long llHalf = iRate / 2;
-    std::vector<long long> steps(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        long long llStep = static_cast<long long>(values[i + 1]) - values[i];
-        if (llStep > llHalf || llStep < -llHalf) {
-            llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
-        }
-        steps[i] = llStep;
-    }
-    const bool bWithinRate =
-        std::all_of(values.begin(), values.end(), [iRate](int v) { return v >= 0 && v < iRate; });
-    filled.clear();
-    filled.reserve(n);
-    std::vector<BYTE> madeUp;
-    madeUp.reserve(n);
-    std::vector<long long> around;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        filled.push_back(values[i]);
-        madeUp.push_back(0);
-        const std::size_t iFrom = i >= kWindow ? i - kWindow : 0;
-        const std::size_t iTo = std::min(steps.size(), i + kWindow + 1);
-        around.clear();
-        for (std::size_t j = iFrom; j < iTo; ++j) {
-            if (j != i) {
-                around.push_back(std::llabs(steps[j]));
-            }
-        }
-        const auto mid = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
-        std::nth_element(around.begin(), mid, around.end());
-        const double dTypical = static_cast<double>(*mid);
-        const double dStep = static_cast<double>(std::llabs(steps[i]));
-        if (dTypical <= 0.0 || dStep <= kPauseFactor * dTypical) {
-            continue;
-        }
-        const long long llMissing = std::min({kMaxMissing, llBudget, std::llround(dStep / dTypical) - 1});
-        llBudget -= llMissing;
-        for (long long m = 1; m <= llMissing; ++m) {
-            long long llValue =
-                values[i] + std::llround(static_cast<double>(steps[i]) * static_cast<double>(m) /
-                                         static_cast<double>(llMissing + 1));
-            if (bWithinRate) {
-                llValue = ((llValue % iRate) + iRate) % iRate;
-            }
-            filled.push_back(static_cast<int>(std::clamp<long long>(llValue, std::numeric_limits<int>::min(),
-                                                                    std::numeric_limits<int>::max())));
-            madeUp.push_back(1);
-        }
-    }
-    filled.push_back(values[n - 1]);
-    madeUp.push_back(0);
-    if (pMadeUp != nullptr) {
-        *pMadeUp = std::move(madeUp);
-    }
-    return filled;
 }
 
 void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z,

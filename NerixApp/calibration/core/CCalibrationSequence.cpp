@@ -357,7 +357,7 @@ void CCalibrationSequence::DispatchSC() {
     case CAL_STATE_START_SC:
         if (run.m_bRegisterSource) {
             run.FindPeriods(run.m_pnCountValues, m_inputs.m_Settings.m_bKoeffAverage, 1,
-                            run.m_abyCountMadeUp);
+                            {run.m_abyCountMadeUp, {}});
         } else if (m_inputs.m_iInputSignal == INPUT_COUNT_VALUE) {
             FindPeriodsOfRecording();
         } else if (m_inputs.m_iInputSignal == INPUT_ABZ) {
@@ -402,9 +402,9 @@ void CCalibrationSequence::DispatchSC() {
 }
 
 // After a restart of the IC its count starts anywhere within a period: the angles read with the
-// counts tell where, as the IC tells a register run. A file holds no read times: where its reader
-// paused, the samples it missed are put back, so that the periods around a pause still begin where
-// they do; the periods that hold them are left out of the average.
+// counts tell where, as the IC tells a register run. A file holds no read times: the counts tell
+// when its reader was late, and the periods that hold a pause too long to bridge are left out of
+// the average.
 void CCalibrationSequence::FindPeriodsOfRecording() {
     CCalibrationRun& run = m_run;
     if (run.TakeCountPhase(Column(m_alStreamCount), Column(m_alStreamAngle))) {
@@ -416,10 +416,11 @@ void CCalibrationSequence::FindPeriodsOfRecording() {
     } else {
         AddStatusLine(Text(kStrBlank), Text(kStrCountPhaseZero), Text(kStrBlank), kColourInfo);
     }
+    const std::span<const int> counts = Column(m_alStreamCount);
     std::vector<BYTE> madeUp;
-    const std::vector<int> counts =
-        CCalibrationRun::FillPauses(Column(m_alStreamCount), run.CalibrationOptions.m_iIRate, &madeUp);
-    run.FindPeriods(counts, m_inputs.m_Settings.m_bKoeffAverage, 1, madeUp);
+    const std::vector<double> times =
+        CCalibrationRun::TimesOfRecording(counts, run.CalibrationOptions.m_iIRate, &madeUp);
+    run.FindPeriods(counts, m_inputs.m_Settings.m_bKoeffAverage, 1, {madeUp, times});
 }
 
 // The restart that loads the new set also reloads the configuration registers from the EEPROM,
