@@ -325,11 +325,11 @@ TEST_F(PeriodSearch, GermanUserReadsTheFrequencyWithHisSeparator) {
     EXPECT_TRUE(host.lines.contains(" Determined frequency: 2,000000")) << host.lines.join('|').toStdString();
 }
 
-// Reads that came unevenly (a jitter of a third of a step, and a gap of five steps as another
-// transfer takes the adapter) give the counts of equal time steps: within a count or two of the
-// motion's own count at those times, across the count's wrap too, and within the rate when the
-// count wraps every period. The counts spaced into the gap, or beside it, are marked as made up;
-// a jitter marks nothing.
+// Reads that came unevenly (a jitter of a third of a step, a gap of five steps as another transfer
+// takes the adapter, and a pause of thirty as the system holds the reader) give the counts of equal
+// time steps: within a count or two of the motion's own count at those times, across the count's
+// wrap too, and within the rate when the count wraps every period. The counts spaced into the
+// pause, or beside it, are marked as made up; the short gap and the jitter mark nothing.
 TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
     struct Case {
         const char* pszName;
@@ -351,7 +351,7 @@ TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
         for (int i = 0; i < 2000; ++i) {
             times.push_back(t);
             values.push_back(count(t));
-            t += 1.0 + jitter(random) + (i == 700 ? 5.0 : 0.0);
+            t += 1.0 + jitter(random) + (i == 700 ? 5.0 : 0.0) + (i == 1400 ? 30.0 : 0.0);
         }
         std::vector<BYTE> madeUp;
         const std::vector<int> even = CCalibrationRun::EvenlyInTime(values, times, kRate, &madeUp);
@@ -361,7 +361,7 @@ TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
         int iWorst = 0;
         for (std::size_t k = 0; k < even.size(); ++k) {
             const double tEven = dStep * static_cast<double>(k);
-            EXPECT_EQ(tEven >= times[699] && tEven < times[702], madeUp[k] != 0) << k;
+            EXPECT_EQ(tEven >= times[1399] && tEven < times[1402], madeUp[k] != 0) << k;
             int iDiff = std::abs(even[k] - count(dStep * static_cast<double>(k)));
             iWorst = std::max(iWorst, c.bWrapping ? std::min(iDiff, kRate - iDiff) : iDiff);
             if (c.bWrapping) {

@@ -54,6 +54,10 @@ public:
     static constexpr int kProbeSamples = 1000;
     static constexpr int kMaxSamples = 100000;
     static constexpr double kNominalSampleRate = 475.0;
+    // A pause of the reads longer than this many usual steps is not bridged: the straight line over
+    // it misses the count's error by up to half a thousandth of a period there. Shorter ones, which a
+    // busy machine makes many of, miss it by a few hundredths at most.
+    static constexpr double kLongPauseSteps = 16.0;
 
     explicit CCalibrationRun(ICalibrationHost& host);
 

@@ -19,9 +19,6 @@ constexpr double kLateFactor = 1.25;
 // Once it is known, a step more than this many counts longer than the count's course gives it
 // (the count's rounding moves a step by less than one) is a late read.
 constexpr double kLateCounts = 2.0;
-// A pause longer than this many reads is bridged by a straight line over a stretch where the
-// count's error bends: it holds no sample of the period it falls into.
-constexpr double kLongPauseSteps = 8.0;
 constexpr int kRounds = 3;
 
 // The count's error over a period (periods, as a Fourier series of the period's angle) and the

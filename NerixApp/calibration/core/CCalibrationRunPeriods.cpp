@@ -139,13 +139,12 @@ bool MadeUpWithin(std::span<const BYTE> madeUp, int iFrom, int iTo) {
 }
 
 // For each gap between neighbouring read times, whether the reads paused there or beside it: a gap
-// of several times the usual one. A value spaced into such a gap is a straight line over a stretch
+// of many times the usual one. A value spaced into such a gap is a straight line over a stretch
 // the count went on without being read; and the reads on either side of a pause may have been
 // taken anywhere in it (the thread held between its time stamp and the transfer), so the gaps
-// beside one count as well. Short gaps bend nothing that matters: the count's course is straight
-// over a few reads.
+// beside one count as well.
 std::vector<BYTE> PausedGaps(std::span<const double> times) {
-    constexpr double kPauseFactor = 4.0;
+    constexpr double kPauseFactor = CCalibrationRun::kLongPauseSteps;
     std::vector<double> gaps;
     for (std::size_t i = 0; i + 1 < times.size(); ++i) {
         gaps.push_back(times[i + 1] - times[i]);
