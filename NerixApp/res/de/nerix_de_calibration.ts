@@ -179,7 +179,7 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
     </message>
     <message>
         <source>The count&apos;s phase from the angles PHI1 of the recording: %1 of a period (the angles scatter around it by %2 of a period).</source>
-        <translation>Die Phase des Zählers aus den Winkeln PHI1 der Aufzeichnung: %1 einer Periode (die Winkel streuen um %2 einer Periode um sie).</translation>
+        <translation>Die Phase des Zählers aus den Winkeln PHI1 der Aufzeichnung: %1 einer Periode (die Winkel streuen um %2 einer Periode darum).</translation>
     </message>
     <message>
         <source>Periods left out for a pause in the recording: </source>
