@@ -63,7 +63,7 @@ void CConfigPageStreamingDlg::OnInitDialog() {
     pSize->SetMinValue(CStreamingPageRules::kMinSamples);
     pSize->SetMaxValue(CStreamingPageRules::kMaxSamples);
     pSize->SetLimitText(kSizeDigits);
-    pSize->SetValue(static_cast<std::uint32_t>(theApp.m_iMaxSampleCount.load()), false);
+    pSize->SetValue(static_cast<std::uint32_t>(theApp.m_iMaxSampleCount.Get()), false);
     m_ui->m_lblSizeMByte->setText(
         CStreamingPageRules::SizeText(theApp.m_iMaxSampleCount, CUserLocale::DecimalSeparator()));
     m_ui->m_barFill->SetShowText(false);

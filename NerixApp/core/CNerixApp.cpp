@@ -222,7 +222,7 @@ BOOL CNerixApp::InitInstance(INerixAppUi* pUi, const QStringList& arguments) {
     }
 
     // No stored folder reads as none chosen: the private one is made only when it is used.
-    m_strStreamDirectory.clear();
+    m_strStreamDirectory = CString();
     ReadSettings();
     m_strStreamDirectory = StreamFolder(m_strStreamDirectory);
     m_bSettingsRead = true;

@@ -4,6 +4,7 @@
 #include "CDynamicArray.h"
 #include "CMeasLimits.h"
 #include "CNerixStream.h"
+#include "COption.h"
 #include "COutputWin.h"
 #include "CStringEx.h"
 #include "CVersionInfo.h"
@@ -169,33 +170,33 @@ public:
     std::atomic<int> m_bAcquisitionPaused{0};
 
     // Section "Options".
-    std::atomic<int> m_iInterface{0};
-    int m_bSpiClockDivisorAuto = 1;
-    WORD m_wSpiClockDivisor = 1;
-    int m_bSpiMultiSlave = 0;
-    BYTE m_bySpiHWA = 0;
-    int m_bSpiBroadcast = 0;
-    BYTE m_bySpiWaitAfterRD0 = 22;
-    int m_iHWOutput = 0;
-    int m_bSensorReadAuto = 0;
-    std::atomic<int> m_iTimerMeasurement{10};
-    int m_iMeasureType = 0;
-    std::atomic<int> m_bShowDebugOut{1};
-    int m_iOnlineMessungDlgShowCmd = 0;
-    int m_iConfigDlgShowCmd = 0;
-    CString m_strDocumentDirectory;
-    int m_iExportType = 0;
-    CString m_strExportDirectory;
-    int m_iExportFormat = 0;
-    int m_bExportOverwrite = 0;
-    CString m_strStreamDirectory;
-    std::atomic<int> m_iMaxSampleCount{100000};
-    CString m_strImportDirectory;
-    CString m_strDisplayUnit;
-    double m_dDisplayScale = 0.0;
-    int m_iDisplayResolution = 0;
-    int m_bPortletv2_5V = 0;
-    int m_bPortletv2_VOut = 0;
+    COption<int> m_iInterface{0};
+    COption<int> m_bSpiClockDivisorAuto{1};
+    COption<WORD> m_wSpiClockDivisor{1};
+    COption<int> m_bSpiMultiSlave{0};
+    COption<BYTE> m_bySpiHWA{0};
+    COption<int> m_bSpiBroadcast{0};
+    COption<BYTE> m_bySpiWaitAfterRD0{22};
+    COption<int> m_iHWOutput{0};
+    COption<int> m_bSensorReadAuto{0};
+    COption<int> m_iTimerMeasurement{10};
+    COption<int> m_iMeasureType{0};
+    COption<int> m_bShowDebugOut{1};
+    COption<int> m_iOnlineMessungDlgShowCmd{0};
+    COption<int> m_iConfigDlgShowCmd{0};
+    COption<CString> m_strDocumentDirectory;
+    COption<int> m_iExportType{0};
+    COption<CString> m_strExportDirectory;
+    COption<int> m_iExportFormat{0};
+    COption<int> m_bExportOverwrite{0};
+    COption<CString> m_strStreamDirectory;
+    COption<int> m_iMaxSampleCount{100000};
+    COption<CString> m_strImportDirectory;
+    COption<CString> m_strDisplayUnit;
+    COption<double> m_dDisplayScale{0.0};
+    COption<int> m_iDisplayResolution{0};
+    COption<int> m_bPortletv2_5V{0};
+    COption<int> m_bPortletv2_VOut{0};
 
     CString m_strCoefPathSC;
     CString m_strCoefPath360;

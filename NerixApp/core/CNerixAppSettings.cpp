@@ -1,5 +1,6 @@
 // Section "Options": read once at start-up, written back once at shutdown. Every value read is
-// checked: one outside its range (or too long for its field) takes the default instead.
+// checked: one outside its range (or too long for its field) takes the default instead. What the
+// run changed is saved as this instance's choice, the rest as written back unchanged.
 #include "CNerixApp.h"
 
 #include "winport/SettingsStore.h"
@@ -47,12 +48,20 @@ QString ReadString(const char* pszName, const QString& strDefault) {
     return Store().getString(kOptions, QString::fromLatin1(pszName), strDefault);
 }
 
-void WriteInt(const char* pszName, qint64 value) {
-    Store().setInt(kOptions, QString::fromLatin1(pszName), value);
+// An option changed in this run is the user's choice, saved even where it equals what the store
+// holds; the others are written back as found.
+winport::SettingsStore::Origin OriginOf(bool bChanged) {
+    return bChanged ? winport::SettingsStore::Origin::Choice : winport::SettingsStore::Origin::WriteBack;
 }
 
-void WriteString(const char* pszName, const QString& strValue) {
-    Store().setString(kOptions, QString::fromLatin1(pszName), strValue);
+template <typename T>
+void WriteInt(const char* pszName, const COption<T>& option) {
+    Store().setInt(kOptions, QString::fromLatin1(pszName), qint64{option.Get()},
+                   OriginOf(option.IsChanged()));
+}
+
+void WriteString(const char* pszName, const COption<CString>& option) {
+    Store().setString(kOptions, QString::fromLatin1(pszName), option, OriginOf(option.IsChanged()));
 }
 
 // Six decimals as before where they keep the value; otherwise the shortest text that reads back
@@ -96,34 +105,34 @@ void CNerixApp::ReadSettings() {
         std::memcpy(m_SelectedDevice.SerialNumber, serial.constData(),
                     static_cast<std::size_t>(serial.size()));
     }
-    m_iInterface = ReadInt<int>("Interface", 0, 0, kIntMax);
-    m_bSpiClockDivisorAuto = ReadBool("SPI_ClockDivisor_Auto", 1);
-    m_wSpiClockDivisor = ReadInt<WORD>("SPI_ClockDivisor", 1, 1, 299);
-    m_bSpiMultiSlave = ReadBool("SPI_MultiSlave", 0);
+    m_iInterface.Read(ReadInt<int>("Interface", 0, 0, kIntMax));
+    m_bSpiClockDivisorAuto.Read(ReadBool("SPI_ClockDivisor_Auto", 1));
+    m_wSpiClockDivisor.Read(ReadInt<WORD>("SPI_ClockDivisor", 1, 1, 299));
+    m_bSpiMultiSlave.Read(ReadBool("SPI_MultiSlave", 0));
     const BYTE byHWA = ReadInt<BYTE>("SPI_HWA", 0, 0, 255);
-    m_bySpiHWA = (byHWA == 255 || byHWA > 15) ? 0 : byHWA;
-    m_bSpiBroadcast = ReadBool("SPI_Broadcast", 0);
-    m_bySpiWaitAfterRD0 = ReadInt<BYTE>("SPI_WaitAfterRD0", 22, 0, 255);
-    m_iHWOutput = ReadInt<int>("HWOutput", 0, 0, 2);
-    m_bSensorReadAuto = ReadBool("SensorReadAuto", 0);
-    m_iTimerMeasurement = ReadInt<int>("TimerMeasurement", 10, 10, 1000);
-    m_iMeasureType = ReadInt<int>("MeasureType", 0, 0, 2);
-    m_bShowDebugOut = ReadBool("ShowDebugOut", 1);
-    m_iOnlineMessungDlgShowCmd = ReadInt<int>("OnlineMessungDlgShowCmd", 0, 0, 11);
-    m_iConfigDlgShowCmd = ReadInt<int>("ConfigDlgShowCmd", 0, 0, 11);
-    m_strDocumentDirectory = ReadString("DocumentDirectory", {});
-    m_iExportType = ReadInt<int>("ExportType", 0, 0, 1);
-    m_strExportDirectory = ReadString("ExportDirectory", {});
-    m_iExportFormat = ReadInt<int>("ExportFormat", 0, 0, 1);
-    m_bExportOverwrite = ReadBool("ExportOverwrite", 0);
-    m_strStreamDirectory = ReadString("StreamDirectory", m_strStreamDirectory);
-    m_iMaxSampleCount = ReadInt<int>("MaxSampleCount", 100000, 1000, 1000000);
-    m_strImportDirectory = ReadString("ImportDirectory", {});
-    m_strDisplayUnit = ReadString("DisplayUnit", winport::StringTable::load(kStringInk));
-    m_dDisplayScale = ReadScale(m_dDisplayScale);
-    m_iDisplayResolution = ReadInt<int>("DisplayResolution", 0, 0, 8);
-    m_bPortletv2_5V = ReadBool("Portletv2_5V", 0);
-    m_bPortletv2_VOut = ReadBool("Portletv2_VOut", 0);
+    m_bySpiHWA.Read((byHWA == 255 || byHWA > 15) ? BYTE{0} : byHWA);
+    m_bSpiBroadcast.Read(ReadBool("SPI_Broadcast", 0));
+    m_bySpiWaitAfterRD0.Read(ReadInt<BYTE>("SPI_WaitAfterRD0", 22, 0, 255));
+    m_iHWOutput.Read(ReadInt<int>("HWOutput", 0, 0, 2));
+    m_bSensorReadAuto.Read(ReadBool("SensorReadAuto", 0));
+    m_iTimerMeasurement.Read(ReadInt<int>("TimerMeasurement", 10, 10, 1000));
+    m_iMeasureType.Read(ReadInt<int>("MeasureType", 0, 0, 2));
+    m_bShowDebugOut.Read(ReadBool("ShowDebugOut", 1));
+    m_iOnlineMessungDlgShowCmd.Read(ReadInt<int>("OnlineMessungDlgShowCmd", 0, 0, 11));
+    m_iConfigDlgShowCmd.Read(ReadInt<int>("ConfigDlgShowCmd", 0, 0, 11));
+    m_strDocumentDirectory.Read(ReadString("DocumentDirectory", {}));
+    m_iExportType.Read(ReadInt<int>("ExportType", 0, 0, 1));
+    m_strExportDirectory.Read(ReadString("ExportDirectory", {}));
+    m_iExportFormat.Read(ReadInt<int>("ExportFormat", 0, 0, 1));
+    m_bExportOverwrite.Read(ReadBool("ExportOverwrite", 0));
+    m_strStreamDirectory.Read(ReadString("StreamDirectory", m_strStreamDirectory));
+    m_iMaxSampleCount.Read(ReadInt<int>("MaxSampleCount", 100000, 1000, 1000000));
+    m_strImportDirectory.Read(ReadString("ImportDirectory", {}));
+    m_strDisplayUnit.Read(ReadString("DisplayUnit", winport::StringTable::load(kStringInk)));
+    m_dDisplayScale.Read(ReadScale(m_dDisplayScale));
+    m_iDisplayResolution.Read(ReadInt<int>("DisplayResolution", 0, 0, 8));
+    m_bPortletv2_5V.Read(ReadBool("Portletv2_5V", 0));
+    m_bPortletv2_VOut.Read(ReadBool("Portletv2_VOut", 0));
 }
 
 // DeviceSerialNo is not written here: the main frame writes it when its window goes.
@@ -151,7 +160,8 @@ void CNerixApp::WriteSettings() {
     WriteInt("MaxSampleCount", m_iMaxSampleCount);
     WriteString("ImportDirectory", m_strImportDirectory);
     WriteString("DisplayUnit", m_strDisplayUnit);
-    WriteString("DisplayScale", ScaleText(m_dDisplayScale));
+    Store().setString(kOptions, QStringLiteral("DisplayScale"), ScaleText(m_dDisplayScale),
+                      OriginOf(m_dDisplayScale.IsChanged()));
     WriteInt("DisplayResolution", m_iDisplayResolution);
     WriteInt("Portletv2_5V", m_bPortletv2_5V);
     WriteInt("Portletv2_VOut", m_bPortletv2_VOut);

@@ -885,6 +885,10 @@ CNerixCalibration360SCDlg* CMainFrame::EnsureCalibrationDlg() {
             connect(m_pCalibrationDlg.get(), &CNerixCalibration360SCDlg::registerRunChanged, m_pDialogBar,
                     &CNerixDialogBar::SetCalibrationRecording);
         }
+        if (CNerixView* pView = GetView()) {
+            connect(m_pCalibrationDlg.get(), &CNerixCalibration360SCDlg::registerRunChanged, pView,
+                    &CNerixView::SetCalibrationRecording);
+        }
     }
     return m_pCalibrationDlg.get();
 }

@@ -160,7 +160,7 @@ bool CNerixDialogBar::OnInitDialog() {
     m_editInterval->SetMinValue(kMinInterval);
     m_editInterval->SetMaxValue(kMaxInterval);
     m_editInterval->SetLimitText(4);
-    m_editInterval->SetValue(static_cast<std::uint32_t>(theApp.m_iTimerMeasurement.load()), true);
+    m_editInterval->SetValue(static_cast<std::uint32_t>(theApp.m_iTimerMeasurement.Get()), true);
 
     m_btnStartStop->setFont(m_fontStart);
     ShowStartStopState();
@@ -227,7 +227,7 @@ bool CNerixDialogBar::TakeTypedInterval() {
     const QString strText = m_editInterval->text().trimmed();
     bool bNumber = false;
     const unsigned uTyped = strText.toUInt(&bNumber);
-    const auto uRunning = static_cast<std::uint32_t>(theApp.m_iTimerMeasurement.load());
+    const auto uRunning = static_cast<std::uint32_t>(theApp.m_iTimerMeasurement.Get());
     if (!bNumber) {
         m_editInterval->SetValue(uRunning, false);
         return false;

@@ -136,6 +136,9 @@ void CNerixView::OnTimer(unsigned nIDEvent) {
         return;
     }
     StepIndicator();
+    if (m_bCalibrationRecording) {
+        return;
+    }
     const DWORD dwValue = ReadIdentity();
     const bool bPresent = (dwValue & kChipIdMask) == kChipIdNerix;
     if (bPresent && m_bIRateBaseRead == 0) {

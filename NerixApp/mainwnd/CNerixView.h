@@ -44,6 +44,10 @@ public:
     void RestartScanTimer();
     bool IsScanTimerRunning() const { return m_nTimerScan != 0; }
     bool IsDetectTimerRunning() const { return m_nTimerDetect != 0; }
+    // While a calibration's register run records, the detection reads nothing: the run paces its
+    // reads itself, and a poll once in 500 ms, one signal period of a scale at 2 Hz, would hold
+    // back a read at the same point of every period.
+    void SetCalibrationRecording(bool bRecording) { m_bCalibrationRecording = bRecording; }
 
     unsigned m_nTimerScan = 0;
     unsigned m_nTimerDetect = 0;
@@ -62,4 +66,5 @@ private:
 
     CNerixDialogBar* m_pDialogBar;
     ScanHandler m_scanHandler;
+    bool m_bCalibrationRecording = false;
 };

@@ -269,7 +269,7 @@ void COnlineMessungGrafik::WatchLostSamples(int nSamples, int nPos) {
             std::clamp(static_cast<int>(theApp.m_iMaxSampleCount), 1, CNerixDoc::kSamplesPerTick);
         const uint64_t ullStallUs =
             1000ull *
-            static_cast<uint64_t>(std::max(kStallMs, kStallTicks * theApp.m_iTimerMeasurement.load()));
+            static_cast<uint64_t>(std::max(kStallMs, kStallTicks * theApp.m_iTimerMeasurement.Get()));
         if (nDelta != 0) {
             m_bLostSamples = m_bLostSamples || nDelta % nPerTick != 0;
             m_ullLastGrowthUs = ullNow;

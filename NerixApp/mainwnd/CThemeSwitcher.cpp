@@ -1,5 +1,6 @@
 #include "CThemeSwitcher.h"
 
+#include "CNerixApp.h"
 #include "winport/SettingsStore.h"
 
 #include <QAction>
@@ -22,6 +23,10 @@ const char* const kPaletteProperty = "nerixPalette";
 QString& PaletteInUse() {
     static QString strPalette = kPaletteStandard;
     return strPalette;
+}
+
+QString StyleInUse() {
+    return QApplication::style() != nullptr ? QApplication::style()->name() : QString();
 }
 
 QPalette LightPalette() {
@@ -127,15 +132,13 @@ void CThemeSwitcher::FillMenu(QMenu* pMenu) {
         pAction->setProperty(kPaletteProperty, names[i]);
         m_pPalettes->addAction(pAction);
         const QString strName = names[i];
-        connect(pAction, &QAction::triggered, this, [this, strName] {
-            Switch(QApplication::style() != nullptr ? QApplication::style()->name() : QString(), strName);
-        });
+        connect(pAction, &QAction::triggered, this, [this, strName] { Switch(StyleInUse(), strName); });
     }
     UpdateChecks();
 }
 
 void CThemeSwitcher::UpdateChecks() {
-    const QString strStyle = QApplication::style() != nullptr ? QApplication::style()->name() : QString();
+    const QString strStyle = StyleInUse();
     if (m_pStyles != nullptr) {
         for (QAction* pAction : m_pStyles->actions()) {
             pAction->setChecked(pAction->data().toString().compare(strStyle, Qt::CaseInsensitive) == 0);
@@ -148,9 +151,22 @@ void CThemeSwitcher::UpdateChecks() {
     }
 }
 
+// What the user picks is kept as this instance's choice at once: picked and picked back before
+// the end, it is still the user's last choice, which the end's write-back of the look in use would
+// not tell from a look never touched.
 void CThemeSwitcher::Switch(const QString& strStyle, const QString& strPalette) {
+    const bool bNewStyle = StyleInUse().compare(strStyle, Qt::CaseInsensitive) != 0;
+    const bool bNewPalette = PaletteInUse() != strPalette;
     emit beforeChanging();
     Apply(strStyle, strPalette);
+    winport::SettingsStore& store = winport::SettingsStore::instance();
+    const QString strSection = theApp.ThemeSection();
+    if (bNewStyle) {
+        store.setString(strSection, kStyleValue, StyleInUse(), winport::SettingsStore::Origin::Choice);
+    }
+    if (bNewPalette) {
+        store.setString(strSection, kPaletteValue, PaletteInUse(), winport::SettingsStore::Origin::Choice);
+    }
     UpdateChecks();
     emit afterChanging();
 }

@@ -215,6 +215,7 @@ FT_STATUS SimBackend::write(FT_HANDLE handle, std::span<const uint8_t> data, DWO
     MpsseEngine& engine = channel->engine();
     std::size_t before = engine.available();
     engine.write(data);
+    platform::Clock::advanceUs(m_world->writerHoldUsLocked());
     written = static_cast<DWORD>(data.size());
     if (verdict.trimReply) {
         std::size_t produced = engine.available() - std::min(before, engine.available());

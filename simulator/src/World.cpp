@@ -179,6 +179,11 @@ uint64_t World::writeCostUs() const {
     return m_writeCostUs;
 }
 
+void World::setWriterHold(WriterHold hold) {
+    std::lock_guard lock(m_mutex);
+    m_writerHold = std::move(hold);
+}
+
 std::vector<std::shared_ptr<AdapterChannel>> World::presentChannelsLocked() const {
     std::vector<std::shared_ptr<AdapterChannel>> result;
     for (const Plugged& p : m_adapters) {

@@ -15,6 +15,7 @@
 #include "NerixFpgaValues.h"
 #include "NerixRegisterMap.h"
 #include "NerixStringTable.h"
+#include "PositionError.h"
 
 #include "platform/Clock.h"
 #include "sim/Catalogue.h"
@@ -30,23 +31,11 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <complex>
-#include <numbers>
 
 namespace {
 
 constexpr int kRate = 4096;
 constexpr int kPeriodsPerTurn = 8;
-constexpr int kHarmonics = 4;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// The position error (count - the scale's true position, in periods): its amplitudes at the
-// harmonics of the signal period and once per turn.
-struct SErrorSpectrum {
-    std::array<double, kHarmonics + 1> adHarmonic{}; // index k: k per period (0 unused)
-    double dOncePerTurn = 0.0;
-    double dPeriodPeakToPeak = 0.0; // of the error's mean over the turns at each point of a period
-};
 
 class CalibrationRealTime : public ::testing::Test {
 protected:
@@ -79,69 +68,7 @@ protected:
         return dwValue;
     }
 
-    // Back-to-back reads over three turns and a period, each paired with where the scale truly was.
-    // The once-per-turn error moves the signal's phase to and fro, which puts sidebands a turn
-    // apart beside each harmonic: the turns the spectrum is taken over hold them apart.
-    SErrorSpectrum Measure() {
-        std::vector<double> positions;
-        std::vector<double> errors;
-        while (positions.size() < 50000 &&
-               (positions.empty() || positions.back() - positions.front() < 3 * kPeriodsPerTurn + 1)) {
-            DWORD dwCnt = 0;
-            EXPECT_EQ(0u,
-                      g_Modell.m_pSpiChannelA->ReadRegister32(REG_CNT, &dwCnt, 0, g_Modell.m_byReadDelay));
-            const double dPosition = ic->model().positionPeriods();
-            const double dCount = CCalibrationRun::CountValue(dwCnt) / static_cast<double>(kRate);
-            positions.push_back(dPosition);
-            errors.push_back(dCount - dPosition);
-        }
-        // Whole turns only, so each sine counts evenly; the count's origin is an offset.
-        const double dTurns = std::floor((positions.back() - positions.front()) / kPeriodsPerTurn);
-        EXPECT_GE(dTurns, 1.0) << "the recording spans a turn";
-        std::size_t n = 0;
-        while (n < positions.size() && positions[n] - positions.front() < dTurns * kPeriodsPerTurn) {
-            ++n;
-        }
-        // Around the first error, so that a count whose phase puts the errors near half a period
-        // does not wrap between them.
-        const double dFirst = errors.front();
-        double dMean = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            errors[i] = std::remainder(errors[i] - dFirst, 1.0);
-            dMean += errors[i];
-        }
-        dMean /= static_cast<double>(n);
-        const auto amplitude = [&](double dCyclesPerPeriod) {
-            std::complex<double> sum;
-            for (std::size_t i = 0; i < n; ++i) {
-                sum += (errors[i] - dMean) * std::polar(1.0, -kTwoPi * dCyclesPerPeriod * positions[i]);
-            }
-            return 2.0 * std::abs(sum) / static_cast<double>(n);
-        };
-        SErrorSpectrum spectrum;
-        for (int k = 1; k <= kHarmonics; ++k) {
-            spectrum.adHarmonic[static_cast<std::size_t>(k)] = amplitude(k);
-        }
-        spectrum.dOncePerTurn = amplitude(1.0 / kPeriodsPerTurn);
-        constexpr std::size_t kBins = 64;
-        std::array<double, kBins> sums{};
-        std::array<int, kBins> counts{};
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto bin =
-                static_cast<std::size_t>((positions[i] - std::floor(positions[i])) * kBins) % kBins;
-            sums[bin] += errors[i];
-            ++counts[bin];
-        }
-        double dMin = 0.0;
-        double dMax = 0.0;
-        for (std::size_t b = 0; b < kBins; ++b) {
-            const double dBinMean = counts[b] > 0 ? sums[b] / counts[b] : 0.0;
-            dMin = b == 0 ? dBinMean : std::min(dMin, dBinMean);
-            dMax = b == 0 ? dBinMean : std::max(dMax, dBinMean);
-        }
-        spectrum.dPeriodPeakToPeak = dMax - dMin;
-        return spectrum;
-    }
+    SErrorSpectrum Measure() { return MeasurePositionError(*ic, kRate, kPeriodsPerTurn); }
 
     // Both corrections as the EEPROM page's activation buttons leave them; the page restarts the IC.
     void SwitchCorrections(bool bOn) {
@@ -152,16 +79,6 @@ protected:
         }
         CEepromWriteSession session(0);
         ASSERT_EQ(0u, CCoefficientGroup::ApplyCfg2(session, dwCfg2));
-    }
-
-    static std::string Text(const SErrorSpectrum& s) {
-        std::string str;
-        for (int k = 1; k <= kHarmonics; ++k) {
-            str += "h" + std::to_string(k) + " " + std::to_string(s.adHarmonic[static_cast<std::size_t>(k)]) +
-                   ", ";
-        }
-        return str + "turn " + std::to_string(s.dOncePerTurn) + ", period p-p " +
-               std::to_string(s.dPeriodPeakToPeak);
     }
 
     std::shared_ptr<sim::World> world = std::make_shared<sim::World>();
@@ -198,15 +115,15 @@ TEST_F(CalibrationRealTime, BothSetsSwitchedOnTakeEveryHarmonicAndTheTurnErrorDo
     const auto rss = [](const SErrorSpectrum& s) {
         return std::hypot(s.adHarmonic[1], s.adHarmonic[2], s.adHarmonic[3]);
     };
-    for (int k = 1; k <= kHarmonics; ++k) {
+    for (int k = 1; k <= kSpectrumHarmonics; ++k) {
         const auto i = static_cast<std::size_t>(k);
         EXPECT_LT(after.adHarmonic[i], before.adHarmonic[i] + 1e-4)
-            << "h" << k << ": " << Text(before) << " -> " << Text(after);
+            << "h" << k << ": " << before.Text() << " -> " << after.Text();
     }
-    EXPECT_LT(rss(after) * 4.0, rss(before)) << Text(before) << " -> " << Text(after);
-    EXPECT_LT(after.dOncePerTurn * 10.0, before.dOncePerTurn) << Text(before) << " -> " << Text(after);
-    RecordProperty("Before", Text(before));
-    RecordProperty("After", Text(after));
+    EXPECT_LT(rss(after) * 4.0, rss(before)) << before.Text() << " -> " << after.Text();
+    EXPECT_LT(after.dOncePerTurn * 10.0, before.dOncePerTurn) << before.Text() << " -> " << after.Text();
+    RecordProperty("Before", before.Text());
+    RecordProperty("After", after.Text());
 }
 
 // A file run from the program's ".csv" export of a recording made after a store has restarted the
@@ -255,7 +172,12 @@ protected:
 };
 
 TEST_F(CalibrationRealTimeFileRun, SetFromTheExportAfterARestartDoesWhatARegisterRunsDoes) {
-    CCalibrationSequence registerRun(host, Inputs(CCalibrationSequence::INPUT_COUNT_VALUE));
+    // The register run stores the 360 set as well, which both measurements keep on: the turn's
+    // error, some twenty thousandths, stays out of the comparison of the SC sets.
+    CCalibrationInputs registerInputs = Inputs(CCalibrationSequence::INPUT_COUNT_VALUE);
+    registerInputs.m_bCheck360 = 1;
+    registerInputs.m_iCalOrder360 = 3;
+    CCalibrationSequence registerRun(host, registerInputs);
     registerRun.OnOK();
     ASSERT_TRUE(registerRun.Succeeded()) << host.lines.join("|").toStdString();
     SwitchCorrections(true);
@@ -281,19 +203,20 @@ TEST_F(CalibrationRealTimeFileRun, SetFromTheExportAfterARestartDoesWhatARegiste
     for (int k = 1; k <= 3; ++k) {
         const auto i = static_cast<std::size_t>(k);
         EXPECT_LT(after.adHarmonic[i], before.adHarmonic[i])
-            << "h" << k << ": " << Text(before) << " -> " << Text(after);
+            << "h" << k << ": " << before.Text() << " -> " << after.Text();
     }
     EXPECT_LT(after.dPeriodPeakToPeak * 5.0, before.dPeriodPeakToPeak)
-        << Text(before) << " -> " << Text(after);
-    // Within the noise of the register run's set. The recording's reads each come at a moment of
-    // their own, so the file's set is a little less exact: it leaves a few tenths of a thousandth
-    // of a period more than the register run's, about one on a two-core machine. A set turned by a
-    // missed count phase leaves more than the uncorrected error.
-    EXPECT_LT(after.dPeriodPeakToPeak, withRegisterSet.dPeriodPeakToPeak + 1.5e-3)
-        << Text(withRegisterSet) << " / " << Text(after);
-    RecordProperty("Before", Text(before));
-    RecordProperty("RegisterRun", Text(withRegisterSet));
-    RecordProperty("FileRun", Text(after));
+        << before.Text() << " -> " << after.Text();
+    // Within the noise of the register run's set. A file holds no read times: the count tells
+    // when its reader was late, but not the few hundredths of a read each read takes more or less,
+    // so the file's set is a little less exact and leaves up to a few tenths of a thousandth of a
+    // period more than the register run's. A period averaged across a pause, or a set turned by a
+    // missed count phase, leaves more.
+    EXPECT_LT(after.dPeriodPeakToPeak, withRegisterSet.dPeriodPeakToPeak + 0.5e-3)
+        << withRegisterSet.Text() << " / " << after.Text();
+    RecordProperty("Before", before.Text());
+    RecordProperty("RegisterRun", withRegisterSet.Text());
+    RecordProperty("FileRun", after.Text());
     RecordProperty("Rows", fileRun.m_nSampleCount);
 }
 

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -66,39 +68,6 @@ TEST(PeriodBoundaries, AWrapOrACrossedMultipleOfTheRateInEitherDirection) {
         EXPECT_EQ(c.boundaries, CCalibrationRun::FindBoundaries(c.values, kRate)) << c.name;
     }
     EXPECT_TRUE(CCalibrationRun::FindBoundaries(std::vector<int>{1, 5000, 1}, 0).empty()) << "no rate";
-}
-
-// A recording that lost samples to a pause of its reader gets them back at the pace around them;
-// a recording without a pause stays as it is.
-TEST(PeriodBoundaries, PausesOfARecordingAreFilledAtThePaceAroundThem) {
-    // Counts from iStart in steps of iStep, wrapped into the rate when bWrap is set.
-    const auto ramp = [](int iStart, int iStep, int n, bool bWrap) {
-        std::vector<int> values;
-        for (int i = 0; i < n; ++i) {
-            const int v = iStart + i * iStep;
-            values.push_back(bWrap ? ((v % kRate) + kRate) % kRate : v);
-        }
-        return values;
-    };
-    const auto without = [](std::vector<int> values, int iFirst, int nMissing) {
-        values.erase(values.begin() + iFirst, values.begin() + iFirst + nMissing);
-        return values;
-    };
-    struct Case {
-        const char* name;
-        std::vector<int> recording;
-        std::vector<int> filled;
-    };
-    const std::vector<Case> cases = {
-        {"no pause", ramp(100, 16, 60, false), ramp(100, 16, 60, false)},
-        {"a pause of three samples", without(ramp(100, 16, 60, false), 20, 3), ramp(100, 16, 60, false)},
-        {"a pause across the wrap", without(ramp(3700, 16, 60, true), 24, 4), ramp(3700, 16, 60, true)},
-        {"backwards", without(ramp(9000, -17, 60, false), 30, 2), ramp(9000, -17, 60, false)},
-        {"too short to judge", without(ramp(0, 16, 12, false), 5, 2), without(ramp(0, 16, 12, false), 5, 2)},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.filled, CCalibrationRun::FillPauses(c.recording, kRate)) << c.name;
-    }
 }
 
 TEST_F(PeriodSearch, ExactPeriodsAveragedWithoutQuestion) {
@@ -186,6 +155,84 @@ TEST_F(PeriodSearch, AveragedPeriodEndingShortIsExtendedAtTheSlope) {
     for (std::size_t j = 240; j < period.size(); ++j) {
         EXPECT_EQ(static_cast<int>(period[j - 1] + dSlope), period[j]);
     }
+}
+
+// Periods of 240 samples whose counts carry an error three times a period; the periods listed in
+// paused hold a stretch of made-up values (a straight line where the count would have carried its
+// error), marked in madeUp, and are iShortBy samples short.
+struct SPausedRecording {
+    std::vector<int> counts;
+    std::vector<BYTE> madeUp;
+};
+SPausedRecording PausedPeriods(int nPeriods, const std::vector<int>& paused, int iShortBy = 0) {
+    constexpr double kError = 40.0;
+    SPausedRecording r;
+    for (int k = 0; k < nPeriods; ++k) {
+        const bool bPaused = std::find(paused.begin(), paused.end(), k) != paused.end();
+        const int nLength = bPaused ? 240 - iShortBy : 240;
+        for (int j = 0; j < nLength; ++j) {
+            const double dPhase = static_cast<double>(j) / nLength;
+            const bool bMadeUp = bPaused && j >= 60 && j < 110;
+            const double dError = bMadeUp ? 0.0 : kError * std::sin(6.0 * std::numbers::pi * dPhase);
+            r.counts.push_back(static_cast<int>(std::lround(dPhase * kRate + dError)));
+            r.madeUp.push_back(bMadeUp ? 1 : 0);
+        }
+    }
+    return r;
+}
+
+// A period that holds a made-up value still tells where the periods begin, but is not averaged:
+// the period is that of the clean ones, whatever the pauses; the log says how many were left out.
+// The tolerance is judged against the clean periods, so shortened ones (a pause that was not
+// filled) do not pull it away from them.
+TEST_F(PeriodSearch, PeriodsThatHoldMadeUpValuesAreLeftOutOfTheAverage) {
+    const SPausedRecording clean = PausedPeriods(20, {});
+    const std::vector<int> reference = run.FindPeriods(clean.counts, 1, 1, {clean.madeUp, {}});
+    ASSERT_FALSE(reference.empty());
+    EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 0"));
+    for (const int iShortBy : {0, 50}) {
+        SCOPED_TRACE(iShortBy);
+        host.lines.clear();
+        const SPausedRecording paused = PausedPeriods(20, {2, 3, 7, 9, 12}, iShortBy);
+        EXPECT_EQ(reference, run.FindPeriods(paused.counts, 1, 1, {paused.madeUp, {}}));
+        EXPECT_TRUE(host.questions.isEmpty());
+        EXPECT_TRUE(host.lines.contains(" Number of found periods: 17"))
+            << host.lines.join('|').toStdString();
+        EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 5"));
+        EXPECT_TRUE(host.lines.contains(" Number of used periods: 11"));
+        EXPECT_DOUBLE_EQ(240.0, run.m_dPeriodSamples);
+    }
+    // Without averaging the first clean period from the second on is taken.
+    const SPausedRecording paused = PausedPeriods(20, {2, 3});
+    EXPECT_EQ(std::vector<int>(clean.counts.begin() + 4 * 240, clean.counts.begin() + 5 * 240),
+              run.FindPeriods(paused.counts, 0, 1, {paused.madeUp, {}}));
+    EXPECT_TRUE(host.lines.contains(" Periods left out for a pause in the recording: 2"));
+}
+
+// Too few clean periods ask the question of too few used periods; No ends with error 601, and
+// without any clean period there is no set to ask about.
+TEST_F(PeriodSearch, TooFewCleanPeriodsAskAndNoEndsWithError601) {
+    const SPausedRecording paused = PausedPeriods(16, {2, 3, 4, 5, 6});
+    EXPECT_TRUE(run.FindPeriods(paused.counts, 1, 1, {paused.madeUp, {}}).empty());
+    ASSERT_EQ(1, host.questions.size());
+    EXPECT_TRUE(host.questions[0].endsWith("- found periods: 7\r\n- minimum number of periods: 10"))
+        << host.questions[0].toStdString();
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
+    EXPECT_EQ("error number of Periods [errorcode 601]", run.m_strCalError);
+
+    host.answers = {true};
+    run.m_iCalState = CAL_STATE_START_SC;
+    EXPECT_FALSE(run.FindPeriods(paused.counts, 1, 1, {paused.madeUp, {}}).empty());
+
+    std::vector<int> all(14);
+    std::iota(all.begin(), all.end(), 0);
+    const SPausedRecording everywhere = PausedPeriods(14, all);
+    host.questions.clear();
+    host.answers = {true, true};
+    EXPECT_TRUE(run.FindPeriods(everywhere.counts, 1, 1, {everywhere.madeUp, {}}).empty());
+    EXPECT_TRUE(host.questions.isEmpty());
+    EXPECT_TRUE(host.lines.contains(" Number of used periods: 0"));
+    EXPECT_EQ(CAL_STATE_ERROR, run.m_iCalState);
 }
 
 TEST_F(PeriodSearch, TooFewPeriodsAskAndNoEndsWithError601) {
@@ -278,10 +325,11 @@ TEST_F(PeriodSearch, GermanUserReadsTheFrequencyWithHisSeparator) {
     EXPECT_TRUE(host.lines.contains(" Determined frequency: 2,000000")) << host.lines.join('|').toStdString();
 }
 
-// Reads that came unevenly (a jitter of a third of a step, and a gap of five steps as another
-// transfer takes the adapter) give the counts of equal time steps: within a count or two of the
-// motion's own count at those times, across the count's wrap too, and within the rate when the
-// count wraps every period.
+// Reads that came unevenly (a jitter of a third of a step, a gap of five steps as another transfer
+// takes the adapter, and a pause of thirty as the system holds the reader) give the counts of equal
+// time steps: within a count or two of the motion's own count at those times, across the count's
+// wrap too, and within the rate when the count wraps every period. The counts spaced into the
+// pause, or beside it, are marked as made up; the short gap and the jitter mark nothing.
 TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
     struct Case {
         const char* pszName;
@@ -303,13 +351,17 @@ TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
         for (int i = 0; i < 2000; ++i) {
             times.push_back(t);
             values.push_back(count(t));
-            t += 1.0 + jitter(random) + (i == 700 ? 5.0 : 0.0);
+            t += 1.0 + jitter(random) + (i == 700 ? 5.0 : 0.0) + (i == 1400 ? 30.0 : 0.0);
         }
-        const std::vector<int> even = CCalibrationRun::EvenlyInTime(values, times, kRate);
+        std::vector<BYTE> madeUp;
+        const std::vector<int> even = CCalibrationRun::EvenlyInTime(values, times, kRate, &madeUp);
         ASSERT_EQ(values.size(), even.size());
+        ASSERT_EQ(values.size(), madeUp.size());
         const double dStep = times.back() / static_cast<double>(times.size() - 1);
         int iWorst = 0;
         for (std::size_t k = 0; k < even.size(); ++k) {
+            const double tEven = dStep * static_cast<double>(k);
+            EXPECT_EQ(tEven >= times[1399] && tEven < times[1402], madeUp[k] != 0) << k;
             int iDiff = std::abs(even[k] - count(dStep * static_cast<double>(k)));
             iWorst = std::max(iWorst, c.bWrapping ? std::min(iDiff, kRate - iDiff) : iDiff);
             if (c.bWrapping) {
@@ -325,6 +377,45 @@ TEST(EvenSpacing, UnevenReadsGiveTheCountsOfEqualTimeSteps) {
         times[i] = 2105.0 * static_cast<double>(i);
     }
     EXPECT_EQ(values, CCalibrationRun::EvenlyInTime(values, times, kRate));
+}
+
+// A recording without read times whose reader was now and then late, by a fraction of a read up to
+// a few reads, and once held for 60 reads, while the count carries the error of a real scale (up
+// to 7 % of its step): the count tells when each value was read, to within a tenth of a read (its
+// rounding leaves a sixteenth), as the error's share in a late read's step is told apart from the
+// time it took. The long pause is marked on both sides, nothing else is.
+TEST(RecordingPace, LateReadsTakeTheTimeTheCountGivesThem) {
+    constexpr double kStepsPerPeriod = 237.6;
+    const auto count = [](double t, bool bForward) {
+        const double dPhase = (bForward ? t : -t) / kStepsPerPeriod + 0.3;
+        const double dError = 4.5e-3 * std::sin(2.0 * std::numbers::pi * dPhase + 0.7) +
+                              3.3e-3 * std::sin(4.0 * std::numbers::pi * dPhase - 1.1);
+        const auto llCount = static_cast<long long>(std::floor(kRate * (dPhase + dError)));
+        return static_cast<int>(((llCount % kRate) + kRate) % kRate);
+    };
+    for (const bool bForward : {true, false}) {
+        SCOPED_TRACE(bForward ? "forward" : "backward");
+        std::vector<double> truth;
+        std::vector<int> values;
+        double t = 0.0;
+        for (int i = 0; i < 12000; ++i) {
+            truth.push_back(t);
+            values.push_back(count(t, bForward));
+            t += 1.0 + (i % 37 == 5 ? 0.3 + (i % 7) * 0.45 : 0.0) + (i == 6000 ? 60.0 : 0.0);
+        }
+        std::vector<BYTE> madeUp;
+        const std::vector<double> times = CCalibrationRun::TimesOfRecording(values, kRate, &madeUp);
+        ASSERT_EQ(values.size(), times.size());
+        double dWorst = 0.0;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            dWorst = std::max(dWorst, std::abs((times[i] - times[i - 1]) - (truth[i] - truth[i - 1])));
+            EXPECT_EQ(i == 6000 || i == 6001, madeUp[i] != 0) << i;
+        }
+        EXPECT_LT(dWorst, 0.1);
+    }
+    // Too short to tell: a value a read.
+    const std::vector<int> few = {0, 17, 34, 80, 97};
+    EXPECT_EQ((std::vector<double>{0.0, 1.0, 2.0, 3.0, 4.0}), CCalibrationRun::TimesOfRecording(few, kRate));
 }
 
 TEST(StreamLength, SamplesToRecordForThePeriodsOfTheProbe) {

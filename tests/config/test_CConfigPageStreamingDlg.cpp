@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(m_streamDir.isValid());
         theApp.BuildValueLists();
         theApp.m_strStreamDirectory = m_streamDir.path();
-        theApp.m_strImportDirectory.clear();
+        theApp.m_strImportDirectory = QString();
         theApp.m_iMaxSampleCount = 100000;
         theApp.m_iTimerMeasurement = 10;
         theApp.m_bMeasuring = 0;

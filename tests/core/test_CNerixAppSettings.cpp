@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -83,7 +85,7 @@ TEST_F(Settings, WrittenValuesComeBackAndTheSerialIsLeftToTheFrame) {
 
     theApp.m_wSpiClockDivisor = 1;
     theApp.m_dDisplayScale = 0.0;
-    theApp.m_strDocumentDirectory.clear();
+    theApp.m_strDocumentDirectory = QString();
     theApp.ReadSettings();
     EXPECT_STREQ("FT7XYZ1A", theApp.m_SelectedDevice.SerialNumber);
     EXPECT_EQ(0, theApp.m_bSpiClockDivisorAuto);
@@ -108,12 +110,12 @@ struct RangeCase {
 
 TEST_F(Settings, StoredValuesOutsideTheirRangeFallBackToTheDefault) {
     const RangeCase cases[] = {
-        {"TimerMeasurement", "9", [] { return theApp.m_iTimerMeasurement.load(); }, 10},
-        {"TimerMeasurement", "1001", [] { return theApp.m_iTimerMeasurement.load(); }, 10},
-        {"TimerMeasurement", "250", [] { return theApp.m_iTimerMeasurement.load(); }, 250},
-        {"MaxSampleCount", "999", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
-        {"MaxSampleCount", "1000001", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
-        {"MaxSampleCount", "-5", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
+        {"TimerMeasurement", "9", [] { return theApp.m_iTimerMeasurement.Get(); }, 10},
+        {"TimerMeasurement", "1001", [] { return theApp.m_iTimerMeasurement.Get(); }, 10},
+        {"TimerMeasurement", "250", [] { return theApp.m_iTimerMeasurement.Get(); }, 250},
+        {"MaxSampleCount", "999", [] { return theApp.m_iMaxSampleCount.Get(); }, 100000},
+        {"MaxSampleCount", "1000001", [] { return theApp.m_iMaxSampleCount.Get(); }, 100000},
+        {"MaxSampleCount", "-5", [] { return theApp.m_iMaxSampleCount.Get(); }, 100000},
         {"DisplayResolution", "9", [] { return qint64{theApp.m_iDisplayResolution}; }, 0},
         {"SPI_ClockDivisor", "65537", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
         {"SPI_ClockDivisor", "300", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
@@ -123,13 +125,13 @@ TEST_F(Settings, StoredValuesOutsideTheirRangeFallBackToTheDefault) {
         {"SPI_WaitAfterRD0", "fast", [] { return qint64{theApp.m_bySpiWaitAfterRD0}; }, 22},
         {"MeasureType", "3", [] { return qint64{theApp.m_iMeasureType}; }, 0},
         {"HWOutput", "-1", [] { return qint64{theApp.m_iHWOutput}; }, 0},
-        {"ShowDebugOut", "2", [] { return theApp.m_bShowDebugOut.load(); }, 1},
+        {"ShowDebugOut", "2", [] { return theApp.m_bShowDebugOut.Get(); }, 1},
         {"ExportFormat", "2", [] { return qint64{theApp.m_iExportFormat}; }, 0},
         {"ConfigDlgShowCmd", "12", [] { return qint64{theApp.m_iConfigDlgShowCmd}; }, 0},
-        {"Interface", "-1", [] { return theApp.m_iInterface.load(); }, 0},
+        {"Interface", "-1", [] { return theApp.m_iInterface.Get(); }, 0},
         // Values that narrowing would have wrapped into the range.
-        {"MaxSampleCount", "4294968296", [] { return theApp.m_iMaxSampleCount.load(); }, 100000},
-        {"TimerMeasurement", "4294967306", [] { return theApp.m_iTimerMeasurement.load(); }, 10},
+        {"MaxSampleCount", "4294968296", [] { return theApp.m_iMaxSampleCount.Get(); }, 100000},
+        {"TimerMeasurement", "4294967306", [] { return theApp.m_iTimerMeasurement.Get(); }, 10},
         {"SPI_WaitAfterRD0", "256", [] { return qint64{theApp.m_bySpiWaitAfterRD0}; }, 22},
         {"SPI_HWA", "258", [] { return qint64{theApp.m_bySpiHWA}; }, 0},
         {"SPI_ClockDivisor", "65538", [] { return qint64{theApp.m_wSpiClockDivisor}; }, 1},
@@ -213,6 +215,86 @@ TEST_F(Settings, InstancesStartedWithoutAFileKeepEachOthersChanges) {
     EXPECT_EQ(150, saved.value("Options/TimerMeasurement").toInt());
     EXPECT_EQ(100000, saved.value("Options/MaxSampleCount").toInt());
     EXPECT_EQ("1.000000", saved.value("Options/DisplayScale").toString());
+}
+
+// Another instance (a process of its own on the same file) sets a value and ends.
+void OtherInstanceSets(const QString& strFolder, const QString& strName, const QString& strValue) {
+    QProcess other;
+    other.start(SETTINGS_INSTANCE, {strFolder, "set", kOptions, strName, strValue});
+    ASSERT_TRUE(other.waitForFinished(60000)) << "the other instance did not end";
+    ASSERT_EQ(0, other.exitCode()) << "the other instance's save failed";
+}
+
+struct ChoiceCase {
+    const char* pszStory;
+    const char* pszName;
+    // The file's content at both instances' start (null: no file).
+    const char* pszAtStart;
+    QString strOthers;
+    // What this instance's user does meanwhile.
+    std::function<void()> choose;
+    QString strSaved;
+};
+
+// Two instances on one file: this one starts, the other sets a value and ends, then this one's
+// user changes the value (or not) and this one ends last. What its user set is saved, also when it
+// is the value read at start; what it never changed keeps the other's change, and so does a value
+// the program assigns as it already was (the dialog bar gives the interval it shows at start-up).
+TEST_F(Settings, AValueSetBackToWhatWasReadAtStartIsSavedAndUntouchedOnesKeepTheOthers) {
+    const std::vector<ChoiceCase> cases = {
+        {"20 then 10 again", "TimerMeasurement", "[Options]\nTimerMeasurement=10\n", "50",
+         [] {
+             theApp.m_iTimerMeasurement = 20;
+             theApp.m_iTimerMeasurement = 10;
+         },
+         "10"},
+        {"20 then 10 again, no file at start", "TimerMeasurement", nullptr, "50",
+         [] {
+             theApp.m_iTimerMeasurement = 20;
+             theApp.m_iTimerMeasurement = 10;
+         },
+         "10"},
+        {"not touched", "TimerMeasurement", "[Options]\nTimerMeasurement=10\n", "50", [] {}, "50"},
+        {"assigned as it was", "TimerMeasurement", "[Options]\nTimerMeasurement=10\n", "50",
+         [] { theApp.m_iTimerMeasurement = 10; }, "50"},
+        {"a unit typed and typed back", "DisplayUnit", "[Options]\nDisplayUnit=Ink\n", "mm",
+         [] {
+             theApp.m_strDisplayUnit = "Grad";
+             theApp.m_strDisplayUnit = "Ink";
+         },
+         "Ink"},
+        {"a scale typed and typed back", "DisplayScale", "[Options]\nDisplayScale=1.000000\n", "2.500000",
+         [] {
+             theApp.m_dDisplayScale = 3.0;
+             theApp.m_dDisplayScale = 1.0;
+         },
+         "1.000000"},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.pszStory);
+        QTemporaryDir shared;
+        ASSERT_TRUE(shared.isValid());
+        const QString strFile = shared.filePath("Nerix-Monitor/Nerix.conf");
+        if (c.pszAtStart != nullptr) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(strFile).absolutePath()));
+            ASSERT_TRUE(winport::SafeFile::writeAtomically(strFile, c.pszAtStart));
+        }
+        store.useFolder(shared.path());
+        ASSERT_EQ(strFile, store.filePath());
+        theApp.ReadSettings();
+
+        OtherInstanceSets(shared.path(), c.pszName, c.strOthers);
+        OtherInstanceSets(shared.path(), "MeasureType", "2");
+        c.choose();
+        theApp.WriteSettings();
+        EXPECT_TRUE(store.sync());
+
+        const QSettings saved(strFile, QSettings::IniFormat);
+        EXPECT_EQ(c.strSaved.toStdString(), saved.value(kOptions + "/" + c.pszName).toString().toStdString());
+        EXPECT_EQ(2, saved.value("Options/MeasureType").toInt());
+        // The store leaves the shared folder before it goes.
+        store.useFolder(dir.path());
+    }
 }
 
 } // namespace

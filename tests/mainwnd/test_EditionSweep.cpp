@@ -68,12 +68,6 @@ const QSet<QString> kSameInBothLanguages = [] {
     return QSet<QString>(words.begin(), words.end());
 }();
 
-// English texts the German edition keeps as they are: the title marks of the maker and adjust modes.
-const QStringList kGermanEditionLiterals = {
-    QStringLiteral(" - *** Hovik-Mode active ***"),
-    QStringLiteral(" - *** Adjust-Mode active ***"),
-};
-
 enum class EMode { Normal, Maker, Adjust };
 
 const char* ModeName(EMode mode) {
@@ -504,9 +498,6 @@ QStringList EnglishWords(const QString& strEnglish, const QString& strGerman) {
         return {};
     }
     QString strRest = strGerman;
-    for (const QString& strLiteral : kGermanEditionLiterals) {
-        strRest.remove(strLiteral);
-    }
     strRest.remove(kNoWords);
     QStringList words;
     for (const QRegularExpressionMatch& m : kToken.globalMatch(strRest)) {
@@ -571,6 +562,20 @@ TEST_F(EditionSweepTest, MessageBoxesCarryTheProgramsTitle) {
     ASSERT_EQ(m_prompter->questions().size(), 2u);
     for (const winport::ScriptedPrompter::Question& question : m_prompter->questions()) {
         EXPECT_EQ(question.caption, winport::StringTable::load(57344)) << question.text.toStdString();
+    }
+}
+
+// The title marks of the maker and adjust modes follow the edition's language too.
+TEST_F(EditionSweepTest, GermanTitleMarksTheModesInGerman) {
+    InstallGerman();
+    for (const auto& [iAdjust, strMark] :
+         {std::pair{0, " - *** Hovik-Modus aktiv ***"}, std::pair{1, " - *** Adjust-Modus aktiv ***"}}) {
+        theApp.m_bAdjustMode = iAdjust;
+        CMainFrame& frame = MakeFrame();
+        frame.ToggleHovikMode();
+        EXPECT_TRUE(frame.windowTitle().endsWith(QString::fromUtf8(strMark)))
+            << frame.windowTitle().toStdString();
+        frame.ToggleHovikMode();
     }
 }
 

@@ -12,13 +12,17 @@
 #include "NerixHints.h"
 #include "NerixMessages.h"
 
+#include "winport/SafeFile.h"
+
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -266,6 +270,44 @@ TEST_F(MainFrameTest, ThemeChoiceIsRemembered) {
     }
     EXPECT_EQ(nChecked, 2);
     CThemeSwitcher::Apply(strStyle, QStringLiteral("Standard"));
+}
+
+// Another instance saves the dark palette while this one runs; this one's user picks the light
+// palette and then the standard one again, which this instance read at start. Its end keeps that
+// last pick: picked back, it is still the user's choice.
+TEST_F(MainFrameTest, APalettePickedBackIsSavedOverAnotherInstances) {
+    const QString strSection = theApp.ThemeSection();
+    const QString strStyle = QStyleFactory::keys().value(0);
+    CThemeSwitcher::Apply(strStyle, QStringLiteral("Standard"));
+    CThemeSwitcher::Save(strSection);
+    winport::SettingsStore& store = winport::SettingsStore::instance();
+    ASSERT_TRUE(store.sync());
+    CMainFrame& frame = MakeFrame();
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray other = file.readAll();
+    file.close();
+    ASSERT_TRUE(other.contains("Palette=Standard"));
+    ASSERT_TRUE(winport::SafeFile::writeAtomically(store.filePath(),
+                                                   other.replace("Palette=Standard", "Palette=Dark")));
+
+    const auto pick = [&frame](const QString& strText) {
+        for (QAction* pAction : frame.findChildren<QAction*>()) {
+            if (pAction->text() == strText) {
+                pAction->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << strText.toStdString();
+    };
+    pick("Light colours");
+    pick("Standard colours");
+    CThemeSwitcher::Save(strSection);
+    ASSERT_TRUE(store.sync());
+    EXPECT_EQ("Standard", QSettings(store.filePath(), QSettings::IniFormat)
+                              .value(strSection + "/Palette")
+                              .toString()
+                              .toStdString());
 }
 
 } // namespace

@@ -311,6 +311,17 @@ TEST_F(NerixViewTest, ExtrasCommandsShowTheirWindows) {
 
 // A calibration's register run reads the IC from its start to its end: START/STOPP cannot start a
 // measurement meanwhile, and is back once the run has ended (here: cancelled).
+// The read-address frames of the IC's identity (STAT, 0x08) the IC has seen so far.
+int IdentityReads(sim::World& world) {
+    int nReads = 0;
+    for (const sim::Event& e : world.log().ofKind("frame")) {
+        nReads += e.bytes.size() >= 2 && (e.bytes[0] & 0xE0) == 0xC0 && e.bytes[1] == 0x08 ? 1 : 0;
+    }
+    return nReads;
+}
+
+// While a register run records, Start/Stop is disabled and the detection reads nothing from the IC
+// (its poll once a signal period would hold the run's reads back at the same point of each).
 TEST_F(NerixViewTest, StartStopIsDisabledWhileACalibrationRecords) {
     CMainFrame& frame = MakeFrame();
     frame.show();
@@ -325,8 +336,10 @@ TEST_F(NerixViewTest, StartStopIsDisabledWhileACalibrationRecords) {
     QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton);
     ASSERT_TRUE(pDlg->IsRunning());
     EXPECT_FALSE(pStartStop->isEnabled());
+    const int nIdentityReads = IdentityReads(*m_world);
     Tick();
     EXPECT_FALSE(pStartStop->isEnabled()) << "a refresh of the bar keeps it disabled";
+    EXPECT_EQ(nIdentityReads, IdentityReads(*m_world)) << "the detection waits for the run";
     QTest::mouseClick(pDlg->m_btnExecute, Qt::LeftButton); // "Cancel"
     for (int i = 0; i < 5000 && pDlg->IsRunning(); ++i) {
         QCoreApplication::processEvents();
@@ -335,6 +348,8 @@ TEST_F(NerixViewTest, StartStopIsDisabledWhileACalibrationRecords) {
     ASSERT_FALSE(pDlg->IsRunning());
     EXPECT_TRUE(pStartStop->isEnabled());
     EXPECT_EQ(theApp.m_bMeasuring, 0);
+    Tick();
+    EXPECT_EQ(nIdentityReads + 1, IdentityReads(*m_world)) << "and goes on after it";
 }
 
 // A text below the range (the overwrite edit does not let one be typed, but a paste or a script

@@ -5,6 +5,11 @@
 //       its copy then) and saves; the exit code counts the saves that failed
 //   settings_instance <folder> hold
 //       takes the lock of the saves, says "held" and waits to be killed
+//   settings_instance <folder> live
+//       says "live" once its store is made and waits to be killed
+//   settings_instance <folder> set <section> <name> <value>
+//       sets one value and saves, as an instance that changed one option and ended; the exit code
+//       is 1 when the save failed
 #include "winport/FileLock.h"
 #include "winport/SettingsStore.h"
 
@@ -22,6 +27,13 @@ int main(int argc, char* argv[]) {
     }
     winport::SettingsStore& store = winport::SettingsStore::instance();
     store.useFolder(args[1]);
+    if (args[2] == QStringLiteral("live") && args.size() == 3) {
+        std::printf("live\n");
+        std::fflush(stdout);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
     if (args[2] == QStringLiteral("hold") && args.size() == 3) {
         const winport::FileLock lock(store.lockFilePath(), 0);
         std::printf(lock.isHeld() ? "held\n" : "not held\n");
@@ -29,6 +41,10 @@ int main(int argc, char* argv[]) {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
+    }
+    if (args[2] == QStringLiteral("set") && args.size() == 6) {
+        store.setString(args[3], args[4], args[5]);
+        return store.sync() ? 0 : 1;
     }
     if (args[2] != QStringLiteral("save") || args.size() != 5) {
         return 100;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -170,6 +171,97 @@ TEST_F(Store, TheSaveLockHoldsNoSaveUpForLong) {
         EXPECT_EQ(row.pszName, QSettings(store.filePath(), QSettings::IniFormat).value("Options/Planted"));
         EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
     }
+}
+
+// A test's temporary folder that went while the store still used it: switching to the next one
+// leaves it gone, though a change was pending there.
+TEST_F(Store, AFolderThatWentIsNotMadeAgainByTheSwitch) {
+    QString gone;
+    {
+        const QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        gone = temp.path();
+        store.useFolder(gone);
+        store.setInt("Options", "Interface", 1);
+    }
+    store.useFolder(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+// Instances killed before they could take away the private folders of their copies: the next
+// instance's start takes those away. A living instance's folder stays, and so does whatever else
+// bears the name: a folder without the mark of its owner's lock (one an older build left, or one
+// whose owner has not locked it yet), a file, a link, a folder others may read.
+TEST(StoreStart, TakesAwayTheCopiesOfKilledInstancesOnly) {
+    QTemporaryDir temp;
+    QTemporaryDir shared;
+    ASSERT_TRUE(temp.isValid() && shared.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp.path());
+    const auto start = [&](const QStringList& args) {
+        auto instance = std::make_unique<QProcess>();
+        instance->setProcessEnvironment(environment);
+        instance->start(SETTINGS_INSTANCE, QStringList{shared.path()} + args);
+        return instance;
+    };
+    const auto startLiving = [&] {
+        auto instance = start({"live"});
+        EXPECT_TRUE(instance->waitForReadyRead(60000));
+        EXPECT_EQ("live\n", instance->readAllStandardOutput());
+        return instance;
+    };
+    const auto named = [&temp] {
+        QStringList names = QDir(temp.path())
+                                .entryList({"NerixApp-*"}, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot);
+        names.sort();
+        return names.join(' ').toStdString();
+    };
+
+    const auto living = startLiving();
+    const QString livingFolder = QString::fromStdString(named());
+    ASSERT_TRUE(livingFolder.startsWith("NerixApp-"));
+    std::vector<std::unique_ptr<QProcess>> killed;
+    for (int i = 0; i < 5; ++i) {
+        killed.push_back(startLiving());
+    }
+    for (const auto& instance : killed) {
+        instance->kill();
+        ASSERT_TRUE(instance->waitForFinished(60000));
+    }
+    ASSERT_EQ(6, QString::fromStdString(named()).split(' ').size());
+
+    const auto plantFolder = [&temp](const QString& name, bool bMarked, QFile::Permissions permissions) {
+        const QString path = temp.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_TRUE(winport::SafeFile::writeAtomically(path + "/settings1.ini", "[Options]\n"));
+        if (bMarked) {
+            ASSERT_TRUE(winport::SafeFile::writeAtomically(path + "/locked", {}));
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, permissions));
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    plantFolder("NerixApp-Unmark", false, owner);
+    plantFolder("NerixApp-Shared", true,
+                owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    plantFolder("Target", true, owner);
+    ASSERT_TRUE(QFile::link(temp.filePath("Target"), temp.filePath("NerixApp-ALink1")));
+    ASSERT_TRUE(winport::SafeFile::writeAtomically(temp.filePath("NerixApp-AFile1"), "x"));
+    plantFolder("Nerix-Other1", true, owner);
+
+    const auto next = start({"set", "Options", "TimerMeasurement", "50"});
+    ASSERT_TRUE(next->waitForFinished(60000));
+    EXPECT_EQ(0, next->exitCode());
+
+    QStringList expected = {livingFolder, "NerixApp-Unmark", "NerixApp-Shared", "NerixApp-ALink1",
+                            "NerixApp-AFile1"};
+    expected.sort();
+    EXPECT_EQ(expected.join(' ').toStdString(), named());
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(livingFolder + "/settings1.ini")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath("Target/settings1.ini")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath("Nerix-Other1/settings1.ini")));
+    living->kill();
+    living->waitForFinished(60000);
 }
 
 // The user's own settings file as a FIFO: found by its path, refused without a read (which would

@@ -1,5 +1,7 @@
 #include "CCalibrationRun.h"
 
+#include "CUserLocale.h"
+
 #include "winport/StringTable.h"
 
 #include <algorithm>
@@ -8,6 +10,12 @@ CCalibrationRun::CCalibrationRun(ICalibrationHost& host) : m_host(host) {}
 
 int CCalibrationRun::CountValue(DWORD dwCnt) {
     return static_cast<int>(dwCnt & ~DWORD{3}) >> 2;
+}
+
+QString CCalibrationRun::FormatPeriods(double dPeriods) {
+    QString strText = QString::asprintf("%.4f", dPeriods);
+    strText.replace(QLatin1Char('.'), CUserLocale::DecimalSeparator());
+    return strText;
 }
 
 // Both corrections share the progress bar: each reports half of its percentage then.

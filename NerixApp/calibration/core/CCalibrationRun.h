@@ -54,6 +54,10 @@ public:
     static constexpr int kProbeSamples = 1000;
     static constexpr int kMaxSamples = 100000;
     static constexpr double kNominalSampleRate = 475.0;
+    // A pause of the reads longer than this many usual steps is not bridged: the straight line over
+    // it misses the count's error by up to half a thousandth of a period there. Shorter ones, which a
+    // busy machine makes many of, miss it by a few hundredths at most.
+    static constexpr double kLongPauseSteps = 16.0;
 
     explicit CCalibrationRun(ICalibrationHost& host);
 
@@ -74,15 +78,20 @@ public:
     BYTE m_byProgress = 0;
     QString m_strCalError;
 
-    // Register recording: raw CNT words, their count values and the rate they were read at.
+    // Register recording: raw CNT words, their count values and the rate they were read at. The
+    // count values lie at equal steps of time; those the spacing made up across a pause of the
+    // reads are marked (1) in m_abyCountMadeUp.
     std::vector<DWORD> m_adwCntRaw;
     std::vector<int> m_pnCountValues;
+    std::vector<BYTE> m_abyCountMadeUp;
     std::vector<int> m_pnProbeValues;
     double m_dSampleRate = kNominalSampleRate;
     // How far the IC's angle (Zy2 PHI1) runs ahead of the count's phase, in periods: a count reset
     // (the restart after every store does one) starts the count anywhere within a period, while
     // the IC corrects by its angle.
     double m_dCountPhase = 0.0;
+    // How far a recording's angles scatter around the count's phase they gave (periods, RMS).
+    double m_dCountPhaseSpread = 0.0;
 
     // The representative period, and the samples one signal period takes (the mean length of the
     // periods found; 0 when the period ends with the sample that closes it).
@@ -113,6 +122,8 @@ public:
 
     // The count value of a CNT word: the two flag bits dropped, the sign kept.
     static int CountValue(DWORD dwCnt);
+    // A part of a period as the log shows it: four decimals, with the user's decimal separator.
+    static QString FormatPeriods(double dPeriods);
     // Indices where a new period begins: the count wrapped or crossed a multiple of the rate, in
     // either direction.
     static std::vector<int> FindBoundaries(std::span<const int> values, int iRate);
@@ -121,18 +132,30 @@ public:
     // The count values at evenly spaced times from the first sample's time to the last one's, taken
     // from the samples read at the given times (in any unit, rising). Between two samples the count
     // is interpolated; across a wrap of the count the nearest sample is carried on at the speed of
-    // its neighbours, within [0, rate) when the whole recording lies there.
+    // its neighbours, within [0, rate) when the whole recording lies there. pMadeUp, when given,
+    // marks (1) the values spaced across a pause of the reads, where nothing was read.
     static std::vector<int> EvenlyInTime(std::span<const int> values, std::span<const double> times,
-                                         int iRate);
-    // A recording without times, as a file holds it, with the samples a pause of its reader
-    // missed put back (at most as many as it holds): where the count moved several times as far
-    // as around it, the samples in between are interpolated, so that the samples follow on at one
-    // pace. Wraps of the count are taken as in FindBoundaries.
-    static std::vector<int> FillPauses(std::span<const int> values, int iRate);
+                                         int iRate, std::vector<BYTE>* pMadeUp = nullptr);
+    // When each value of a recording without read times (a file) was read, in usual steps between
+    // reads: a late read (its step longer than the count's course over the period explains) takes
+    // as long as the count says, the others one step. pMadeUp, when given, marks (1) the values on
+    // either side of a pause too long to bridge.
+    static std::vector<double> TimesOfRecording(std::span<const int> values, int iRate,
+                                                std::vector<BYTE>* pMadeUp = nullptr);
+
+    // What the period search knows of a recording beyond its values.
+    struct CPace {
+        // 1: the program made the value up for a pause in the recording, or it lies beside one;
+        // such values tell where the periods begin, but a period that holds one is not taken.
+        std::span<const BYTE> m_abyMadeUp;
+        // When each value was read, in usual steps between reads (empty: one step each).
+        std::span<const double> m_adTimes;
+    };
 
     // Period search. Not verbose it returns {number of periods}; verbose it returns the period's
     // values after a success and an empty array after a failure.
-    std::vector<int> FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose);
+    std::vector<int> FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose,
+                                 const CPace& pace = {});
     // Probes the IC's count register and returns the number of samples to record (0 after an error
     // or when the run is cancelled).
     int DetermineStreamLength();
@@ -143,9 +166,9 @@ public:
     // m_dCountPhase from reads of the angle, each between two reads of the count; false when a
     // read failed (m_dCountPhase is then 0).
     bool MeasureCountPhase();
-    // m_dCountPhase from a recording's count values and the angle words (PHI1 in the low 16 bits)
-    // read with them; false when the angles do not keep one distance to the count, as zeros or
-    // another program's column do not (m_dCountPhase is then 0).
+    // m_dCountPhase (and m_dCountPhaseSpread) from a recording's count values and the angle words
+    // (PHI1 in the low 16 bits) read with them; false when the angles do not keep one distance to
+    // the count, as zeros or another program's column do not (m_dCountPhase is then 0).
     bool TakeCountPhase(std::span<const int> counts, std::span<const int> angles);
     // The period from an A/B/Z recording: from the first index sample to the one that ends it.
     void DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z, int iLimit);
@@ -185,11 +208,22 @@ private:
     void Status(const QString& strFirst, const QString& strSecond, const QString& strThird);
     bool AskPeriods(int nFound, int nMinimum);
     bool AskValuesPerPeriod(double dMean);
-    // pdTimesUs, when given, receives the time of each read (the middle of its transfer).
+    // pdTimesUs, when given, receives the time of each read: when it began, as the IC takes its
+    // sample as soon as the transfer reaches it, while the reply comes after a pause whose length
+    // is the system's to choose.
     bool ProbeCounts(std::span<int> probe, std::span<double> pdTimesUs = {});
+    bool AverageCleanPeriods(std::span<const int> values, std::span<const int> b, const CPace& pace,
+                             std::vector<int>& period, double& dPeriodSamples);
+    bool FirstCleanPeriod(std::span<const int> values, std::span<const int> b, std::span<const BYTE> madeUp,
+                          std::vector<int>& period, double& dPeriodSamples);
+    // The line that says how many periods were left out for a pause, when values were made up.
+    void ReportLeftOut(std::span<const BYTE> madeUp, int nLeftOut);
     std::vector<int> AveragePeriod(std::span<const int> values, std::span<const int> boundaries, double dMean,
-                                   std::span<const int> used);
+                                   std::span<const int> used, const CPace& pace);
     std::vector<int> RelativePeriod(std::span<const int> values, int iStart, int iEnd) const;
+    // The counts from the sample before iStart to the one at iEnd, relative to the multiple of the
+    // rate the count at iStart starts from, carried on across wraps.
+    std::vector<double> UnwrappedPeriod(std::span<const int> values, int iStart, int iEnd) const;
     void SetPeriod(std::vector<int> period, double dPeriodSamples);
     void LogSignal(const char* pszHeader, std::span<const double> values) const;
     void LogResultFile(const QString& strPath);

@@ -68,23 +68,60 @@ std::vector<double> Positions(std::span<const long long> counts, int iRate) {
     return positions;
 }
 
-// The straight line a + b i through the values by least squares.
-std::pair<double, double> Line(std::span<const double> values) {
-    const auto n = static_cast<double>(values.size());
-    const double dMeanI = (n - 1.0) / 2.0;
+// The straight line a + b i through the values at the indices given, by least squares.
+std::pair<double, double> Line(std::span<const double> values, std::span<const std::size_t> indices) {
+    const auto n = static_cast<double>(indices.size());
+    double dMeanI = 0.0;
     double dMeanV = 0.0;
-    for (double v : values) {
-        dMeanV += v;
+    for (std::size_t i : indices) {
+        dMeanI += static_cast<double>(i);
+        dMeanV += values[i];
     }
+    dMeanI /= n;
     dMeanV /= n;
     double dSxy = 0.0, dSxx = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i : indices) {
         const double di = static_cast<double>(i) - dMeanI;
         dSxy += di * (values[i] - dMeanV);
         dSxx += di * di;
     }
     const double b = dSxx > 0.0 ? dSxy / dSxx : 0.0;
     return {dMeanV - b * dMeanI, b};
+}
+
+// The values at the indices given.
+std::vector<double> Picked(std::span<const double> values, std::span<const std::size_t> indices) {
+    std::vector<double> picked;
+    picked.reserve(indices.size());
+    for (std::size_t i : indices) {
+        picked.push_back(values[i]);
+    }
+    return picked;
+}
+
+// The surface of the degree over (x, y) fitted to z at the samples given, and its value at every
+// sample; false when the fit has no solution.
+bool FitAtSamples(int iDegree, std::span<const double> x, std::span<const double> y,
+                  std::span<const double> z, std::span<const std::size_t> samples, const FitRecord& control,
+                  std::vector<double>& values, FitRecord& result) {
+    const std::vector<double> xs = Picked(x, samples);
+    const std::vector<double> ys = Picked(y, samples);
+    const std::vector<double> zs = Picked(z, samples);
+    std::vector<double> parameters;
+    result = SetupSurfaceFit(static_cast<int>(samples.size()), xs.data(), ys.data(), zs.data(), iDegree,
+                             control, {}, &parameters);
+    if (result.info == 10 || result.info == 5) {
+        return false;
+    }
+    std::vector<double> terms(parameters.size());
+    values.assign(x.size(), 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        SurfaceTerms(iDegree, x[i], y[i], terms);
+        for (std::size_t j = 0; j < terms.size(); ++j) {
+            values[i] += parameters[j] * terms[j];
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -112,49 +149,70 @@ bool CCalibrationRun::DetermineCoefficients360() {
     }
     const std::vector<double> positions = Positions(counts, iRate);
     const std::size_t n = positions.size();
-    std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), straight(n);
+    // A count made up across a pause of the reads is a straight line over a stretch where the
+    // scale's error went its own way: only the counts read take part in the fits.
+    std::vector<std::size_t> read;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= m_abyCountMadeUp.size() || m_abyCountMadeUp[i] == 0) {
+            read.push_back(i);
+        }
+    }
+    if (read.size() < 2) {
+        return false;
+    }
+    // The count also carries the scale's error over each period (the SC error), several times a
+    // thousandth: over whole turns read evenly it has no share in the turn's harmonics, but the
+    // samples left out for pauses break that balance. It is fitted beside the turn's error, as a
+    // surface of the period's sine and cosine, and each fit is made on what the other leaves.
+    constexpr int kPeriodDegree = 5;
+    std::vector<double> periodSines(n), periodCosines(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        periodSines[i] = std::sin(kTwoPi * positions[i]);
+        periodCosines[i] = std::cos(kTwoPi * positions[i]);
+    }
+    std::vector<double> sines(n), cosines(n), error(n), fitted(n, 0.0), periodic(n, 0.0), straight(n),
+        rest(n);
     FitRecord result;
-    std::vector<double> parameters;
+    FitRecord periodResult;
     const int iDegree = SurfaceDegree(CalibrationOptions.m_byOrder360);
     for (int iRound = 0; iRound < kRounds; ++iRound) {
         for (std::size_t i = 0; i < n; ++i) {
-            straight[i] = positions[i] + fitted[i];
+            straight[i] = positions[i] + fitted[i] + periodic[i];
         }
-        const auto [a, b] = Line(straight);
+        const auto [a, b] = Line(straight, read);
         for (std::size_t i = 0; i < n; ++i) {
             const double dIdeal = a + b * static_cast<double>(i);
             const double rho = kTwoPi * dIdeal / iPeriodsPerTurn;
             sines[i] = std::sin(rho);
             cosines[i] = std::cos(rho);
             error[i] = dIdeal - positions[i];
+            rest[i] = error[i] - periodic[i];
         }
-        result = SetupSurfaceFit(static_cast<int>(n), sines.data(), cosines.data(), error.data(), iDegree,
-                                 FitControl(), {}, &parameters);
-        if (result.info == 10 || result.info == 5) {
+        if (!FitAtSamples(iDegree, sines, cosines, rest, read, FitControl(), fitted, result)) {
             return false;
         }
-        std::vector<double> terms(parameters.size());
         for (std::size_t i = 0; i < n; ++i) {
-            SurfaceTerms(iDegree, sines[i], cosines[i], terms);
-            double dValue = 0.0;
-            for (std::size_t j = 0; j < terms.size(); ++j) {
-                dValue += parameters[j] * terms[j];
-            }
-            fitted[i] = dValue;
+            rest[i] = error[i] - fitted[i];
+        }
+        if (!FitAtSamples(kPeriodDegree, periodSines, periodCosines, rest, read, FitControl(), periodic,
+                          periodResult)) {
+            return false;
         }
     }
-    m_pd360Error = error;
+    m_pd360Error.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        m_pd360Error[i] = error[i] - periodic[i];
+    }
     // Terms of degree 4 and 5 have no word in the coefficient area, and on the circle they share
     // lower harmonics with the others: the set stored is the degree-3 surface closest to the
     // fitted one over the recording, which loses only the harmonics the area cannot describe.
     std::array<double, 10> p = result.p;
     if (iDegree > 3) {
-        const FitRecord closest = SetupSurfaceFit(static_cast<int>(n), sines.data(), cosines.data(),
-                                                  fitted.data(), 3, FitControl());
-        if (closest.info == 10 || closest.info == 5) {
+        std::vector<double> closest;
+        if (!FitAtSamples(3, sines, cosines, fitted, read, FitControl(), closest, result)) {
             return false;
         }
-        p = closest.p;
+        p = result.p;
         Status(Text(kStrBlank), Text(kStrHigherTermsDropped), Text(kStrBlank));
     }
     // As in the SC set: on the circle y^2 = 1 - x^2 has no word of its own, and the constant (a

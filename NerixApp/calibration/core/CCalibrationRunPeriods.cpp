@@ -15,7 +15,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <numeric>
 
 namespace {
 
@@ -32,6 +31,8 @@ constexpr unsigned kStrValuesText = 462;
 constexpr unsigned kStrValuesFound = 463;
 constexpr unsigned kStrValuesMinimum = 464;
 constexpr unsigned kStrValuesCaption = 465;
+constexpr unsigned kStrCountPhaseMeasured = 612;
+constexpr unsigned kStrLeftOutForPauses = 614;
 
 using calibration_text::Text;
 
@@ -43,6 +44,124 @@ long long PeriodIndex(int iValue, int iRate) {
 
 int RoundHalfAway(double d) {
     return static_cast<int>(std::lround(d));
+}
+
+// A step of the count taken the shorter way round a period, so that a wrap is no step back.
+long long ShorterStep(int iFrom, int iTo, int iRate) {
+    long long llStep = static_cast<long long>(iTo) - iFrom;
+    if (llStep > iRate / 2 || llStep < -(iRate / 2)) {
+        llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
+    }
+    return llStep;
+}
+
+// How far (a fraction of the step) from a count to the next the count reaches the multiple of the
+// rate it passes.
+double Crossing(double dFrom, double dTo, int iRate) {
+    const double dLevel = std::floor(std::max(dFrom, dTo) / iRate) * iRate;
+    return dTo != dFrom ? std::clamp((dLevel - dFrom) / (dTo - dFrom), 0.0, 1.0) : 0.0;
+}
+
+// The time of a value: as the pace gives it, else its index.
+double TimeOf(std::span<const double> times, std::size_t i) {
+    return times.empty() ? static_cast<double>(i) : times[i];
+}
+
+// When the count reaches the multiple of the rate at each boundary: between the value before it
+// and the one at it.
+std::vector<double> Crossings(std::span<const int> values, std::span<const int> boundaries,
+                              std::span<const double> times, int iRate) {
+    std::vector<double> crossings;
+    crossings.reserve(boundaries.size());
+    for (const int b : boundaries) {
+        const auto i = static_cast<std::size_t>(b);
+        const double dBefore = values[i - 1];
+        const double dAt = dBefore + static_cast<double>(ShorterStep(values[i - 1], values[i], iRate));
+        const double dTime = TimeOf(times, i - 1);
+        crossings.push_back(dTime + Crossing(dBefore, dAt, iRate) * (TimeOf(times, i) - dTime));
+    }
+    return crossings;
+}
+
+// When a period's course passes a phase of it: the polynomial through the starts of the periods
+// known around it, at their phases (0 its own start, 1 the next one's).
+class PeriodCourse {
+public:
+    void Add(double dPhase, double dTime) {
+        m_adPhase[m_nNodes] = dPhase;
+        m_adTime[m_nNodes] = dTime;
+        ++m_nNodes;
+    }
+    double At(double dPhase) const {
+        double dTime = 0.0;
+        for (std::size_t a = 0; a < m_nNodes; ++a) {
+            double dWeight = 1.0;
+            for (std::size_t c = 0; c < m_nNodes; ++c) {
+                if (c != a) {
+                    dWeight *= (dPhase - m_adPhase[c]) / (m_adPhase[a] - m_adPhase[c]);
+                }
+            }
+            dTime += dWeight * m_adTime[a];
+        }
+        return dTime;
+    }
+
+private:
+    std::array<double, 4> m_adPhase{};
+    std::array<double, 4> m_adTime{};
+    std::size_t m_nNodes = 0;
+};
+
+// The length a period is judged against: the mean of the clean periods around it, as the pace of a
+// recording drifts (a busy machine reads more slowly for a while, a scale moved by hand goes faster
+// and slower); dMean when none is near.
+double LocalLength(std::span<const double> lengths, const std::vector<bool>& clean, std::size_t k,
+                   double dMean) {
+    constexpr std::size_t kNeighbours = 4;
+    double dSum = 0.0;
+    int nNear = 0;
+    for (std::size_t j = k >= kNeighbours ? k - kNeighbours : 0;
+         j < std::min(lengths.size(), k + kNeighbours + 1); ++j) {
+        if (j != k && clean[j]) {
+            dSum += lengths[j];
+            ++nNear;
+        }
+    }
+    return nNear > 0 ? dSum / nNear : dMean;
+}
+
+// Whether a value of [iFrom, iTo] was made up (no marks: none was).
+bool MadeUpWithin(std::span<const BYTE> madeUp, int iFrom, int iTo) {
+    const auto from = std::min(static_cast<std::size_t>(iFrom), madeUp.size());
+    const auto to = std::min(static_cast<std::size_t>(iTo) + 1, madeUp.size());
+    return std::any_of(madeUp.begin() + static_cast<std::ptrdiff_t>(from),
+                       madeUp.begin() + static_cast<std::ptrdiff_t>(to), [](BYTE by) { return by != 0; });
+}
+
+// For each gap between neighbouring read times, whether the reads paused there or beside it: a gap
+// of many times the usual one. A value spaced into such a gap is a straight line over a stretch
+// the count went on without being read; and the reads on either side of a pause may have been
+// taken anywhere in it (the thread held between its time stamp and the transfer), so the gaps
+// beside one count as well.
+std::vector<BYTE> PausedGaps(std::span<const double> times) {
+    constexpr double kPauseFactor = CCalibrationRun::kLongPauseSteps;
+    std::vector<double> gaps;
+    for (std::size_t i = 0; i + 1 < times.size(); ++i) {
+        gaps.push_back(times[i + 1] - times[i]);
+    }
+    std::vector<double> sorted = gaps;
+    const auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), mid, sorted.end());
+    const double dLimit = kPauseFactor * *mid;
+    std::vector<BYTE> paused(gaps.size(), 0);
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        if (gaps[i] > dLimit) {
+            for (std::size_t j = i > 0 ? i - 1 : 0; j <= std::min(i + 1, gaps.size() - 1); ++j) {
+                paused[j] = 1;
+            }
+        }
+    }
+    return paused;
 }
 
 // The IC's angle PHI1 (the low 16 bits of its word, 2^16 to a period) in periods.
@@ -119,6 +238,23 @@ std::vector<int> CCalibrationRun::RelativePeriod(std::span<const int> values, in
     return period;
 }
 
+std::vector<double> CCalibrationRun::UnwrappedPeriod(std::span<const int> values, int iStart,
+                                                     int iEnd) const {
+    const int iRate = CalibrationOptions.m_iIRate;
+    const auto nStart = static_cast<std::size_t>(iStart);
+    long long llValue = values[nStart] - PeriodIndex(values[nStart], iRate) * iRate;
+    std::vector<double> period;
+    period.reserve(static_cast<std::size_t>(iEnd - iStart) + 2);
+    period.push_back(static_cast<double>(llValue - ShorterStep(values[nStart - 1], values[nStart], iRate)));
+    for (auto i = nStart; i <= static_cast<std::size_t>(iEnd); ++i) {
+        if (i > nStart) {
+            llValue += ShorterStep(values[i - 1], values[i], iRate);
+        }
+        period.push_back(static_cast<double>(llValue));
+    }
+    return period;
+}
+
 void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) {
     m_pnPeriodValues = std::move(period);
     m_nPeriodLength = static_cast<int>(m_pnPeriodValues.size());
@@ -126,33 +262,51 @@ void CCalibrationRun::SetPeriod(std::vector<int> period, double dPeriodSamples) 
 }
 
 std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std::span<const int> boundaries,
-                                                double dMean, std::span<const int> used) {
+                                                double dMean, std::span<const int> used, const CPace& pace) {
     const int iRate = CalibrationOptions.m_iIRate;
     // The samples of a recording need not come at one pace throughout (the acquisition's reads
     // take as long as the system lets them), so each plausible period is taken at its own pace:
     // point j of the averaged period lies j / dMean of the way through every period, read between
-    // the two samples around it.
+    // the two samples around it. A period runs from where its count reaches the multiple of the
+    // rate it starts from to where it reaches the next, each found between the two samples around
+    // it: in whole samples a period would be up to a sample off at either end, which, over the few
+    // periods a register run or the stretches between pauses hold, leaves a ramp in the average.
+    // Nor need the scale move at one speed throughout: an eccentric disc speeds it up and slows
+    // it down over the turn, which bends the course of every period by up to a thousandth or two
+    // of a period. Where the periods on either side are clean as well, the course is read off the
+    // curve through their starts too, which straightens it.
+    const std::vector<double> crossings = Crossings(values, boundaries, pace.m_adTimes, iRate);
+    const auto clean = [&](std::size_t m) {
+        return m + 1 < boundaries.size() &&
+               !MadeUpWithin(pace.m_abyMadeUp, boundaries[m] - 1, boundaries[m + 1]);
+    };
     const auto nPoints = static_cast<std::size_t>(std::max(2.0, std::ceil(dMean)));
     std::vector<double> sum(nPoints, 0.0);
     for (int k : used) {
-        const int iStart = boundaries[static_cast<std::size_t>(k + 1)];
-        const int iEnd = boundaries[static_cast<std::size_t>(k + 2)];
-        // The period and the sample that closes it, which the last points may lie before.
-        const std::vector<int> period = RelativePeriod(values, iStart, iEnd + 1);
-        const double dScale = (iEnd - iStart) / dMean;
+        const auto m = static_cast<std::size_t>(k + 1);
+        PeriodCourse course;
+        if (clean(m - 1)) {
+            course.Add(-1.0, crossings[m - 1]);
+        }
+        course.Add(0.0, crossings[m]);
+        course.Add(1.0, crossings[m + 1]);
+        if (clean(m + 1)) {
+            course.Add(2.0, crossings[m + 2]);
+        }
+        const std::vector<double> period = UnwrappedPeriod(values, boundaries[m], boundaries[m + 1]);
+        // The times of the period's values, from the one before its first boundary on.
+        std::vector<double> times(period.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            times[i] = TimeOf(pace.m_adTimes, static_cast<std::size_t>(boundaries[m]) - 1 + i);
+        }
         for (std::size_t j = 0; j < nPoints; ++j) {
-            const double x =
-                std::min(static_cast<double>(j) * dScale, static_cast<double>(period.size() - 1));
-            const auto i = std::min(static_cast<std::size_t>(x), period.size() - 2);
-            const double f = x - static_cast<double>(i);
-            double dNext = period[i + 1];
-            // The sample that closes a period of a count that wraps every period lies a rate on.
-            if (dNext - period[i] < -iRate / 2.0) {
-                dNext += iRate;
-            } else if (dNext - period[i] > iRate / 2.0) {
-                dNext -= iRate;
-            }
-            sum[j] += period[i] + f * (dNext - period[i]);
+            const double t =
+                std::clamp(course.At(static_cast<double>(j) / dMean), times.front(), times.back());
+            const auto it = std::upper_bound(times.begin() + 1, times.end() - 1, t);
+            const auto i = static_cast<std::size_t>(it - times.begin()) - 1;
+            const double dSpan = times[i + 1] - times[i];
+            const double f = dSpan > 0.0 ? (t - times[i]) / dSpan : 0.0;
+            sum[j] += period[i] + f * (period[i + 1] - period[i]);
         }
     }
     std::vector<int> avg(sum.size());
@@ -180,7 +334,8 @@ std::vector<int> CCalibrationRun::AveragePeriod(std::span<const int> values, std
     return avg;
 }
 
-std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose) {
+std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL bAverage, BOOL bVerbose,
+                                              const CPace& pace) {
     const int iRate = CalibrationOptions.m_iIRate;
     if (bVerbose) {
         Status(Text(kStrBlank), Text(kStrFindPeriods), Text(kStrBlank));
@@ -195,67 +350,15 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
         Fail(CAL_ERR_PERIODS);
         return {};
     }
-
     std::vector<int> period;
     double dPeriodSamples = 0.0;
     // Averaging needs at least one period between the second and the last boundary.
     if (bAverage && nPeriods >= 2) {
-        std::vector<int> lengths;
-        for (int k = 0; k + 1 < nPeriods; ++k) {
-            lengths.push_back(b[static_cast<std::size_t>(k + 2)] - b[static_cast<std::size_t>(k + 1)]);
-        }
-        const double dMean =
-            std::accumulate(lengths.begin(), lengths.end(), 0.0) / static_cast<double>(lengths.size());
-        const double dTolerance = m_Settings.m_dPeriodTolerance / 100.0;
-        const auto iLower = static_cast<int>((1.0 - dTolerance) * dMean);
-        const auto iUpper = static_cast<int>(std::ceil((1.0 + dTolerance) * dMean));
-        if (dMean < kMinValuesPerPeriod && !AskValuesPerPeriod(dMean)) {
-            Fail(CAL_ERR_VALUES_PER_PERIOD);
+        if (!AverageCleanPeriods(values, b, pace, period, dPeriodSamples)) {
             return {};
         }
-        std::vector<int> used;
-        for (int k = 0; k < static_cast<int>(lengths.size()); ++k) {
-            const int len = lengths[static_cast<std::size_t>(k)];
-            if (len >= iLower && len <= iUpper) {
-                used.push_back(k);
-            }
-        }
-        const int nUsed = static_cast<int>(used.size());
-        Status(Text(kStrBlank), Text(kStrUsedPeriods), QString::number(nUsed));
-        // Without a single plausible period the recording does not show the signal: no answer can
-        // make a set from it, so none is asked for.
-        if (nUsed == 0) {
-            Fail(CAL_ERR_PERIODS);
-            return {};
-        }
-        if (nUsed < kMinUsedPeriods && !AskPeriods(nUsed, kMinUsedPeriods)) {
-            Fail(CAL_ERR_PERIODS);
-            return {};
-        }
-        if (m_bRegisterSource) {
-            Status(Text(kStrBlank), Text(kStrFrequency),
-                   CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
-        }
-        double dUsedSum = 0.0;
-        for (int k : used) {
-            dUsedSum += lengths[static_cast<std::size_t>(k)];
-        }
-        // The samples one period takes come from the plausible periods alone: a period with a pause
-        // in the recording (the acquisition's thread held, the adapter serving another reader)
-        // holds fewer samples, and its share in the mean of all would stretch the angle grid by
-        // a ramp over the period that the fit turns into every harmonic.
-        const double dUsedMean = dUsedSum / static_cast<double>(nUsed);
-        period = AveragePeriod(values, b, dUsedMean, used);
-        dPeriodSamples = dUsedMean;
-    }
-    // The first complete period: the second one when there is one, as the first may follow a
-    // start-up; a recording with fewer boundaries has no period to offer.
-    if (period.empty() && b.size() >= 3) {
-        period = RelativePeriod(values, b[1], b[2]);
-        dPeriodSamples = b[2] - b[1];
-    } else if (period.empty() && b.size() == 2) {
-        period = RelativePeriod(values, b[0], b[1]);
-        dPeriodSamples = b[1] - b[0];
+    } else if (!FirstCleanPeriod(values, b, pace.m_abyMadeUp, period, dPeriodSamples)) {
+        return {};
     }
     if (period.size() < 2) {
         Fail(CAL_ERR_PERIODS);
@@ -265,6 +368,100 @@ std::vector<int> CCalibrationRun::FindPeriods(std::span<const int> values, BOOL 
     m_iCalState = CAL_STATE_COEFFICIENTS;
     ReportProgress(30);
     return m_pnPeriodValues;
+}
+
+void CCalibrationRun::ReportLeftOut(std::span<const BYTE> madeUp, int nLeftOut) {
+    if (!madeUp.empty()) {
+        Status(Text(kStrBlank), Text(kStrLeftOutForPauses), QString::number(nLeftOut));
+    }
+}
+
+// The first complete period that holds no made-up value: the second one of the recording when it
+// is clean, as the first may follow a start-up; a recording with fewer boundaries has no period to
+// offer but the one between its two.
+bool CCalibrationRun::FirstCleanPeriod(std::span<const int> values, std::span<const int> b,
+                                       std::span<const BYTE> madeUp, std::vector<int>& period,
+                                       double& dPeriodSamples) {
+    const std::size_t nFirst = b.size() >= 3 ? 1 : 0;
+    int nLeftOut = 0;
+    for (std::size_t k = nFirst; k + 1 < b.size(); ++k) {
+        if (MadeUpWithin(madeUp, b[k], b[k + 1])) {
+            ++nLeftOut;
+            continue;
+        }
+        ReportLeftOut(madeUp, nLeftOut);
+        period = RelativePeriod(values, b[k], b[k + 1]);
+        dPeriodSamples = b[k + 1] - b[k];
+        return true;
+    }
+    ReportLeftOut(madeUp, nLeftOut);
+    Fail(CAL_ERR_PERIODS);
+    return false;
+}
+
+// The average of the plausible periods. A period that holds a made-up value (or a long pause) is
+// not one: what the program reads into a pause is a straight line over a stretch of the count that
+// carries the IC's error, so it would turn up in the set as an error of its own. The tolerance is
+// judged against the clean periods near each one, as a mean pulled down by shortened periods could
+// leave out every clean one.
+bool CCalibrationRun::AverageCleanPeriods(std::span<const int> values, std::span<const int> b,
+                                          const CPace& pace, std::vector<int>& period,
+                                          double& dPeriodSamples) {
+    const int nPeriods = static_cast<int>(b.size()) - 2;
+    std::vector<double> lengths;
+    std::vector<bool> clean;
+    for (int k = 0; k + 1 < nPeriods; ++k) {
+        const auto nStart = static_cast<std::size_t>(b[static_cast<std::size_t>(k + 1)]);
+        const auto nEnd = static_cast<std::size_t>(b[static_cast<std::size_t>(k + 2)]);
+        lengths.push_back(TimeOf(pace.m_adTimes, nEnd) - TimeOf(pace.m_adTimes, nStart));
+        // The value before the first boundary places the period's start.
+        clean.push_back(
+            !MadeUpWithin(pace.m_abyMadeUp, static_cast<int>(nStart) - 1, static_cast<int>(nEnd)));
+    }
+    const auto nClean = std::count(clean.begin(), clean.end(), true);
+    // Without a clean period the mean of all only serves the question about the values per period.
+    double dSum = 0.0;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        dSum += (clean[k] || nClean == 0) ? lengths[k] : 0.0;
+    }
+    const double dMean = dSum / static_cast<double>(nClean > 0 ? nClean : static_cast<long>(lengths.size()));
+    if (dMean < kMinValuesPerPeriod && !AskValuesPerPeriod(dMean)) {
+        Fail(CAL_ERR_VALUES_PER_PERIOD);
+        return false;
+    }
+    const double dTolerance = m_Settings.m_dPeriodTolerance / 100.0;
+    std::vector<int> used;
+    double dUsedSum = 0.0;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const double dReference = LocalLength(lengths, clean, k, dMean);
+        const auto iLower = static_cast<int>((1.0 - dTolerance) * dReference);
+        const auto iUpper = static_cast<int>(std::ceil((1.0 + dTolerance) * dReference));
+        if (clean[k] && lengths[k] >= iLower && lengths[k] <= iUpper) {
+            used.push_back(static_cast<int>(k));
+            dUsedSum += lengths[k];
+        }
+    }
+    const int nUsed = static_cast<int>(used.size());
+    ReportLeftOut(pace.m_abyMadeUp, static_cast<int>(lengths.size()) - static_cast<int>(nClean));
+    Status(Text(kStrBlank), Text(kStrUsedPeriods), QString::number(nUsed));
+    // Without a single plausible period the recording does not show the signal: no answer can
+    // make a set from it, so none is asked for.
+    if (nUsed == 0 || (nUsed < kMinUsedPeriods && !AskPeriods(nUsed, kMinUsedPeriods))) {
+        Fail(CAL_ERR_PERIODS);
+        return false;
+    }
+    if (m_bRegisterSource) {
+        Status(Text(kStrBlank), Text(kStrFrequency),
+               CCalibrationRules::FormatSetting(m_dSampleRate / dMean, CUserLocale::DecimalSeparator()));
+    }
+    // The samples one period takes come from the plausible periods alone: a period with a pause
+    // in the recording (the acquisition's thread held, the adapter serving another reader) holds
+    // fewer samples, and its share in the mean of all would stretch the angle grid by a ramp over
+    // the period that the fit turns into every harmonic.
+    const double dUsedMean = dUsedSum / static_cast<double>(nUsed);
+    period = AveragePeriod(values, b, dUsedMean, used, pace);
+    dPeriodSamples = dUsedMean;
+    return true;
 }
 
 bool CCalibrationRun::Online() {
@@ -295,7 +492,7 @@ bool CCalibrationRun::ProbeCounts(std::span<int> probe, std::span<double> pdTime
             m_adwCntRaw[i] = dwValue;
         }
         if (i < pdTimesUs.size()) {
-            pdTimesUs[i] = 0.5 * static_cast<double>(tBeforeUs + platform::Clock::nowUs());
+            pdTimesUs[i] = static_cast<double>(tBeforeUs);
         }
         probe[i] = CountValue(m_adwCntRaw[i]);
     }
@@ -342,6 +539,7 @@ int CCalibrationRun::DetermineStreamLength() {
 void CCalibrationRun::RecordCountValues(int nCount) {
     const auto n = static_cast<std::size_t>(std::clamp(nCount, 0, kMaxSamples));
     m_pnCountValues.assign(n, 0);
+    m_abyCountMadeUp.assign(n, 0);
     std::vector<double> times(n, 0.0);
     const uint64_t tStartUs = platform::Clock::nowUs();
     if (!ProbeCounts(m_pnCountValues, times)) {
@@ -351,8 +549,11 @@ void CCalibrationRun::RecordCountValues(int nCount) {
     if (!Online() || n < 2) {
         return;
     }
-    m_pnCountValues = EvenlyInTime(m_pnCountValues, times, CalibrationOptions.m_iIRate);
-    MeasureCountPhase();
+    m_pnCountValues = EvenlyInTime(m_pnCountValues, times, CalibrationOptions.m_iIRate, &m_abyCountMadeUp);
+    if (MeasureCountPhase()) {
+        Status(Text(kStrBlank), Text(kStrCountPhaseMeasured).arg(FormatPeriods(m_dCountPhase)),
+               Text(kStrBlank));
+    }
     // The rate the samples came at is what turns samples per period into a signal frequency.
     if (tElapsedUs > 0) {
         m_dSampleRate = static_cast<double>(n) * 1e6 / static_cast<double>(tElapsedUs);
@@ -371,7 +572,8 @@ bool CCalibrationRun::MeasureCountPhase() {
                0;
     };
     constexpr int kReads = 64;
-    PhaseSum sum;
+    std::vector<double> distances;
+    std::vector<long long> steps;
     DWORD dwBefore = 0;
     if (!read(REG_CNT, dwBefore)) {
         return false;
@@ -388,8 +590,25 @@ bool CCalibrationRun::MeasureCountPhase() {
         long long llStep = CountValue(dwAfter) - llBefore;
         llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
         const double dCount = (static_cast<double>(llBefore) + 0.5 * static_cast<double>(llStep)) / iRate;
-        sum.Add(AngleOf(dwAngle) - dCount);
+        distances.push_back(AngleOf(dwAngle) - dCount);
+        steps.push_back(std::llabs(llStep));
         dwBefore = dwAfter;
+    }
+    if (distances.empty()) {
+        return false;
+    }
+    // Where the reads paused (the system held the thread), the angle may have been read anywhere
+    // between its two counts: such a pair, whose count moved far more than the others', says
+    // little of the phase and is passed over.
+    std::vector<long long> sorted = steps;
+    const auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), mid, sorted.end());
+    const long long llLimit = 2 * *mid + 2;
+    PhaseSum sum;
+    for (std::size_t k = 0; k < distances.size(); ++k) {
+        if (steps[k] <= llLimit) {
+            sum.Add(distances[k]);
+        }
     }
     m_dCountPhase = sum.Mean();
     return true;
@@ -397,6 +616,7 @@ bool CCalibrationRun::MeasureCountPhase() {
 
 bool CCalibrationRun::TakeCountPhase(std::span<const int> counts, std::span<const int> angles) {
     m_dCountPhase = 0.0;
+    m_dCountPhaseSpread = 0.0;
     const int iRate = CalibrationOptions.m_iIRate;
     const std::size_t n = std::min(counts.size(), angles.size());
     const auto angle = [](int iWord) { return AngleOf(static_cast<DWORD>(iWord)); };
@@ -413,20 +633,27 @@ bool CCalibrationRun::TakeCountPhase(std::span<const int> counts, std::span<cons
     // period (the correction in force, the noise); angles that do not belong to the counts spread
     // it over the whole circle.
     constexpr double kMinAgreement = 0.9;
-    if (sum.Length() < kMinAgreement * static_cast<double>(n)) {
+    const double dAgreement = sum.Length() / static_cast<double>(n);
+    if (dAgreement < kMinAgreement) {
         return false;
     }
     m_dCountPhase = sum.Mean();
+    // The circular standard deviation of the distances.
+    m_dCountPhaseSpread = std::sqrt(-2.0 * std::log(std::min(dAgreement, 1.0))) / (2.0 * std::numbers::pi);
     return true;
 }
 
 std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std::span<const double> times,
-                                               int iRate) {
+                                               int iRate, std::vector<BYTE>* pMadeUp) {
     const std::size_t n = std::min(values.size(), times.size());
     std::vector<int> even(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+    if (pMadeUp != nullptr) {
+        pMadeUp->assign(n, 0);
+    }
     if (n < 3 || iRate <= 0 || !(times[n - 1] > times[0])) {
         return even;
     }
+    const std::vector<BYTE> pauses = PausedGaps(times.first(n));
     const long long llHalf = iRate / 2;
     const auto step = [&](std::size_t i) { return static_cast<long long>(values[i + 1]) - values[i]; };
     const auto wraps = [&](std::size_t i) { return step(i) > llHalf || step(i) < -llHalf; };
@@ -465,67 +692,11 @@ std::vector<int> CCalibrationRun::EvenlyInTime(std::span<const int> values, std:
         }
         even[k] = static_cast<int>(
             std::clamp<long long>(llValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        if (pMadeUp != nullptr) {
+            (*pMadeUp)[k] = pauses[i];
+        }
     }
     return even;
-}
-
-std::vector<int> CCalibrationRun::FillPauses(std::span<const int> values, int iRate) {
-    std::vector<int> filled(values.begin(), values.end());
-    const std::size_t n = values.size();
-    constexpr std::size_t kWindow = 8;      // neighbouring steps on either side
-    constexpr double kPauseFactor = 1.5;    // a step this much longer than its neighbours' median
-    constexpr long long kMaxMissing = 1000; // bounds what one step may add
-    // And what all may add, so that no recording grows beyond twice its size.
-    auto llBudget = static_cast<long long>(n);
-    if (n < 2 * kWindow + 2 || iRate <= 0) {
-        return filled;
-    }
-    const long long llHalf = iRate / 2;
-    std::vector<long long> steps(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        long long llStep = static_cast<long long>(values[i + 1]) - values[i];
-        if (llStep > llHalf || llStep < -llHalf) {
-            llStep -= static_cast<long long>(std::llround(static_cast<double>(llStep) / iRate)) * iRate;
-        }
-        steps[i] = llStep;
-    }
-    const bool bWithinRate =
-        std::all_of(values.begin(), values.end(), [iRate](int v) { return v >= 0 && v < iRate; });
-    filled.clear();
-    filled.reserve(n);
-    std::vector<long long> around;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        filled.push_back(values[i]);
-        const std::size_t iFrom = i >= kWindow ? i - kWindow : 0;
-        const std::size_t iTo = std::min(steps.size(), i + kWindow + 1);
-        around.clear();
-        for (std::size_t j = iFrom; j < iTo; ++j) {
-            if (j != i) {
-                around.push_back(std::llabs(steps[j]));
-            }
-        }
-        const auto mid = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
-        std::nth_element(around.begin(), mid, around.end());
-        const double dTypical = static_cast<double>(*mid);
-        const double dStep = static_cast<double>(std::llabs(steps[i]));
-        if (dTypical <= 0.0 || dStep <= kPauseFactor * dTypical) {
-            continue;
-        }
-        const long long llMissing = std::min({kMaxMissing, llBudget, std::llround(dStep / dTypical) - 1});
-        llBudget -= llMissing;
-        for (long long m = 1; m <= llMissing; ++m) {
-            long long llValue =
-                values[i] + std::llround(static_cast<double>(steps[i]) * static_cast<double>(m) /
-                                         static_cast<double>(llMissing + 1));
-            if (bWithinRate) {
-                llValue = ((llValue % iRate) + iRate) % iRate;
-            }
-            filled.push_back(static_cast<int>(std::clamp<long long>(llValue, std::numeric_limits<int>::min(),
-                                                                    std::numeric_limits<int>::max())));
-        }
-    }
-    filled.push_back(values[n - 1]);
-    return filled;
 }
 
 void CCalibrationRun::DecodeAbz(std::span<const int> a, std::span<const int> b, std::span<const int> z,

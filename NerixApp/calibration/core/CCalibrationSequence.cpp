@@ -25,6 +25,7 @@ constexpr unsigned kStrStreamLength = 510;
 constexpr unsigned kStrCancelled = 609;
 constexpr unsigned kStrNo360Coefficients = 610;
 constexpr unsigned kStrCountPhaseZero = 611;
+constexpr unsigned kStrCountPhaseFromAngles = 613;
 constexpr unsigned kStr360Stored = 623;
 constexpr unsigned kStrSCStored = 630;
 constexpr int kColourError = 0;
@@ -355,18 +356,10 @@ void CCalibrationSequence::DispatchSC() {
     switch (run.m_iCalState) {
     case CAL_STATE_START_SC:
         if (run.m_bRegisterSource) {
-            run.FindPeriods(run.m_pnCountValues, m_inputs.m_Settings.m_bKoeffAverage, 1);
+            run.FindPeriods(run.m_pnCountValues, m_inputs.m_Settings.m_bKoeffAverage, 1,
+                            {run.m_abyCountMadeUp, {}});
         } else if (m_inputs.m_iInputSignal == INPUT_COUNT_VALUE) {
-            // After a restart of the IC its count starts anywhere within a period: the angles read
-            // with the counts tell where, as the IC tells a register run.
-            if (!run.TakeCountPhase(Column(m_alStreamCount), Column(m_alStreamAngle))) {
-                AddStatusLine(Text(kStrBlank), Text(kStrCountPhaseZero), Text(kStrBlank), kColourInfo);
-            }
-            // A file holds no read times: where its reader paused, the samples it missed are put
-            // back, as the register run brings its own reads onto equal steps of time.
-            const std::vector<int> counts =
-                CCalibrationRun::FillPauses(Column(m_alStreamCount), run.CalibrationOptions.m_iIRate);
-            run.FindPeriods(counts, m_inputs.m_Settings.m_bKoeffAverage, 1);
+            FindPeriodsOfRecording();
         } else if (m_inputs.m_iInputSignal == INPUT_ABZ) {
             run.DecodeAbz(Column(m_alSignalA), Column(m_alSignalB), Column(m_alSignalZ),
                           m_inputs.m_iAbzDecodeLimit);
@@ -406,6 +399,28 @@ void CCalibrationSequence::DispatchSC() {
         return;
     }
     SetProgressBar(run.m_byProgress + m_iProgressOffset);
+}
+
+// After a restart of the IC its count starts anywhere within a period: the angles read with the
+// counts tell where, as the IC tells a register run. A file holds no read times: the counts tell
+// when its reader was late, and the periods that hold a pause too long to bridge are left out of
+// the average.
+void CCalibrationSequence::FindPeriodsOfRecording() {
+    CCalibrationRun& run = m_run;
+    if (run.TakeCountPhase(Column(m_alStreamCount), Column(m_alStreamAngle))) {
+        AddStatusLine(Text(kStrBlank),
+                      Text(kStrCountPhaseFromAngles)
+                          .arg(CCalibrationRun::FormatPeriods(run.m_dCountPhase),
+                               CCalibrationRun::FormatPeriods(run.m_dCountPhaseSpread)),
+                      Text(kStrBlank), kColourInfo);
+    } else {
+        AddStatusLine(Text(kStrBlank), Text(kStrCountPhaseZero), Text(kStrBlank), kColourInfo);
+    }
+    const std::span<const int> counts = Column(m_alStreamCount);
+    std::vector<BYTE> madeUp;
+    const std::vector<double> times =
+        CCalibrationRun::TimesOfRecording(counts, run.CalibrationOptions.m_iIRate, &madeUp);
+    run.FindPeriods(counts, m_inputs.m_Settings.m_bKoeffAverage, 1, {madeUp, times});
 }
 
 // The restart that loads the new set also reloads the configuration registers from the EEPROM,

@@ -84,6 +84,8 @@ private:
     void RunCalibrationSequence(ESequence eSequence);
     void Dispatch360();
     void DispatchSC();
+    // The period search of a count-value recording, with the count's phase its angles give.
+    void FindPeriodsOfRecording();
     void StoreCoefficients();
     // Runs a store that ends with RESIC, which reloads CFG2 from the EEPROM: the correction
     // switches are put back as the IC had them.

@@ -238,12 +238,13 @@ void CNerixAppUi::UpdateTitle() {
     m_pMainWindow->setWindowTitle(WithModeMark(strTitle));
 }
 
+// The marks read as they stand in the English edition; the German one shows them in German.
 QString CNerixAppUi::WithModeMark(const QString& strTitle) {
     if (theApp.m_bAdjustMode) {
-        return strTitle + QStringLiteral(" - *** Adjust-Mode active ***");
+        return strTitle + QCoreApplication::translate("Title", " - *** Adjust-Mode active ***");
     }
     if (theApp.m_bHovikMode) {
-        return strTitle + QStringLiteral(" - *** Hovik-Mode active ***");
+        return strTitle + QCoreApplication::translate("Title", " - *** Hovik-Mode active ***");
     }
     return strTitle;
 }

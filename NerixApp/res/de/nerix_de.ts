@@ -262,6 +262,17 @@ angeschlossenen IC lesen?</translation>
     </message>
 </context>
 <context>
+    <name>Title</name>
+    <message>
+        <source> - *** Adjust-Mode active ***</source>
+        <translation> - *** Adjust-Modus aktiv ***</translation>
+    </message>
+    <message>
+        <source> - *** Hovik-Mode active ***</source>
+        <translation> - *** Hovik-Modus aktiv ***</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>Debug Level</source>

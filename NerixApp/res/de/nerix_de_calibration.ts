@@ -174,6 +174,18 @@ Sollen die SC-Koeffizienten trotzdem bestimmt werden?</translation>
         <translation>Die Aufzeichnung enthält keinen Winkel PHI1 des ICs: die Phase des Zählers wird als 0 angenommen.</translation>
     </message>
     <message>
+        <source>The count&apos;s phase, measured at the IC: %1 of a period.</source>
+        <translation>Die Phase des Zählers, am IC gemessen: %1 einer Periode.</translation>
+    </message>
+    <message>
+        <source>The count&apos;s phase from the angles PHI1 of the recording: %1 of a period (the angles scatter around it by %2 of a period).</source>
+        <translation>Die Phase des Zählers aus den Winkeln PHI1 der Aufzeichnung: %1 einer Periode (die Winkel streuen um %2 einer Periode darum).</translation>
+    </message>
+    <message>
+        <source>Periods left out for a pause in the recording: </source>
+        <translation>Wegen einer Pause in der Aufzeichnung ausgelassene Perioden: </translation>
+    </message>
+    <message>
         <source>The 360° coefficients are determined and stored.</source>
         <translation>Die 360°-Koeffizienten sind bestimmt und gespeichert.</translation>
     </message>

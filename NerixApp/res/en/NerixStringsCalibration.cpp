@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
+constexpr std::array<winport::StringTable::Entry, 47> kTable = {{
     {129, QT_TRANSLATE_NOOP("StringTable", "Export-Dateien (*.csv)|*.csv|")},
     {458, QT_TRANSLATE_NOOP("StringTable", "Number of periods")},
     {459,
@@ -55,6 +55,10 @@ constexpr std::array<winport::StringTable::Entry, 44> kTable = {{
     {610, QT_TRANSLATE_NOOP("StringTable", "The 360° correction determines no coefficients.")},
     {611, QT_TRANSLATE_NOOP("StringTable",
                             "The recording holds no angle PHI1 of the IC: the count's phase is taken as 0.")},
+    {612, QT_TRANSLATE_NOOP("StringTable", "The count's phase, measured at the IC: %1 of a period.")},
+    {613, QT_TRANSLATE_NOOP("StringTable", "The count's phase from the angles PHI1 of the recording: %1 of a "
+                                           "period (the angles scatter around it by %2 of a period).")},
+    {614, QT_TRANSLATE_NOOP("StringTable", "Periods left out for a pause in the recording: ")},
     {620,
      QT_TRANSLATE_NOOP("StringTable", "The IC's ZZahl (CFG4): the signal periods per revolution the 360° "
                                       "correction works with. It is read from the IC; change it on the "

@@ -23,6 +23,9 @@ constexpr qint64 kMaxFileBytes = 1024 * 1024;
 // A save takes milliseconds: an instance that holds the lock longer is stuck, and the save goes on
 // without it rather than hold up the end of this one.
 constexpr uint32_t kLockWaitMs = 3000;
+// The private folders of the copies, one per instance, in the temporary location: those of instances
+// that were killed are taken away by the next one.
+const QString kWorkFolderName = QStringLiteral("NerixApp");
 
 } // namespace
 
@@ -31,7 +34,7 @@ SettingsStore& SettingsStore::instance() {
     return store;
 }
 
-SettingsStore::SettingsStore() {
+SettingsStore::SettingsStore() : m_work(QDir::tempPath(), kWorkFolderName) {
     useDefaultLocation();
 }
 
@@ -39,21 +42,27 @@ SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::useFolder(const QString& folder) {
     const std::lock_guard lock(m_mutex);
-    if (m_settings) {
-        syncLocked();
-    }
+    leaveLocked();
+    m_folder = folder;
     openLocked(QDir(folder).filePath(kOrganisation + QLatin1Char('/') + kApplication + ".conf"));
 }
 
 void SettingsStore::useDefaultLocation() {
     const std::lock_guard lock(m_mutex);
-    if (m_settings) {
-        syncLocked();
-    }
+    leaveLocked();
+    m_folder.clear();
     // Where QSettings keeps the user's settings of the organisation and application, named here:
     // asking a QSettings made for them would read the file before it was checked.
     openLocked(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
                kOrganisation + QLatin1Char('/') + kApplication + QStringLiteral(".ini"));
+}
+
+// What is pending goes to the place left, unless that was a folder given that has gone meanwhile
+// (a test's temporary folder): the save would make it again, and nothing would take it away.
+void SettingsStore::leaveLocked() {
+    if (m_settings && (m_folder.isEmpty() || QFileInfo(m_folder).isDir())) {
+        syncLocked();
+    }
 }
 
 // QSettings reads its file whole, without a bound, whenever it changed; it is therefore given only a
@@ -125,9 +134,9 @@ qint64 SettingsStore::getInt(const QString& section, const QString& name, qint64
     return ok ? number : defaultValue;
 }
 
-void SettingsStore::setInt(const QString& section, const QString& name, qint64 value) {
+void SettingsStore::setInt(const QString& section, const QString& name, qint64 value, Origin origin) {
     const std::lock_guard lock(m_mutex);
-    setLocked(key(section, name), value);
+    setLocked(key(section, name), value, origin);
 }
 
 QString SettingsStore::getString(const QString& section, const QString& name,
@@ -137,20 +146,22 @@ QString SettingsStore::getString(const QString& section, const QString& name,
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-void SettingsStore::setString(const QString& section, const QString& name, const QString& value) {
+void SettingsStore::setString(const QString& section, const QString& name, const QString& value,
+                              Origin origin) {
     const std::lock_guard lock(m_mutex);
-    setLocked(key(section, name), value);
+    setLocked(key(section, name), value, origin);
 }
 
 // The program writes every option at its end, changed or not: one it left as it found it must not
-// write over another instance's change of it. A value read from the file is text.
-void SettingsStore::setLocked(const QString& key, const QVariant& value) {
+// write over another instance's change of it, while a choice made in this instance always counts.
+// A value read from the file is text.
+void SettingsStore::setLocked(const QString& key, const QVariant& value, Origin origin) {
     const QVariant held = heldLocked(key);
     const bool bSame =
         held.isValid() && (held.metaType() == value.metaType() ? held == value
                                                                : held.metaType().id() == QMetaType::QString &&
                                                                      held.toString() == value.toString());
-    if (bSame) {
+    if (bSame && origin == Origin::WriteBack) {
         return;
     }
     m_settings->setValue(key, value);

@@ -23,7 +23,8 @@ namespace sim {
 // - read: when fewer bytes than asked are queued it waits the read time-out (Clock::sleepMs, instant
 //   in virtual time) and returns what there is with FT_OK. A read time-out of 0 (never set) returns
 //   at once: the real driver would wait for ever, which a simulation must not.
-// Each write costs World::writeCostUs of simulated time (Clock::advanceUs).
+// Each write costs World::writeCostUs of simulated time (Clock::advanceUs) before the device takes
+// its bytes, and the time the world's writer hold adds after.
 //
 // Opening by index uses the list of the last FT_CreateDeviceInfoList (the current one before the
 // first), so an index never silently reaches a different adapter after a plug or unplug.

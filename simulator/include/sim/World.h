@@ -7,6 +7,7 @@
 #include "sim/Faults.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,12 +60,19 @@ public:
 
     void setWriteCostUs(uint64_t us);
     uint64_t writeCostUs() const;
+    // A busy machine: after each driver write has reached the wire, the hook says for how long the
+    // system holds the writer (simulated microseconds, 0 for not at all), as a thread stopped while
+    // it waits for its reply; its next transfer comes that much later. It runs under the world's
+    // lock and may look at the devices. Empty: never held.
+    using WriterHold = std::function<uint64_t()>;
+    void setWriterHold(WriterHold hold);
 
     // For the back-end: the lock every driver call holds, and what it may touch under it.
     std::mutex& mutex() const { return m_mutex; }
     std::vector<std::shared_ptr<AdapterChannel>> presentChannelsLocked() const;
     void unplugLocked(AdapterId id);
     uint64_t writeCostUsLocked() const { return m_writeCostUs; }
+    uint64_t writerHoldUsLocked() const { return m_writerHold ? m_writerHold() : 0; }
 
 private:
     struct Plugged {
@@ -80,6 +88,7 @@ private:
     std::vector<Plugged> m_adapters;
     AdapterId m_nextId = 1;
     uint64_t m_writeCostUs = kDefaultWriteCostUs;
+    WriterHold m_writerHold;
 };
 
 } // namespace sim

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "winport/InstanceFolder.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
 #include <QVariant>
 
 #include <memory>
@@ -23,13 +23,15 @@ namespace winport {
 //
 // Several instances of the program share the file: a save lays this instance's changes over what
 // the file holds at that moment, under a lock between the instances, so each keeps the others'
-// changes. A value set to what it already holds (or to its default while the file holds none) is
-// no change.
+// changes. A value written back as it is held (or as its default while the file holds none) is
+// no change. Each instance's private copies of the file live in a folder of its own in the
+// temporary location; the folders of instances that were killed go at the next instance's start.
 class SettingsStore {
 public:
     static SettingsStore& instance();
 
-    // Keeps everything in one file below `folder` (tests point this at a temporary folder).
+    // Keeps everything in one file below `folder` (tests point this at a temporary folder). Each
+    // switch saves what is pending at the place left first.
     void useFolder(const QString& folder);
     // Back to the user's own configuration.
     void useDefaultLocation();
@@ -37,12 +39,19 @@ public:
     // The lock file beside the settings file that the instances' saves take turns on.
     QString lockFilePath() const;
 
+    // Where a value set comes from. The program writes values back as it found them, and such a
+    // value is no change where the store holds it already. A value chosen in this instance is its
+    // change even then: it may be the value read at start, chosen again after another instance
+    // saved a change of it.
+    enum class Origin { WriteBack, Choice };
+
     // A value that is absent (without a default of the store's, below) or not a number reads as the
     // default given.
     qint64 getInt(const QString& section, const QString& name, qint64 defaultValue) const;
-    void setInt(const QString& section, const QString& name, qint64 value);
+    void setInt(const QString& section, const QString& name, qint64 value, Origin origin = Origin::WriteBack);
     QString getString(const QString& section, const QString& name, const QString& defaultValue) const;
-    void setString(const QString& section, const QString& name, const QString& value);
+    void setString(const QString& section, const QString& name, const QString& value,
+                   Origin origin = Origin::WriteBack);
 
     // The value the program takes while the file holds none. Setting it is no change then, and a
     // save writes it only where the file holds no value of its own by that time: instances that
@@ -68,9 +77,10 @@ private:
     ~SettingsStore();
 
     static QString key(const QString& section, const QString& name);
+    void leaveLocked();
     void openLocked(const QString& path);
     QVariant heldLocked(const QString& key) const;
-    void setLocked(const QString& key, const QVariant& value);
+    void setLocked(const QString& key, const QVariant& value, Origin origin);
     void removeLocked(const QString& key);
     void noteChangeLocked(const QString& key, std::optional<QVariant> value);
     bool syncLocked();
@@ -80,7 +90,7 @@ private:
     mutable std::mutex m_mutex;
     // The private folder of the copies QSettings works on (it outlives the settings, which write
     // their copy as they go), the current copy, and the file's content as last read or written.
-    QTemporaryDir m_work;
+    InstanceFolder m_work;
     QString m_copyPath;
     int m_copies = 0;
     QByteArray m_known;
@@ -90,6 +100,8 @@ private:
     std::vector<std::pair<QString, std::optional<QVariant>>> m_changes;
     QMap<QString, QVariant> m_defaults;
     std::unique_ptr<QSettings> m_settings;
+    // The folder given to useFolder, or empty at the user's own location.
+    QString m_folder;
     QString m_path;
     QString m_refusal;
 };
