@@ -58,6 +58,11 @@
 
 namespace {
 
+// A guard against a hang, not a timing: the simulated IC runs in virtual time, but each of its waits
+// gives up the processor, and a whole-image write under a sanitizer on a loaded machine takes many
+// seconds of real time.
+constexpr auto kGuard = std::chrono::seconds(120);
+
 class TerminationSignals : public MainWndFixture {
 protected:
     void SetUp() override {
@@ -135,7 +140,7 @@ protected:
             m_log.emplace_back("returned");
         });
         bool bTimedOut = false;
-        QTimer::singleShot(20000, qApp, [&bTimedOut] {
+        QTimer::singleShot(kGuard, qApp, [&bTimedOut] {
             bTimedOut = true;
             QApplication::closeAllWindows();
             QCoreApplication::exit(1);
@@ -204,8 +209,6 @@ void ReportDeviceStatus(CDocumentEx& doc) {
     doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
 }
 
-// A guard against a hang, not a timing: the simulated IC runs in virtual time.
-constexpr auto kGuard = std::chrono::seconds(20);
 constexpr auto kLinger = std::chrono::milliseconds(300);
 constexpr auto kSlowWrite = std::chrono::milliseconds(2);
 
