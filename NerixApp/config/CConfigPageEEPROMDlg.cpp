@@ -26,6 +26,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr unsigned kStringBinFilter = 234;
@@ -113,15 +117,28 @@ QAction* AddMenuItem(QMenu* pMenu, const QString& strText, int nId) {
     return pAction;
 }
 
+using ImageCopy = std::optional<CConfigProgrammer::SImageCopy>;
+
+ImageCopy CopyOf(const CNerixDoc* pDoc) {
+    return pDoc != nullptr ? ImageCopy(std::in_place, *pDoc) : std::nullopt;
+}
+
 // Without a document the IC's CFGTM base is taken as 0, as the transfer jobs do.
-CEepromWriteSession OpenWriteSession(CNerixDoc* pDoc) {
-    if (pDoc == nullptr) {
+CEepromWriteSession OpenWriteSession(ImageCopy& copy) {
+    if (!copy) {
         return CEepromWriteSession(0);
     }
-    return CConfigProgrammer::OpenSession(*pDoc);
+    return CConfigProgrammer::OpenSession(copy->image);
 }
 
 } // namespace
+
+// What the short writers found: the status, and the validity words read back.
+struct CConfigPageEEPROMDlg::SWritten {
+    DWORD dwStatus = 0;
+    std::array<WORD, EEP_WORD_VALID_360 + 1> words{};
+    std::array<bool, EEP_WORD_VALID_360 + 1> read{};
+};
 
 CConfigPageEEPROMDlg::CConfigPageEEPROMDlg(QWidget* pParent)
     : QWidget(pParent), m_ui(std::make_unique<Ui::CConfigPageEEPROMDlg>()) {
@@ -303,14 +320,43 @@ void CConfigPageEEPROMDlg::OnDumpChange(int nUnit, std::uint32_t nValue) {
 
 // --- whole-image read and write --------------------------------------------------------------
 
-void CConfigPageEEPROMDlg::SetRunning(ERunning eRunning, int nWords) {
-    m_eRunning = eRunning;
-    const bool bBusy = eRunning != ERunning::None;
-    m_pDump->m_bScrollEnabled = !bBusy;
-    const std::uint32_t dwStyle = bBusy ? (kDumpStyle | DUMP_READONLY) : kDumpStyle;
+void CConfigPageEEPROMDlg::LockDump(bool bLocked) {
+    m_pDump->m_bScrollEnabled = !bLocked;
+    const std::uint32_t dwStyle = bLocked ? (kDumpStyle | DUMP_READONLY) : kDumpStyle;
     m_pDump->SetDisplayStyle(dwStyle, true);
     ShowImage();
     m_pDump->update();
+}
+
+template <class Work, class End>
+void CConfigPageEEPROMDlg::StartWrite(Work work, End end) {
+    CNerixDoc* pDoc = m_pDoc;
+    const bool bStarted = m_writer.Start(
+        [copy = CopyOf(pDoc), work = std::move(work)]() mutable {
+            auto result = [&] {
+                CEepromWriteSession session = OpenWriteSession(copy);
+                return work(session);
+            }();
+            return std::pair{std::move(result), std::move(copy)};
+        },
+        [this, pDoc, end = std::move(end)](const auto& written) {
+            if (written.second && pDoc != nullptr) {
+                written.second->TakeInto(*pDoc);
+            }
+            LockDump(false);
+            EnableControls();
+            end(written.first);
+        });
+    if (bStarted) {
+        LockDump(true);
+        EnableControls();
+    }
+}
+
+void CConfigPageEEPROMDlg::SetRunning(ERunning eRunning, int nWords) {
+    m_eRunning = eRunning;
+    const bool bBusy = eRunning != ERunning::None;
+    LockDump(bBusy);
     if (bBusy) {
         m_pProgressDlg->Start(nWords);
         m_pProgressTimer->start();
@@ -336,6 +382,7 @@ void CConfigPageEEPROMDlg::StartJob(ERunning eRunning, CEepromTransfer::SJob job
 void CConfigPageEEPROMDlg::FinishWorker() {
     m_transfer.Wait();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_writer.Finish();
 }
 
 void CConfigPageEEPROMDlg::OnJobFinished(CEepromTransfer::SResult result) {
@@ -462,26 +509,41 @@ void CConfigPageEEPROMDlg::ValidateAll(WORD wValue) {
         theApp.PrintBlock1(tStart, wValue != 0 ? QStringLiteral("EEPROM Validate execute\r\n")
                                                : QStringLiteral("EEPROM Invalidate execute\r\n"));
     }
+    SWritten known;
+    std::copy_n(m_wImage.begin(), known.words.size(), known.words.begin());
+    StartWrite(
+        [wValue, known](CEepromWriteSession& session) {
+            SWritten written = known;
+            if ((written.dwStatus = session.EnableStatus()) == NERIX_ERR_EEPROM_BUSY) {
+                return written;
+            }
+            for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
+                session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
+            }
+            for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
+                // A plain read the busy EEPROM dropped would return the word just sent.
+                written.read.at(byWord) = ReadEEPWordChecked(byWord, written.words.at(byWord), wValue) == 0;
+            }
+            return written;
+        },
+        [this, wValue, tStart](const SWritten& written) { TakeValidation(wValue, tStart, written); });
+}
+
+void CConfigPageEEPROMDlg::TakeValidation(WORD wValue, std::time_t tStart, const SWritten& written) {
+    if (written.dwStatus == NERIX_ERR_EEPROM_BUSY) {
+        return; // nothing was written: the program ends
+    }
     QString strWritten;
     QString strRead;
     bool bHeld = true;
-    CEepromWriteSession session = OpenWriteSession(m_pDoc);
-    if (session.EnableStatus() == NERIX_ERR_EEPROM_BUSY) {
-        return; // the refusal of the permit was told
-    }
     for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
-        session.WriteUnchecked(byWord, std::span<const WORD>(&wValue, 1));
         strWritten +=
             QString::asprintf("EEPROM write Address[0x%02X], Length[1], Data[0x%x]\r\n", byWord, wValue);
-    }
-    for (BYTE byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
-        // A plain read the busy EEPROM dropped would return the word just sent.
-        WORD wRead = m_wImage[byWord];
-        const bool bRead = ReadEEPWordChecked(byWord, wRead, wValue) == 0;
+        const bool bRead = written.read.at(byWord);
         if (bRead) {
-            m_wImage[byWord] = wRead;
+            m_wImage[byWord] = written.words.at(byWord);
         }
-        bHeld = bHeld && bRead && wRead == wValue;
+        bHeld = bHeld && bRead && written.words.at(byWord) == wValue;
         if (wValue == 0 || byWord == EEP_WORD_VALID_ALL) {
             strRead += QString::asprintf("EEPROM read Address[0x%02X], Length[1], Data[0x%x]\r\n", byWord,
                                          m_wImage[byWord]);
@@ -491,7 +553,6 @@ void CConfigPageEEPROMDlg::ValidateAll(WORD wValue) {
         theApp.PrintBlock2(tStart, strWritten);
         theApp.PrintBlock2(tStart, strRead);
     }
-    session.Close();
     CommitImage();
     if (!bHeld) {
         ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
@@ -615,33 +676,41 @@ void CConfigPageEEPROMDlg::OnCoefficientWrite(int nId) {
         return;
     }
     const int nGroup = nId == ID_SC_WRITE_EEPROM ? CCoefficientGroup::GROUP_SC : CCoefficientGroup::GROUP_360;
-    const CCoefficientGroup::SInfo& info = CCoefficientGroup::Info(nGroup);
     const CCoefficientGroup::Words words =
         CCoefficientGroup::Pack(m_groups.at(static_cast<std::size_t>(nGroup)).values);
-    DWORD dwStatus = 0;
-    {
-        CEepromWriteSession session = OpenWriteSession(m_pDoc);
-        dwStatus = CCoefficientGroup::WriteToEeprom(session, nGroup, words);
-    }
-    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
-        return; // the refusal of the permit was told
-    }
-    if (dwStatus != 0) {
-        // The group was made invalid before its first word: the dump shows what the IC holds.
-        WORD wRead = 0;
-        if (ReadEEPWordChecked(info.byValidWord, wRead, 0) == 0) {
-            m_wImage[info.byValidWord] = wRead;
+    StartWrite(
+        [nGroup, words](CEepromWriteSession& session) {
+            SWritten written;
+            written.dwStatus = CCoefficientGroup::WriteToEeprom(session, nGroup, words);
+            session.Close();
+            const BYTE byValid = CCoefficientGroup::Info(nGroup).byValidWord;
+            if (written.dwStatus == 0) {
+                CCoefficientGroup::RestartIc();
+            } else if (written.dwStatus != NERIX_ERR_EEPROM_BUSY) {
+                // The group was made invalid before its first word: the dump shows what the IC holds.
+                written.read.at(byValid) = ReadEEPWordChecked(byValid, written.words.at(byValid), 0) == 0;
+            }
+            return written;
+        },
+        [this, nGroup, words](const SWritten& written) {
+            const CCoefficientGroup::SInfo& info = CCoefficientGroup::Info(nGroup);
+            if (written.dwStatus == NERIX_ERR_EEPROM_BUSY) {
+                return; // the refusal of the permit was told
+            }
+            if (written.dwStatus != 0) {
+                if (written.read.at(info.byValidWord)) {
+                    m_wImage[info.byValidWord] = written.words.at(info.byValidWord);
+                    CommitImage();
+                }
+                ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+                return;
+            }
+            if (m_nImageLength > 0) {
+                std::copy(words.begin(), words.end(), m_wImage.begin() + info.byBase);
+            }
+            m_wImage[info.byValidWord] = EEP_VALID_MARKER;
             CommitImage();
-        }
-        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
-        return;
-    }
-    if (m_nImageLength > 0) {
-        std::copy(words.begin(), words.end(), m_wImage.begin() + info.byBase);
-    }
-    m_wImage[info.byValidWord] = EEP_VALID_MARKER;
-    CommitImage();
-    CCoefficientGroup::RestartIc();
+        });
 }
 
 void CConfigPageEEPROMDlg::OnGroupValidate(int nGroup, bool bValid) {
@@ -650,8 +719,6 @@ void CConfigPageEEPROMDlg::OnGroupValidate(int nGroup, bool bValid) {
     }
     const CCoefficientGroup::SInfo& info = CCoefficientGroup::Info(nGroup);
     const WORD wValue = bValid ? WORD{EEP_VALID_MARKER} : WORD{0};
-    const QString strWhat = QStringLiteral("%1%2").arg(
-        QLatin1String(info.pszName), bValid ? QStringLiteral("valid") : QStringLiteral("invalid"));
     const std::time_t tStart = std::time(nullptr);
     if (theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE)) {
         theApp.PrintBlock1(tStart,
@@ -659,29 +726,42 @@ void CConfigPageEEPROMDlg::OnGroupValidate(int nGroup, bool bValid) {
                                .arg(QLatin1String(info.pszName),
                                     bValid ? QStringLiteral("Validate") : QStringLiteral("Invalidate")));
     }
-    WORD wRead = m_wImage[info.byValidWord];
-    DWORD dwStatus = 0;
-    {
-        CEepromWriteSession session = OpenWriteSession(m_pDoc);
-        dwStatus = CCoefficientGroup::WriteValidWord(session, nGroup, wValue, wRead);
-    }
-    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
-        return; // the refusal of the permit was told
-    }
-    if (dwStatus == 0) {
-        m_wImage[info.byValidWord] = wRead;
-    }
-    if (theApp.IsDebugLogged(DEBUG_KIND_MEASURE)) {
-        theApp.PrintBlock2(tStart, QString::asprintf("EEPROM write Address[0x%02X] ", info.byValidWord) +
+    SWritten known;
+    known.words.at(info.byValidWord) = m_wImage[info.byValidWord];
+    StartWrite(
+        [nGroup, wValue, known](CEepromWriteSession& session) {
+            SWritten written = known;
+            const BYTE byValid = CCoefficientGroup::Info(nGroup).byValidWord;
+            written.dwStatus =
+                CCoefficientGroup::WriteValidWord(session, nGroup, wValue, written.words.at(byValid));
+            return written;
+        },
+        [this, nGroup, bValid, wValue, tStart](const SWritten& written) {
+            const CCoefficientGroup::SInfo& groupInfo = CCoefficientGroup::Info(nGroup);
+            if (written.dwStatus == NERIX_ERR_EEPROM_BUSY) {
+                return; // the refusal of the permit was told
+            }
+            const WORD wRead = written.words.at(groupInfo.byValidWord);
+            if (written.dwStatus == 0) {
+                m_wImage[groupInfo.byValidWord] = wRead;
+            }
+            if (theApp.IsDebugLogged(DEBUG_KIND_MEASURE)) {
+                const QString strWhat =
+                    QStringLiteral("%1%2").arg(QLatin1String(groupInfo.pszName),
+                                               bValid ? QStringLiteral("valid") : QStringLiteral("invalid"));
+                theApp.PrintBlock2(tStart,
+                                   QString::asprintf("EEPROM write Address[0x%02X] ", groupInfo.byValidWord) +
                                        strWhat + QString::asprintf(", Length[1], Data[0x%x]\r\n", wValue));
-        theApp.PrintBlock2(tStart,
-                           QString::asprintf("EEPROM read Address[0x%02X] ", info.byValidWord) + strWhat +
-                               QString::asprintf(", Length[1], Data[0x%x]\r\n", m_wImage[info.byValidWord]));
-    }
-    CommitImage();
-    if (dwStatus != 0 || wRead != wValue) {
-        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
-    }
+                theApp.PrintBlock2(
+                    tStart,
+                    QString::asprintf("EEPROM read Address[0x%02X] ", groupInfo.byValidWord) + strWhat +
+                        QString::asprintf(", Length[1], Data[0x%x]\r\n", m_wImage[groupInfo.byValidWord]));
+            }
+            CommitImage();
+            if (written.dwStatus != 0 || wRead != wValue) {
+                ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+            }
+        });
 }
 
 void CConfigPageEEPROMDlg::OnGroupImport(int nGroup) {
@@ -729,20 +809,30 @@ void CConfigPageEEPROMDlg::OnActivate(int nGroup) {
     if (IsBusy() || m_pDoc == nullptr) {
         return;
     }
-    SGroupUi& ui = m_groups.at(static_cast<std::size_t>(nGroup));
-    const bool bOffersActivation = ui.pActivate->text() == ActivationText(nGroup, true);
+    const bool bOffersActivation =
+        m_groups.at(static_cast<std::size_t>(nGroup)).pActivate->text() == ActivationText(nGroup, true);
     const CCoefficientGroup::SToggle toggle = CCoefficientGroup::Toggle(
         Cfg2Of(*m_pDoc), CCoefficientGroup::Info(nGroup).iSwitchBit, bOffersActivation);
     // The document, its EEPROM image and the caption follow only a switch that reached the IC.
-    CEepromWriteSession session = OpenWriteSession(m_pDoc);
-    if (const DWORD dwStatus = CCoefficientGroup::ApplyCfg2(session, toggle.dwCfg2); dwStatus != 0) {
+    StartWrite([dwCfg2 = toggle.dwCfg2](
+                   CEepromWriteSession& session) { return CCoefficientGroup::ApplyCfg2(session, dwCfg2); },
+               [this, nGroup, toggle](DWORD dwStatus) { TakeActivation(nGroup, toggle, dwStatus); });
+}
+
+void CConfigPageEEPROMDlg::TakeActivation(int nGroup, const CCoefficientGroup::SToggle& toggle,
+                                          DWORD dwStatus) {
+    if (dwStatus != 0) {
         // A refused permit was told as such when it was refused.
         if (dwStatus != NERIX_ERR_EEPROM_BUSY) {
             ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
         }
         return;
     }
-    ui.pActivate->setText(ActivationText(nGroup, toggle.bOfferActivation));
+    m_groups.at(static_cast<std::size_t>(nGroup))
+        .pActivate->setText(ActivationText(nGroup, toggle.bOfferActivation));
+    if (m_pDoc == nullptr) {
+        return;
+    }
     m_pDoc->SetRegister32(CNerixDoc::RI_CFG2, toggle.dwCfg2);
     if (m_nImageLength > 0) {
         m_wImage[8] = static_cast<WORD>(toggle.dwCfg2 & 0xFFFF);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CCoefficientGroup.h"
+#include "CEepromJob.h"
 #include "CEepromPageRules.h"
 #include "CEepromTransfer.h"
 #include "CZyTable.h"
@@ -30,8 +31,9 @@ class QTreeWidget;
 // and 360 coefficient groups with their "*.cor" files and correction switches, and the Zy table.
 //
 // The worker fills its own buffer; the page takes it over only after a successful read, so a
-// hand-over of the document in the meantime loses nothing. Anything that would reach the IC or
-// the image waits while the worker runs, and the page joins the worker before it goes.
+// hand-over of the document in the meantime loses nothing. The short writers (markers, a group,
+// the correction switch) run as a job on a worker too. Anything that would reach the IC or the
+// image waits while a worker runs, and the page joins the worker before it goes.
 class CConfigPageEEPROMDlg : public QWidget, public IConfigPage {
     Q_OBJECT
 public:
@@ -114,7 +116,7 @@ public:
         return m_groups.at(static_cast<std::size_t>(nGroup)).values;
     }
     const CZyTable::Table& ZyTable() const { return m_wZyTable; }
-    bool IsBusy() const { return m_eRunning != ERunning::None; }
+    bool IsBusy() const override { return m_eRunning != ERunning::None || m_writer.IsRunning(); }
     // Waits for a running worker and handles its result now.
     void FinishWorker();
 
@@ -140,13 +142,22 @@ private:
     void CommitImage();
     void ShowImage();
     void SetRunning(ERunning eRunning, int nWords);
+    // The dump takes no edits while a worker may change the image.
+    void LockDump(bool bLocked);
+    // Runs work(session) in the writer job, in a session whose CFGTM base is a copy of the
+    // document's, then end(result) here once the document took that copy's CFGTM.
+    template <class Work, class End>
+    void StartWrite(Work work, End end);
     void StartJob(ERunning eRunning, CEepromTransfer::SJob job);
     void OnJobFinished(CEepromTransfer::SResult result);
     void OnEEPROMReadFinished(const CEepromTransfer::SResult& result);
     void OnEEPROMWriteFinished(const CEepromTransfer::SResult& result);
     void OnZyWriteFinished(const CEepromTransfer::SResult& result);
     void RestoreDocumentCfgtm();
+    struct SWritten;
     void ValidateAll(WORD wValue);
+    void TakeValidation(WORD wValue, std::time_t tStart, const SWritten& written);
+    void TakeActivation(int nGroup, const CCoefficientGroup::SToggle& toggle, DWORD dwStatus);
     void FillCoefficientList(int nGroup);
     void LogCorrectionFormula(int nGroup);
     void ShowZyTable();
@@ -172,4 +183,5 @@ private:
     ERunning m_eRunning = ERunning::None;
     CEepromTransfer::SJob m_job;
     std::time_t m_tJobStart = 0;
+    CEepromJob m_writer{this};
 };

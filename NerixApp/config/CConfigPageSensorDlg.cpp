@@ -208,21 +208,31 @@ void CConfigPageSensorDlg::OnBnClickedProgram() {
     if (m_pDoc == nullptr) {
         return;
     }
-    DWORD dwStatus = 0;
-    {
-        const CWaitScope wait(m_ui->m_lblWait, QString::fromUtf8(kWaitText));
-        dwStatus = CConfigProgrammer(*m_pDoc).Program();
-    }
-    // A refused permit was told as such when it was refused.
-    if (dwStatus == 0) {
-        ShowMessage(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
-    } else if (dwStatus != NERIX_ERR_EEPROM_BUSY) {
-        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    CNerixDoc* pDoc = m_pDoc;
+    const bool bStarted = m_job.Start(
+        [copy = CConfigProgrammer::SImageCopy(*pDoc)]() mutable {
+            const DWORD dwStatus = CConfigProgrammer::Program(copy.image);
+            return std::pair{dwStatus, std::move(copy)};
+        },
+        [this, pDoc](const std::pair<DWORD, CConfigProgrammer::SImageCopy>& result) {
+            m_wait.reset();
+            result.second.TakeInto(*pDoc);
+            pDoc->SetModifiedFlag(1);
+            // A refused permit was told as such when it was refused.
+            if (result.first == 0) {
+                ShowMessage(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
+            } else if (result.first != NERIX_ERR_EEPROM_BUSY) {
+                ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+            }
+        });
+    if (bStarted) {
+        m_wait.emplace(m_ui->m_lblWait, QString::fromUtf8(kWaitText), Qt::BusyCursor);
     }
 }
 
 void CConfigPageSensorDlg::OnBnClickedRead() {
-    if (m_pDoc == nullptr) {
+    // Between another thread's words the read would take a half-written block.
+    if (m_pDoc == nullptr || CEepromWriteLock::IsRefusedNow(CEepromWriteLock::EUse::Access)) {
         return;
     }
     bool bOk = false;
@@ -241,7 +251,7 @@ void CConfigPageSensorDlg::OnBnClickedRead() {
 }
 
 void CConfigPageSensorDlg::OnBnClickedVerify() {
-    if (m_pDoc == nullptr) {
+    if (m_pDoc == nullptr || CEepromWriteLock::IsRefusedNow(CEepromWriteLock::EUse::Access)) {
         return;
     }
     CConfigProgrammer::SVerifyResult result;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "CEepromJob.h"
 #include "CSensorParams.h"
+#include "CWaitScope.h"
 #include "IConfigPage.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class CConfigPageSensorDlg;
@@ -17,7 +20,8 @@ class QPushButton;
 // The page "Sensor - Parameter": the everyday sensor parameters of CFG1, CFG3 and the IRDiv2
 // divider as five drop-down lists that edit the document's register image, and the buttons that
 // program, verify and read the IC's EEPROM and (maker mode) write and read the registers. The
-// rules live in CSensorParams and the sequences in CConfigProgrammer; this is their window.
+// rules live in CSensorParams and the sequences in CConfigProgrammer; this is their window. Program
+// writes in a job, so the windows go on meanwhile.
 class CConfigPageSensorDlg : public QWidget, public IConfigPage {
     Q_OBJECT
 public:
@@ -27,6 +31,10 @@ public:
     ~CConfigPageSensorDlg() override;
 
     void UpdateFromDocument(CNerixDoc* pDoc) override;
+    // Program runs as a job, its wait text shown meanwhile.
+    bool IsBusy() const override { return m_job.IsRunning(); }
+    // Waits for the running Program and takes its end now (tests).
+    void FinishWorker() { m_job.Finish(); }
     // The configuration block from the IC's EEPROM into the document (when it differs); false when
     // the read failed. Shows nothing: the caller reports.
     bool ReadConfigData();
@@ -66,4 +74,6 @@ private:
     int m_iIRDiv2 = 0;
     CSensorParams::BaseRates m_awBaseRates{};
     CSensorParams::RateList m_awRateList = CSensorParams::kRateTable;
+    std::optional<CWaitScope> m_wait;
+    CEepromJob m_job{this};
 };

@@ -208,11 +208,15 @@ bool CConfigDlg::IsInPage(const QWidget* pWidget) const {
     });
 }
 
-// A write of the EEPROM page is not cut off by the close: the window stays, with the page's
-// progress, until the write has ended, and closes then.
+// A write of a page is not cut off by the close: the window stays, with the page's progress or
+// wait text, until the write has ended, and closes then.
 void CConfigDlg::reject() {
-    const auto* pEeprom = qobject_cast<const CConfigPageEEPROMDlg*>(Page(PAGE_EEPROM));
-    if (pEeprom != nullptr && pEeprom->IsBusy()) {
+    bool bBusy = false;
+    for (int nId = 0; nId < PAGE_COUNT; ++nId) {
+        const IConfigPage* pPage = PageInterface(nId);
+        bBusy = bBusy || (pPage != nullptr && pPage->IsBusy());
+    }
+    if (bBusy) {
         QTimer::singleShot(kCloseRetryMs, this, [this] {
             if (isVisible()) {
                 reject();

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 
-CWaitScope::CWaitScope(QLabel* pLabel, const QString& strText) : m_pLabel(pLabel) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+CWaitScope::CWaitScope(QLabel* pLabel, const QString& strText, Qt::CursorShape eCursor) : m_pLabel(pLabel) {
+    QApplication::setOverrideCursor(eCursor);
     m_pLabel->setText(strText);
     m_pLabel->show();
     m_pLabel->repaint();

@@ -14,6 +14,8 @@ struct SState {
     bool bOwned = false;
     bool bTestMode = false;
     std::thread::id owner;
+    // The owner's thread runs a job under a permit handed to it: its write sessions are lent it.
+    bool bLentWrites = false;
     std::thread::id uiThread;
     bool bUiWriteEnded = false;
 };
@@ -28,6 +30,7 @@ void Take(SState& state, CEepromWriteLock::EHolder eHolder) {
     state.bOwned = true;
     state.bTestMode = eHolder == CEepromWriteLock::EHolder::TestMode;
     state.owner = std::this_thread::get_id();
+    state.bLentWrites = false;
 }
 
 // What a refused writer is told: the test mode is named, since only the user ends it.
@@ -47,7 +50,7 @@ CEepromWriteLock::CEepromWriteLock(EUse eUse, EHolder eHolder, ERefusal eRefusal
         return; // the program ends: nothing new is started on the IC
     }
     if (state.bOwned && state.owner == self) {
-        if (eUse == EUse::Access) {
+        if (eUse == EUse::Access || state.bLentWrites) {
             m_eHold = EHold::Borrowed;
             return;
         }
@@ -114,8 +117,19 @@ void CEepromWriteLock::Release() {
         }
         state.bOwned = false;
         state.bTestMode = false;
+        state.bLentWrites = false;
     }
     state.freed.notify_all();
+}
+
+void CEepromWriteLock::HandTo(std::thread::id idThread) {
+    if (m_eHold != EHold::Own) {
+        return;
+    }
+    SState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.owner = idThread;
+    state.bLentWrites = true;
 }
 
 void CEepromWriteLock::SetUserInterfaceThread(std::thread::id idThread) {
@@ -137,14 +151,16 @@ bool CEepromWriteLock::IsHeldElsewhere() {
     return state.bOwned && state.owner != std::this_thread::get_id();
 }
 
-bool CEepromWriteLock::IsRefusedNow() {
+bool CEepromWriteLock::IsRefusedNow(EUse eUse) {
     SState& state = State();
     std::unique_lock lock(state.mutex);
     const std::thread::id self = std::this_thread::get_id();
-    if (s_bEnding) {
+    if (eUse == EUse::Write && s_bEnding) {
         return true;
     }
-    if (!state.bOwned || (state.owner != self && self != state.uiThread)) {
+    const bool bOwnThread = state.owner == self;
+    if (!state.bOwned || (bOwnThread && (eUse == EUse::Access || state.bLentWrites)) ||
+        (!bOwnThread && self != state.uiThread)) {
         return false;
     }
     const ENotice eNotice = Refusal(state.bTestMode);

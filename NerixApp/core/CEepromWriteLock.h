@@ -44,15 +44,23 @@ public:
 
     // False when the permit was refused: the owner must not touch the IC.
     bool IsHeld() const { return m_eHold != EHold::None; }
-    // Gives the permit back now; later calls and the destructor do nothing.
+    // Gives the permit back now; later calls and the destructor do nothing. Any thread, once the
+    // permit was handed to it.
     void Release();
+    // The permit held here passes to the thread idThread, which runs a job under it: the write
+    // sessions it opens are lent the permit, while every other thread is refused or waits as
+    // before. The caller hands it before that thread touches the IC, and nothing of the IC is done
+    // here after it. Nothing happens when the permit is not held.
+    void HandTo(std::thread::id idThread);
 
     // Another thread holds the permit.
     static bool IsHeldElsewhere();
-    // True when a write permit asked on this thread now would be refused at once; that refusal is
-    // told then, as the constructor tells it (the end refuses without a word). A command that asks
-    // the user something before it writes looks first, so nobody answers for nothing.
-    static bool IsRefusedNow();
+    // True when a permit for eUse asked on this thread now would be refused at once; that refusal
+    // is told then, as the constructor tells it (the end refuses a write without a word). A command
+    // that asks the user something before it writes looks first, so nobody answers for nothing;
+    // one of the windows that reads the EEPROM looks too, so it reads nothing between the words of
+    // another thread's writer.
+    static bool IsRefusedNow(EUse eUse = EUse::Write);
     // From true on, write permits are refused, those waited for included; the end of the program
     // sets it before it waits for the running owners, and resets it once they are gone.
     static void SetProgramEnding(bool bEnding);

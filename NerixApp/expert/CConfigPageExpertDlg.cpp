@@ -733,24 +733,36 @@ void CConfigPageExpertDlg::OnProgram() {
     if (m_pDoc == nullptr) {
         return;
     }
-    CExpertOperations::SProgramResult result;
-    {
-        const CWaitScope wait(m_pWait, QString::fromUtf8(kWaitText));
-        result = CExpertOperations(*m_pDoc).Program();
-    }
-    if (result.dwEepromStatus == 0) {
-        UpdateFromDocument(m_pDoc);
-    }
-    // A refused permit was told as such when it was refused.
-    if (result.Ok()) {
-        ShowMessage(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
-    } else if (result.dwEepromStatus != NERIX_ERR_EEPROM_BUSY) {
-        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+    CNerixDoc* pDoc = m_pDoc;
+    using SProgram = std::pair<CExpertOperations::SProgramResult, CConfigProgrammer::SImageCopy>;
+    const bool bStarted = m_job.Start(
+        [copy = CConfigProgrammer::SImageCopy(*pDoc)]() mutable {
+            const CExpertOperations::SProgramResult result = CExpertOperations::Program(copy.image);
+            return SProgram{result, std::move(copy)};
+        },
+        [this, pDoc](const SProgram& program) {
+            m_wait.reset();
+            program.second.TakeInto(*pDoc);
+            pDoc->SetModifiedFlag(1);
+            const CExpertOperations::SProgramResult& result = program.first;
+            if (result.dwEepromStatus == 0 && m_pDoc != nullptr) {
+                UpdateFromDocument(m_pDoc);
+            }
+            // A refused permit was told as such when it was refused.
+            if (result.Ok()) {
+                ShowMessage(CConfigProgrammer::IDS_PROGRAMMED, winport::MB_ICONINFORMATION);
+            } else if (result.dwEepromStatus != NERIX_ERR_EEPROM_BUSY) {
+                ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+            }
+        });
+    if (bStarted) {
+        m_wait.emplace(m_pWait, QString::fromUtf8(kWaitText), Qt::BusyCursor);
     }
 }
 
 void CConfigPageExpertDlg::OnVerify() {
-    if (m_pDoc == nullptr) {
+    // Between another thread's words the reads would compare a half-written configuration.
+    if (m_pDoc == nullptr || CEepromWriteLock::IsRefusedNow(CEepromWriteLock::EUse::Access)) {
         return;
     }
     CExpertOperations::SVerifyResult result;
@@ -770,7 +782,7 @@ void CConfigPageExpertDlg::OnVerify() {
 }
 
 void CConfigPageExpertDlg::OnRead() {
-    if (m_pDoc == nullptr) {
+    if (m_pDoc == nullptr || CEepromWriteLock::IsRefusedNow(CEepromWriteLock::EUse::Access)) {
         return;
     }
     bool bOk = false;
@@ -789,13 +801,18 @@ void CConfigPageExpertDlg::OnWriteReg() {
 }
 
 void CConfigPageExpertDlg::OnReadReg() {
-    if (m_pDoc != nullptr && CExpertOperations(*m_pDoc).ReadRegisters().bChanged) {
+    // Read between another thread's words, CFGTM would come with that writer's write enable.
+    if (m_pDoc == nullptr || CEepromWriteLock::IsRefusedNow(CEepromWriteLock::EUse::Access)) {
+        return;
+    }
+    if (CExpertOperations(*m_pDoc).ReadRegisters().bChanged) {
         UpdateFromDocument(m_pDoc);
     }
 }
 
 void CConfigPageExpertDlg::OnInvalidate() {
-    if (m_pDoc == nullptr) {
+    // Refused now, the answer would be for nothing.
+    if (m_pDoc == nullptr || CEepromWriteLock::IsRefusedNow()) {
         return;
     }
     const int iAnswer = winport::Prompter::current().messageBox(
@@ -805,13 +822,24 @@ void CConfigPageExpertDlg::OnInvalidate() {
     if (iAnswer != winport::IDYES) {
         return;
     }
-    const DWORD dwStatus = CExpertOperations(*m_pDoc).Invalidate();
-    UpdateFromDocument(m_pDoc);
-    // A marker left in place keeps the IC loading the EEPROM at power-up: the user must know (a
-    // refused permit was told when it was refused).
-    if (dwStatus != 0 && dwStatus != NERIX_ERR_EEPROM_BUSY) {
-        ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
-    }
+    CNerixDoc* pDoc = m_pDoc;
+    const std::time_t tStart = std::time(nullptr);
+    using SInvalidation = std::pair<DWORD, CConfigProgrammer::SImageCopy>;
+    m_job.Start(
+        [copy = CConfigProgrammer::SImageCopy(*pDoc)]() mutable {
+            const DWORD dwStatus = CExpertOperations::InvalidateEeprom(copy.image);
+            return SInvalidation{dwStatus, std::move(copy)};
+        },
+        [this, pDoc, tStart](const SInvalidation& invalidation) {
+            invalidation.second.TakeInto(*pDoc);
+            CExpertOperations(*pDoc).TakeInvalidation(invalidation.first, tStart);
+            UpdateFromDocument(m_pDoc);
+            // A marker left in place keeps the IC loading the EEPROM at power-up: the user must
+            // know (a refused permit was told when it was refused).
+            if (invalidation.first != 0 && invalidation.first != NERIX_ERR_EEPROM_BUSY) {
+                ShowMessage(CConfigProgrammer::IDS_WRITE_FAILED, winport::MB_ICONERROR);
+            }
+        });
 }
 
 // ---- lookup ------------------------------------------------------------------------------

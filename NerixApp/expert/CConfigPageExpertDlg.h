@@ -1,14 +1,17 @@
 #pragma once
 
+#include "CEepromJob.h"
 #include "CExpertFieldMap.h"
 #include "CGainRule.h"
 #include "CSensorParams.h"
+#include "CWaitScope.h"
 #include "IConfigPage.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CDisp_H_Bits;
@@ -27,6 +30,7 @@ class QStackedWidget;
 // hex edit of the raw word, each under a row of lamps. The rules live in CExpertFieldMap,
 // CExpertEditRules and CGainRule, the device operations in CExpertOperations; this is their window.
 // Showing the page never changes the document: the controls are filled without notifications.
+// Program and Invalidate write in a job, so the windows go on meanwhile.
 class CConfigPageExpertDlg : public QWidget, public IConfigPage {
     Q_OBJECT
 public:
@@ -38,6 +42,9 @@ public:
     ~CConfigPageExpertDlg() override;
 
     void UpdateFromDocument(CNerixDoc* pDoc) override;
+    bool IsBusy() const override { return m_job.IsRunning(); }
+    // Waits for the running Program or Invalidate and takes its end now (tests).
+    void FinishWorker() { m_job.Finish(); }
     // The configuration from the IC's EEPROM into the document (when it differs), then the page
     // refreshed; false when the read failed. Shows nothing: the caller reports.
     bool ReadConfigData();
@@ -119,4 +126,6 @@ private:
     int m_iFactorListMsb = -1;
     // The control whose change is being handled; it is not rewritten while it shows the stored value.
     const QWidget* m_pSource = nullptr;
+    std::optional<CWaitScope> m_wait;
+    CEepromJob m_job{this};
 };

@@ -35,9 +35,10 @@ private:
     int m_iBefore;
 };
 
+// The windows go on taking input while the IC is written: the cursor says so.
 void ShowWaitCursor(bool bOn) {
     if (bOn) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     } else {
         QApplication::restoreOverrideCursor();
     }
@@ -51,7 +52,7 @@ winport::FileRequest CoefficientRequest() {
 
 } // namespace
 
-CFrameCommandHandler::CFrameCommandHandler(CMainFrame& frame) : m_frame(frame) {}
+CFrameCommandHandler::CFrameCommandHandler(CMainFrame& frame) : m_frame(frame), m_job(&frame) {}
 
 CNerixDoc* CFrameCommandHandler::Document() {
     return dynamic_cast<CNerixDoc*>(CMainFrame::GetActiveDocument());
@@ -119,7 +120,7 @@ void CFrameCommandHandler::OnResetEeprom() {
     if (CNerixDoc* pDoc = Document()) {
         CFrameEepromCommands commands(*pDoc);
         commands.SetWaitHandler(ShowWaitCursor);
-        commands.ResetEeprom();
+        commands.ResetEeprom(m_job);
     }
 }
 
@@ -140,7 +141,7 @@ void CFrameCommandHandler::OnChangeSerialNumber() {
     // The Enter that chose the command from the menu, held on, would write the word unseen.
     const winport::HeldKeyGuard guard(dlg);
     if (dlg.exec() == QDialog::Accepted) {
-        CFrameEepromCommands(*pDoc).WriteProductionWord(dlg.ProductionWord());
+        CFrameEepromCommands(*pDoc).WriteProductionWord(m_job, dlg.ProductionWord());
     }
 }
 
@@ -151,7 +152,7 @@ void CFrameCommandHandler::OnImportCoefficients(const CFrameEepromCommands::SAre
     }
     const std::optional<QString> path = winport::FileChooser::current().openFile(CoefficientRequest());
     if (path) {
-        CFrameEepromCommands(*pDoc).ImportCoefficients(area, *path);
+        CFrameEepromCommands(*pDoc).ImportCoefficients(m_job, area, *path);
     }
 }
 

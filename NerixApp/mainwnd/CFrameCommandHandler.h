@@ -1,12 +1,13 @@
 #pragma once
 
+#include "CEepromJob.h"
 #include "CFrameEepromCommands.h"
 
 class CMainFrame;
 class CNerixDoc;
 
 // The bodies of the main frame's commands that run a dialog or talk to the IC; the frame only
-// dispatches to them. User-interface thread.
+// dispatches to them. Their EEPROM writes run as one job at a time. User-interface thread.
 class CFrameCommandHandler {
 public:
     explicit CFrameCommandHandler(CMainFrame& frame);
@@ -21,8 +22,12 @@ public:
     void OnImportCoefficients(const CFrameEepromCommands::SArea& area);
     void OnExportCoefficients(const CFrameEepromCommands::SArea& area);
 
+    // Waits for the running EEPROM job and takes its end now (the program's end).
+    void FinishJob() { m_job.Finish(); }
+
 private:
     static CNerixDoc* Document();
 
     CMainFrame& m_frame;
+    CEepromJob m_job;
 };

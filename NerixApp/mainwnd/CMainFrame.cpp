@@ -953,27 +953,31 @@ void CMainFrame::OnClose() {
     }
 }
 
-// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page
-// takes the end of its write before the page goes; its report of a failure, like every box
-// meanwhile, is withheld and written to stderr.
+// The progress of a running write stays on screen meanwhile; what the user clicks waits. A page,
+// and the frame's own commands, take the end of their writes before they go; a report, like every
+// box meanwhile, is withheld and written to stderr.
 void CMainFrame::WaitForEepromWriters() {
-    if (!CEepromWriteLock::IsHeldElsewhere()) {
-        return;
+    if (CEepromWriteLock::IsHeldElsewhere()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&loop] {
+            if (!CEepromWriteLock::IsHeldElsewhere()) {
+                loop.quit();
+            }
+        });
+        poll.start(kWriterPollMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&loop] {
-        if (!CEepromWriteLock::IsHeldElsewhere()) {
-            loop.quit();
-        }
-    });
-    poll.start(kWriterPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (m_pConfigDlg) {
         for (QObject* pChild : m_pConfigDlg->findChildren<QObject*>()) {
             QCoreApplication::sendPostedEvents(pChild, QEvent::MetaCall);
         }
     }
+    FinishEepromJob();
+}
+
+void CMainFrame::FinishEepromJob() {
+    m_pCommandHandler->FinishJob();
 }
 
 // Closes the adapter through the selection; the serial (less its channel letters) is only logged.

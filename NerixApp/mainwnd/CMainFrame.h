@@ -106,6 +106,9 @@ public:
     // Ends the program as closing the frame does, without asking: the frame's shutdown steps run
     // (once), every other window is hidden and the event loop ends.
     void EndProgram();
+    // Waits for the EEPROM job of a frame command (Reset EEPROM, serial number, coefficient import)
+    // and takes its end now: the program's end, and tests.
+    void FinishEepromJob();
 
     QAction* CommandAction(int nId) const;
     // Enables, checks and unchecks the commands by their update rules (menus as they open, the

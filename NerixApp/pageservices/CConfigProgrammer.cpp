@@ -92,6 +92,17 @@ void CompareField(const Field& field, const EepromWords& awEeprom,
 
 } // namespace
 
+CConfigProgrammer::SImageCopy::SImageCopy(const CNerixDoc& doc)
+    : before(doc.m_RegisterImage), image(doc.m_RegisterImage) {}
+
+void CConfigProgrammer::SImageCopy::TakeInto(CNerixDoc& doc) const {
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        if (image[i] != before[i] && doc.m_RegisterImage[i] == before[i]) {
+            doc.m_RegisterImage[i] = image[i];
+        }
+    }
+}
+
 CConfigProgrammer::CConfigProgrammer(CNerixDoc& doc) : m_doc(doc) {}
 
 void CConfigProgrammer::BeginChannelB() {
@@ -115,39 +126,45 @@ DWORD CConfigProgrammer::RestoreWrite() {
 }
 
 CEepromWriteSession CConfigProgrammer::OpenSession(CNerixDoc& doc) {
-    WORD& wCfgtm = doc.m_RegisterImage[CNerixDoc::RI_CFGTM];
+    return OpenSession(doc.m_RegisterImage);
+}
+
+CEepromWriteSession CConfigProgrammer::OpenSession(RegisterImage image) {
+    WORD& wCfgtm = image[CNerixDoc::RI_CFGTM];
     return CEepromWriteSession(wCfgtm, &wCfgtm);
 }
 
 DWORD CConfigProgrammer::Program() {
-    DWORD dwStatus = 0;
-    {
-        const CEepromWriteSession session = OpenSession(m_doc);
-        dwStatus = session.EnableStatus();
-        if (dwStatus == 0) {
-            // Read back as it goes: "programmed" is shown on this status, so words a busy
-            // EEPROM dropped fail it.
-            dwStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
-        }
-        if (dwStatus == 0) {
-            WriteConfigRegisters(m_doc.m_RegisterImage, 0);
-        }
-    }
+    const DWORD dwStatus = Program(m_doc.m_RegisterImage);
     m_doc.SetModifiedFlag(1);
     return dwStatus;
 }
 
-DWORD CConfigProgrammer::WriteRegisters() {
-    DWORD dwStatus = 0;
-    {
-        const CEepromWriteSession session = OpenSession(m_doc);
-        // Refused, the permit is another writer's: CFGTM written now would take its write enable.
-        dwStatus = session.EnableStatus() == NERIX_ERR_EEPROM_BUSY
-                       ? NERIX_ERR_EEPROM_BUSY
-                       : WriteConfigRegisters(m_doc.m_RegisterImage, 1);
+DWORD CConfigProgrammer::Program(RegisterImage image) {
+    const CEepromWriteSession session = OpenSession(image);
+    DWORD dwStatus = session.EnableStatus();
+    if (dwStatus == 0) {
+        // Read back as it goes: "programmed" is shown on this status, so words a busy
+        // EEPROM dropped fail it.
+        dwStatus = WriteConfigToEEP(image, 0);
     }
+    if (dwStatus == 0) {
+        WriteConfigRegisters(image, 0);
+    }
+    return dwStatus;
+}
+
+DWORD CConfigProgrammer::WriteRegisters() {
+    const DWORD dwStatus = WriteRegisters(m_doc.m_RegisterImage);
     m_doc.SetModifiedFlag(1);
     return dwStatus;
+}
+
+DWORD CConfigProgrammer::WriteRegisters(RegisterImage image) {
+    const CEepromWriteSession session = OpenSession(image);
+    // Refused, the permit is another writer's: CFGTM written now would take its write enable.
+    return session.EnableStatus() == NERIX_ERR_EEPROM_BUSY ? NERIX_ERR_EEPROM_BUSY
+                                                           : WriteConfigRegisters(image, 1);
 }
 
 CConfigProgrammer::SVerifyResult CConfigProgrammer::Verify(int iVariant) {

@@ -22,7 +22,8 @@ class CNerixDoc;
 // The waiting text and cursor (W) and the end of the wait (F) belong to the window; so does every
 // message, which it shows only after E2, when the IC no longer accepts EEPROM writes.
 //
-// User-interface thread; the device model's functions take their own locks.
+// User-interface thread, but for the IC work on an image; the device model's functions take their
+// own locks.
 class CConfigProgrammer {
 public:
     static constexpr BYTE kChbEepBegin1 = CEepromWriteSession::kChbEepBegin1;
@@ -46,11 +47,26 @@ public:
         IDS_GROUP_REF_WIDTH = 556,
     };
 
+    using Image = std::array<WORD, kRegisterImageWords>;
+
+    // What an EEPROM job's worker works on in place of the document's register image, whose CFGTM
+    // follows the job's sessions as the document's follows a session of the windows' thread.
+    struct SImageCopy {
+        explicit SImageCopy(const CNerixDoc& doc);
+        // The document takes what the job changed, in every word the user left alone meanwhile: a
+        // word typed while the job ran came after the command, and stays.
+        void TakeInto(CNerixDoc& doc) const;
+
+        Image before;
+        Image image;
+    };
+
     explicit CConfigProgrammer(CNerixDoc& doc);
 
-    // B1, B2 now and E1, E2 when the session ends, with the document's CFGTM as the base and
-    // following each CFGTM write: what every EEPROM writer on the user-interface thread opens.
+    // B1, B2 now and E1, E2 when the session ends, with the image's CFGTM as the base and following
+    // each CFGTM write: what every EEPROM writer opens on the document's image (or a job's copy).
     static CEepromWriteSession OpenSession(CNerixDoc& doc);
+    static CEepromWriteSession OpenSession(RegisterImage image);
 
     void BeginChannelB();
     // The status of the CFGTM write (NERIX_ERR_NO_ADAPTER while offline).
@@ -62,6 +78,8 @@ public:
     // they were all written, the configuration registers, then E1, E2, and the document marked modified.
     // Nothing is written to the EEPROM when the write enable failed. 0 when every step succeeded.
     DWORD Program();
+    // Program's IC work on an image: the document's, or a job's copy on its worker (any thread).
+    static DWORD Program(RegisterImage image);
 
     struct SVerifyResult {
         DWORD dwStatus = 0;           // of the first failed read; nothing is compared then
@@ -82,6 +100,7 @@ public:
     // the document marked modified. The status of the register writes; refused the permit, nothing
     // is written (NERIX_ERR_EEPROM_BUSY).
     DWORD WriteRegisters();
+    static DWORD WriteRegisters(RegisterImage image);
 
     // The configuration block from the EEPROM into the document, which changes (and is marked
     // modified, and its windows refreshed) only when the block differs. False when the read failed;

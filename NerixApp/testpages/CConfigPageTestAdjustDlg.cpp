@@ -97,6 +97,10 @@ bool CConfigPageTestAdjustDlg::ReadConfigData() {
 }
 
 void CConfigPageTestAdjustDlg::OnReadEeprom() {
+    // Between another thread's words the read would take a half-written set.
+    if (CEepromWriteLock::IsRefusedNow(CEepromWriteLock::EUse::Access)) {
+        return;
+    }
     const bool bOk = ReadConfigData();
     ShowMessage(bOk ? CConfigProgrammer::IDS_READ_OK : CConfigProgrammer::IDS_READ_FAILED,
                 bOk ? winport::MB_ICONINFORMATION : winport::MB_ICONERROR);
@@ -110,13 +114,26 @@ void CConfigPageTestAdjustDlg::OnWriteEeprom() {
     if (m_pDoc == nullptr) {
         return;
     }
-    const DWORD dwStatus = CProductionTest(*m_pDoc).WriteEeprom();
-    if (dwStatus == 0) {
-        UpdateFromDocument(m_pDoc);
-    }
-    if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
-        return; // the refusal of the permit was told
-    }
-    ShowMessage(dwStatus == 0 ? CConfigProgrammer::IDS_PROGRAMMED : CConfigProgrammer::IDS_WRITE_FAILED,
-                dwStatus == 0 ? winport::MB_ICONINFORMATION : winport::MB_ICONERROR);
+    CNerixDoc* pDoc = m_pDoc;
+    using SWrite = std::pair<DWORD, CConfigProgrammer::SImageCopy>;
+    // Pressed again meanwhile, the permit the job holds refuses the second write.
+    m_job.Start(
+        [copy = CConfigProgrammer::SImageCopy(*pDoc)]() mutable {
+            const DWORD dwStatus = CProductionTest::WriteEeprom(copy.image);
+            return SWrite{dwStatus, std::move(copy)};
+        },
+        [this, pDoc](const SWrite& write) {
+            const DWORD dwStatus = write.first;
+            write.second.TakeInto(*pDoc);
+            CProductionTest(*pDoc).TakeWrite(dwStatus);
+            if (dwStatus == 0) {
+                UpdateFromDocument(m_pDoc);
+            }
+            if (dwStatus == NERIX_ERR_EEPROM_BUSY) {
+                return; // the refusal of the permit was told
+            }
+            ShowMessage(dwStatus == 0 ? CConfigProgrammer::IDS_PROGRAMMED
+                                      : CConfigProgrammer::IDS_WRITE_FAILED,
+                        dwStatus == 0 ? winport::MB_ICONINFORMATION : winport::MB_ICONERROR);
+        });
 }

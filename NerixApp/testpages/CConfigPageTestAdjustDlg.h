@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CEepromJob.h"
 #include "IConfigPage.h"
 
 #include <QWidget>
@@ -12,7 +13,8 @@ class QPushButton;
 class QTabWidget;
 
 // The production test page: the test and adjust register pages on inner tabs, and the adjust and
-// maker words written to the IC's EEPROM or the configuration adopted from it.
+// maker words written to the IC's EEPROM (in a job, the windows going on meanwhile) or the
+// configuration adopted from it.
 class CConfigPageTestAdjustDlg : public QWidget, public IConfigPage {
     Q_OBJECT
 
@@ -27,6 +29,9 @@ public:
     explicit CConfigPageTestAdjustDlg(QWidget* pParent = nullptr);
 
     void UpdateFromDocument(CNerixDoc* pDoc) override;
+    bool IsBusy() const override { return m_job.IsRunning(); }
+    // Waits for the running write and takes its end now (tests).
+    void FinishWorker() { m_job.Finish(); }
     void UpdateControls();
     bool ReadConfigData();
 
@@ -39,4 +44,5 @@ private:
     std::array<QWidget*, kInnerPages> m_pages{};
     QPushButton* m_pReadEeprom = nullptr;
     QPushButton* m_pWriteEeprom = nullptr;
+    CEepromJob m_job{this};
 };

@@ -44,13 +44,20 @@ protected:
         ASSERT_TRUE(pButton->isEnabled()) << nId;
         QTest::mouseClick(pButton, Qt::LeftButton);
     }
+    // A click on a short writer, its job run to its end.
+    void ClickWriter(int nId) {
+        Click(nId);
+        EXPECT_FALSE(Enabled(nId)) << nId << ": pressed again while its job runs";
+        m_page.FinishWorker();
+    }
 
-    // A menu command of a button, as the user picks it.
+    // A menu command of a button, as the user picks it (a write's job run to its end).
     void Pick(int nButton, int nItem) {
         QMenu* pMenu = m_page.Button(nButton)->menu();
         ASSERT_NE(pMenu, nullptr);
         ASSERT_TRUE(m_page.Button(nButton)->isEnabled());
         pMenu->actions().at(nItem)->trigger();
+        m_page.FinishWorker();
     }
 
     bool Enabled(int nId) const { return m_page.Button(nId)->isEnabled(); }
@@ -237,7 +244,7 @@ TEST_F(EepromPageTest, CorrectionSwitchFollowsOnlyASuccessfulWrite) {
     m_page.UpdateFromDocument(&m_doc);
     QPushButton* pButton = m_page.Button(Page::IDC_ACTIVATE_SC);
     EXPECT_EQ(pButton->text(), winport::StringTable::load(541));
-    Click(Page::IDC_ACTIVATE_SC);
+    ClickWriter(Page::IDC_ACTIVATE_SC);
     EXPECT_EQ(m_doc.GetRegister32(CNerixDoc::RI_CFG2), 0u);
     EXPECT_EQ(m_ic->peek32(REG_CFG2), 0u);
     EXPECT_EQ(EepromWord(9), 0);
@@ -245,7 +252,7 @@ TEST_F(EepromPageTest, CorrectionSwitchFollowsOnlyASuccessfulWrite) {
     EXPECT_EQ(pButton->text(), winport::StringTable::load(542));
 
     g_Modell.m_bOffline = 1;
-    Click(Page::IDC_ACTIVATE_SC);
+    ClickWriter(Page::IDC_ACTIVATE_SC);
     g_Modell.m_bOffline = 0;
     EXPECT_EQ(m_prompter.questions().back().text, winport::StringTable::load(236));
     EXPECT_EQ(m_doc.GetRegister32(CNerixDoc::RI_CFG2), 0u) << "unchanged after the failure";
@@ -271,7 +278,7 @@ TEST_F(EepromPageTest, CoefficientGroupWriteValidatesAndShows) {
     EXPECT_EQ(EepromWord(0xB6), 8) << "p7 in the seventh word";
     EXPECT_EQ(EepromWord(1), EEP_VALID_MARKER);
     EXPECT_EQ(m_doc.m_EEPROMImage[1], EEP_VALID_MARKER);
-    Click(Page::IDC_SC_INVALIDATE);
+    ClickWriter(Page::IDC_SC_INVALIDATE);
     EXPECT_EQ(m_doc.m_EEPROMImage[1], 0);
     Pick(Page::IDC_SC_READ, 0);
     EXPECT_EQ(m_page.Values(0)[6], 0);

@@ -2,6 +2,7 @@
 // against the simulated IC, and its texts in the German edition.
 #include "../controls/GuiTestMain.h"
 #include "CConfigPageSensorDlg.h"
+#include "CEepromWriteLock.h"
 #include "ConfigSimFixture.h"
 
 #include "winport/Prompter.h"
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -155,7 +158,25 @@ TEST_F(SensorPageTest, ProgramShowsItsResultAfterTheSequence) {
         dwCfgtmAtMessage = m_ic->peek32(REG_CFGTM) & 0xFC00;
         chbAtMessage = ChannelBBytes();
     });
+    // Pressed twice, Program writes once: the second press is refused while the first one's job
+    // holds the permit, and the refusal is told.
+    static int s_nRefusals = 0;
+    s_nRefusals = 0;
+    CEepromWriteLock::SetUserInterfaceThread(std::this_thread::get_id());
+    CEepromWriteLock::SetNotice([](CEepromWriteLock::ENotice eNotice) {
+        s_nRefusals += eNotice == CEepromWriteLock::ENotice::Refused ? 1 : 0;
+    });
+    m_ic->setEepromKeeper([](std::span<const uint16_t, sim::IcEeprom::kWords>) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     QTest::mouseClick(m_page.Button(1914), Qt::LeftButton);
+    EXPECT_TRUE(m_page.WaitLabel()->isVisible()) << "the wait text while the job runs";
+    QTest::mouseClick(m_page.Button(1914), Qt::LeftButton);
+    m_page.FinishWorker();
+    CEepromWriteLock::SetNotice(nullptr);
+    CEepromWriteLock::SetUserInterfaceThread({});
+    m_ic->setEepromKeeper({});
+    EXPECT_EQ(s_nRefusals, 1);
     ASSERT_EQ(prompter.texts.size(), 1);
     EXPECT_EQ(prompter.texts[0], winport::StringTable::load(242));
     EXPECT_EQ(prompter.captions[0], winport::StringTable::load(237));

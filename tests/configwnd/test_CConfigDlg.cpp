@@ -200,6 +200,9 @@ TEST_F(ConfigDlgTest, AHeldEnterAnswersNoBoxAndInvalidateAsks) {
     for (const auto& [nButton, nText] : {std::pair{1914, 242u}, {1915, 241u}, {1916, 243u}, {1853, 451u}}) {
         QTest::mouseClick(pPage->Button(nButton), Qt::LeftButton);
         expected.push_back(winport::StringTable::load(nText));
+        // Program's box comes when its job is done; the keys are pressed after each box, as a user
+        // who waits for it would.
+        ASSERT_TRUE(QTest::qWaitFor([pPage] { return !pPage->IsBusy(); }, 60000)) << nButton;
         QTest::keyClick(pWindow, Qt::Key_Escape);
         QTest::keyClick(pWindow, Qt::Key_Return);
         HoldKey(pWindow, Qt::Key_Return, QStringLiteral("\r"));

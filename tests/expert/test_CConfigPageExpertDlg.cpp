@@ -266,6 +266,7 @@ TEST_F(ExpertPageTest, ButtonsAgainstTheSimulator) {
     {
         winport::ScriptedPrompter prompter({winport::IDOK});
         QTest::mouseClick(m_page.Button(1914), Qt::LeftButton);
+        m_page.FinishWorker();
         ASSERT_EQ(prompter.questions().size(), 1u);
         EXPECT_EQ(prompter.questions()[0].text, winport::StringTable::load(242));
     }
@@ -287,6 +288,7 @@ TEST_F(ExpertPageTest, ButtonsAgainstTheSimulator) {
     {
         winport::ScriptedPrompter prompter({winport::IDYES});
         QTest::mouseClick(m_page.Button(1853), Qt::LeftButton);
+        m_page.FinishWorker();
         EXPECT_EQ(EepromWord(0), 0);
     }
     EXPECT_EQ(m_page.ValidityLabel()->text(), winport::StringTable::load(406));
@@ -303,6 +305,7 @@ TEST_F(ExpertPageTest, AFailedInvalidateIsReported) {
     winport::ScriptedPrompter prompter({winport::IDYES, winport::IDOK});
     FailChannelAWrite(1); // the write enable
     QTest::mouseClick(m_page.Button(1853), Qt::LeftButton);
+    m_page.FinishWorker();
     EXPECT_EQ(EepromWord(EEP_WORD_VALID_ALL), EEP_VALID_MARKER);
     ASSERT_EQ(prompter.questions().size(), 2u);
     EXPECT_EQ(prompter.questions()[1].text, winport::StringTable::load(236));

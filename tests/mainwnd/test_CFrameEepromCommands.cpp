@@ -5,6 +5,7 @@
 #include "ConfigSimFixture.h"
 #include "EepromDefaultImage.h"
 
+#include "../pageservices/EepromJobRun.h"
 #include "../reliability/FaultInjection.h"
 
 #include "winport/ScriptedPrompter.h"
@@ -65,6 +66,22 @@ protected:
         EXPECT_EQ(CfgtmWrites().back(), kCfgtmBase);
     }
 
+    // The commands run to their ends, as the windows' loop runs them.
+    bool Import(const CFrameEepromCommands::SArea& area, const QString& strPath) {
+        return RunJobToEnd<bool>(
+            [&](CEepromJob& job, auto done) { m_commands.ImportCoefficients(job, area, strPath, done); },
+            false);
+    }
+    DWORD Reset() {
+        return RunJobToEnd<DWORD>([&](CEepromJob& job, auto done) { m_commands.ResetEeprom(job, done); },
+                                  kNoReport);
+    }
+    DWORD WriteProductionWord(WORD wWord) {
+        return RunJobToEnd<DWORD>(
+            [&](CEepromJob& job, auto done) { m_commands.WriteProductionWord(job, wWord, done); }, kNoReport);
+    }
+
+    static constexpr DWORD kNoReport = 0xDEAD'BEEF;
     CNerixDoc m_doc;
     CFrameEepromCommands m_commands{m_doc};
 };
@@ -84,8 +101,8 @@ TEST_F(FrameEepromTest, IcCommandsWriteTheirCodeAndNothingWhileOffline) {
 TEST_F(FrameEepromTest, ImportSCWithYesStoresWordsMarkerAndActivation) {
     Connect();
     winport::ScriptedPrompter prompter({winport::IDYES});
-    EXPECT_TRUE(m_commands.ImportCoefficients(
-        CFrameEepromCommands::kAreaSC, WriteFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n")));
+    EXPECT_TRUE(Import(CFrameEepromCommands::kAreaSC,
+                       WriteFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n")));
 
     const std::array<int, 8> expected = {1, 2, 3, 4, 5, 6, 8, 9};
     for (int i = 0; i < 8; ++i) {
@@ -120,8 +137,7 @@ TEST_F(FrameEepromTest, Import360WithNoLeavesCfg2ButResetsTheIc) {
     Connect();
     const uint16_t wCfg2Low = EepromWord(8);
     winport::ScriptedPrompter prompter({winport::IDNO});
-    EXPECT_TRUE(m_commands.ImportCoefficients(CFrameEepromCommands::kArea360,
-                                              WriteFile("-2\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")));
+    EXPECT_TRUE(Import(CFrameEepromCommands::kArea360, WriteFile("-2\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")));
     EXPECT_EQ(EepromWord(0xA0), 0xFFFE);
     EXPECT_EQ(EepromWord(EEP_WORD_VALID_360), EEP_VALID_MARKER);
     EXPECT_EQ(EepromWord(8), wCfg2Low);
@@ -135,12 +151,12 @@ TEST_F(FrameEepromTest, BadCoefficientFilesAreRefusedAndWriteNothing) {
     for (const QByteArray& text : {QByteArray("1\n2\n3\n"), QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\nten\n"),
                                    QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n70000\n")}) {
         winport::ScriptedPrompter prompter;
-        EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, WriteFile(text)));
+        EXPECT_FALSE(Import(CFrameEepromCommands::kAreaSC, WriteFile(text)));
         ASSERT_EQ(prompter.questions().size(), 1u);
         EXPECT_EQ(prompter.questions()[0].flags & winport::MB_ICONMASK, winport::MB_ICONERROR);
     }
     winport::ScriptedPrompter prompter;
-    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, m_dir.filePath("missing.cor")));
+    EXPECT_FALSE(Import(CFrameEepromCommands::kAreaSC, m_dir.filePath("missing.cor")));
     EXPECT_EQ(EepromWrites(), 0u);
     EXPECT_TRUE(Commands().empty());
     EXPECT_FALSE(m_doc.IsModified());
@@ -151,8 +167,7 @@ TEST_F(FrameEepromTest, FailedCoefficientWriteStopsBeforeMarkerAndReset) {
     m_ic->eeprom().setWord(EEP_WORD_VALID_SC, 0);
     FailChannelAWrite(3);
     winport::ScriptedPrompter prompter({winport::IDYES});
-    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
-                                               WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
+    EXPECT_FALSE(Import(CFrameEepromCommands::kAreaSC, WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
     ASSERT_EQ(prompter.questions().size(), 1u) << "the error, never the activation question";
     EXPECT_EQ(prompter.questions()[0].text, QStringLiteral("Error while writing the EEPROM occurred!"));
     EXPECT_NE(EepromWord(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
@@ -175,8 +190,7 @@ TEST_F(FrameEepromTest, ImportWithWordsTheEepromDroppedFailsBeforeTheMarker) {
             HoldEepromBusyAtFirstWrite(*m_world, m_adapter, *m_ic);
         }
         winport::ScriptedPrompter prompter({winport::IDNO});
-        const bool bOk = m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
-                                                       WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"));
+        const bool bOk = Import(CFrameEepromCommands::kAreaSC, WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"));
         ExpectWindowClosed();
         ASSERT_EQ(prompter.questions().size(), 1u);
         if (!bBusy) {
@@ -219,8 +233,7 @@ private:
 TEST_F(FrameEepromTest, ActivationWordsTheEepromDroppedLeaveTheDocument) {
     Connect();
     PrompterWithStep prompter([this] { m_ic->eeprom().setBusyTimeUs(15'000); });
-    EXPECT_FALSE(m_commands.ImportCoefficients(CFrameEepromCommands::kAreaSC,
-                                               WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
+    EXPECT_FALSE(Import(CFrameEepromCommands::kAreaSC, WriteFile("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")));
     ASSERT_EQ(prompter.texts().size(), 2u) << "the activation question, then the error";
     EXPECT_EQ(prompter.texts()[1], QStringLiteral("Error while writing the EEPROM occurred!"));
     EXPECT_EQ(m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1], kCfg2 >> 16);
@@ -255,7 +268,7 @@ TEST_F(FrameEepromTest, ResetWritesTheFactoryImageAndKeepsWordFour) {
     winport::ScriptedPrompter prompter({winport::IDYES});
     int nWaits = 0;
     m_commands.SetWaitHandler([&nWaits](bool bOn) { nWaits += bOn ? 1 : -1; });
-    EXPECT_EQ(m_commands.ResetEeprom(), 0u);
+    EXPECT_EQ(Reset(), 0u);
 
     const std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
     ASSERT_TRUE(image);
@@ -279,7 +292,7 @@ TEST_F(FrameEepromTest, ResetAnsweredNoOrWithoutWordFourWritesNothing) {
     Connect();
     {
         winport::ScriptedPrompter prompter({winport::IDNO});
-        m_commands.ResetEeprom();
+        Reset();
     }
     EXPECT_EQ(EepromWrites(), 0u);
     EXPECT_TRUE(ChannelBBytes().empty());
@@ -291,7 +304,7 @@ TEST_F(FrameEepromTest, ResetAnsweredNoOrWithoutWordFourWritesNothing) {
     fault.times = 0;
     m_world->injectFault(m_adapter, 0, fault);
     winport::ScriptedPrompter prompter({winport::IDYES});
-    m_commands.ResetEeprom();
+    Reset();
     EXPECT_EQ(EepromWrites(), 0u);
     EXPECT_EQ(EepromWord(EEP_WORD_PRODUCTION), 0x2073);
     ASSERT_EQ(prompter.questions().size(), 2u);
@@ -303,7 +316,7 @@ TEST_F(FrameEepromTest, ResetWithoutTheFactoryImageSaysSoAndWritesNothing) {
     Connect();
     m_commands.SetFactoryImageLoader([] { return std::optional<EepromImage>(); });
     winport::ScriptedPrompter prompter({winport::IDYES});
-    EXPECT_NE(m_commands.ResetEeprom(), 0u);
+    EXPECT_NE(Reset(), 0u);
     EXPECT_EQ(EepromWrites(), 0u);
     EXPECT_TRUE(ChannelBBytes().empty());
     ASSERT_EQ(prompter.questions().size(), 2u);
@@ -324,7 +337,7 @@ TEST_F(FrameEepromTest, ProductionWordPackingAndWrite) {
     m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x2073);
     EXPECT_EQ(CFrameEepromCommands::ReadProductionWord(), std::optional<WORD>(0x2073));
     winport::ScriptedPrompter prompter;
-    EXPECT_EQ(m_commands.WriteProductionWord(0x4064), 0u);
+    EXPECT_EQ(WriteProductionWord(0x4064), 0u);
     EXPECT_EQ(EepromWord(EEP_WORD_PRODUCTION), 0x4064);
     EXPECT_EQ(ChannelBBytes(), (std::vector<int>{0xCE, 0xD0, 0xCF}));
     ASSERT_EQ(prompter.questions().size(), 1u);
@@ -342,7 +355,7 @@ TEST_F(FrameEepromTest, ProductionWordTheEepromDroppedShowsTheError) {
         m_ic->eeprom().setWord(EEP_WORD_PRODUCTION, 0x2073);
         ArmEepromFault(eFault);
         winport::ScriptedPrompter prompter;
-        const DWORD dwStatus = m_commands.WriteProductionWord(0x4064);
+        const DWORD dwStatus = WriteProductionWord(0x4064);
         ExpectWindowClosed();
         ASSERT_EQ(prompter.questions().size(), 1u);
         if (eFault == EFault::None) {

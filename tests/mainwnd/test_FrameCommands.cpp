@@ -532,6 +532,7 @@ TEST_F(FrameCommandsTest, ChangeSerialNumberWritesWordFourOrRefusesWithoutIt) {
     });
     winport::ScriptedPrompter prompter;
     frame.CommandAction(32887)->trigger();
+    frame.FinishEepromJob();
     EXPECT_EQ(m_ic->eeprom().word(4), 0x4064);
     ASSERT_EQ(prompter.questions().size(), 1u);
     EXPECT_EQ(prompter.questions()[0].text,
@@ -578,6 +579,7 @@ TEST_F(FrameCommandsTest, CoefficientCommandsAskForTheirFiles) {
     winport::ScriptedFileChooser chooser({strIn, m_exportDir.filePath("out")});
     winport::ScriptedPrompter prompter({winport::IDNO});
     frame.CommandAction(32930)->trigger();
+    frame.FinishEepromJob();
     frame.CommandAction(32931)->trigger();
     ASSERT_EQ(chooser.requests().size(), 2u);
     EXPECT_EQ(chooser.requests()[0].filter, QStringLiteral("Correction values files (*.cor)|*.cor|"));

@@ -7,12 +7,14 @@
 #include "CConfigPageExpertDlg.h"
 #include "CConfigPageSensorDlg.h"
 #include "CConfigPageTestAdjustDlg.h"
+#include "CConfigProgrammer.h"
 #include "CDNAAMessageBox.h"
 #include "CDocumentEx.h"
 #include "CEditReplace.h"
 #include "CEepromWriteSession.h"
 #include "CNerixDialogBar.h"
 #include "CNerixDoc.h"
+#include "CSerialNoDlg.h"
 #include "CTerminationSignals.h"
 #include "ConfigWindow.h"
 #include "EepromDefaultImage.h"
@@ -24,11 +26,14 @@
 #include "winport/QtFileChooser.h"
 #include "winport/QtPrompter.h"
 #include "winport/ScriptedFileChooser.h"
+#include "winport/ScriptedPrompter.h"
+#include "winport/StringTable.h"
 #include "winport/WinDefs.h"
 
 #include "../controls/GuiTestMain.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
@@ -43,6 +48,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +57,11 @@
 #include <vector>
 
 namespace {
+
+// A guard against a hang, not a timing: the simulated IC runs in virtual time, but each of its waits
+// gives up the processor, and a whole-image write under a sanitizer on a loaded machine takes many
+// seconds of real time.
+constexpr auto kGuard = std::chrono::seconds(120);
 
 class TerminationSignals : public MainWndFixture {
 protected:
@@ -129,7 +140,7 @@ protected:
             m_log.emplace_back("returned");
         });
         bool bTimedOut = false;
-        QTimer::singleShot(20000, qApp, [&bTimedOut] {
+        QTimer::singleShot(kGuard, qApp, [&bTimedOut] {
             bTimedOut = true;
             QApplication::closeAllWindows();
             QCoreApplication::exit(1);
@@ -198,8 +209,6 @@ void ReportDeviceStatus(CDocumentEx& doc) {
     doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
 }
 
-// A guard against a hang, not a timing: the simulated IC runs in virtual time.
-constexpr auto kGuard = std::chrono::seconds(20);
 constexpr auto kLinger = std::chrono::milliseconds(300);
 constexpr auto kSlowWrite = std::chrono::milliseconds(2);
 
@@ -552,58 +561,55 @@ Page* ShowPage(CMainFrame& frame, CNerixDoc& doc, int nId) {
     return pPage;
 }
 
-// A writer of the user-interface thread holds the windows still for its words, and what the user
-// did meanwhile waits in the queue. An Exit given then ends the program once the write is whole,
-// as a termination signal would, instead of going to a window the write's box blocks and being
-// lost; a digit typed meanwhile reaches the edit it was typed into.
-TEST_F(TerminationSignals, AnExitGivenWhileAWindowWritesEndsTheProgramAfterTheWrite) {
-    struct SWriter {
-        const char* pszName;
-        std::function<void(CMainFrame&, CNerixDoc&)> start;
-        std::function<void(sim::NerixIc&)> expectWritten;
-    };
-    const QString strCoefficients = m_dir.filePath(QStringLiteral("sc.cor"));
-    {
-        QFile file(strCoefficients);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+// A writer the windows start, as their user starts it: what it writes into the IC once its job is
+// done, and what shows that its end was taken (a report, the document following the IC).
+struct SWriter {
+    const char* pszName;
+    std::function<void(CMainFrame&, CNerixDoc&, sim::NerixIc&)> start;
+    // What is answered to its questions (the rest: the safe answer, OK to a report).
+    std::deque<int> answers;
+    std::function<void(sim::NerixIc&)> expectWritten;
+    std::function<bool(const CNerixDoc&, const winport::ScriptedPrompter&)> landed;
+};
+
+// The configuration window's page nId, shown in the mode it needs, and given the document.
+template <class Page>
+Page* ShowModePage(CMainFrame& frame, CNerixDoc& doc, int nId) {
+    theApp.m_bHovikMode = 1;
+    theApp.m_bAdjustMode = nId == CConfigDlg::PAGE_TEST_ADJUST ? 1 : 0;
+    return ShowPage<Page>(frame, doc, nId);
+}
+
+bool Reported(const winport::ScriptedPrompter& prompter, unsigned nText) {
+    const auto& shown = prompter.questions();
+    return !shown.empty() && shown.back().text == winport::StringTable::load(nText);
+}
+
+void ClickPageButton(QWidget* pPage, int nId) {
+    for (QPushButton* pButton : pPage->findChildren<QPushButton*>()) {
+        if (pButton->property("id").toInt() == nId) {
+            ASSERT_TRUE(pButton->isEnabled()) << nId;
+            pButton->click();
+            return;
+        }
     }
-    const std::vector<SWriter> writers = {
-        {"production test Write EEPROM",
-         [](CMainFrame& frame, CNerixDoc& doc) {
-             theApp.m_bHovikMode = 1;
-             theApp.m_bAdjustMode = 1;
-             doc.m_RegisterImage[CNerixDoc::RI_ABG0] = 0xE03A;
-             auto* pPage = ShowPage<CConfigPageTestAdjustDlg>(frame, doc, CConfigDlg::PAGE_TEST_ADJUST);
-             ASSERT_NE(pPage, nullptr);
-             QPushButton* pWrite = WriteEepromButton(pPage);
-             ASSERT_TRUE(pWrite != nullptr && pWrite->isEnabled());
-             pWrite->click();
-         },
-         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x3A), 0xE03A); }},
-        {"sensor Program",
-         [](CMainFrame& frame, CNerixDoc& doc) {
-             doc.m_RegisterImage[CNerixDoc::RI_CFG1] = 0x2917;
-             auto* pPage = ShowPage<CConfigPageSensorDlg>(frame, doc, CConfigDlg::PAGE_SENSOR);
-             ASSERT_NE(pPage, nullptr);
-             ASSERT_TRUE(pPage->Button(1914)->isEnabled());
-             pPage->Button(1914)->click();
-         },
-         [](sim::NerixIc& ic) {
-             EXPECT_EQ(ic.eeprom().word(0x06), 0x2917);
-             EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_ALL), EEP_VALID_MARKER);
-         }},
-        {"expert Program",
-         [](CMainFrame& frame, CNerixDoc& doc) {
-             theApp.m_bHovikMode = 1;
-             doc.m_RegisterImage[CNerixDoc::RI_CFG3] = 0x0123;
-             auto* pPage = ShowPage<CConfigPageExpertDlg>(frame, doc, CConfigDlg::PAGE_EXPERT);
-             ASSERT_NE(pPage, nullptr);
-             ASSERT_TRUE(pPage->Button(1914)->isEnabled());
-             pPage->Button(1914)->click();
-         },
-         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x0A), 0x0123); }},
-        {"Reset EEPROM", [](CMainFrame& frame, CNerixDoc&) { frame.CommandAction(32933)->trigger(); },
+    FAIL() << "no button " << nId;
+}
+
+// Every writer the windows start that runs its IC work as a job. The EEPROM holds 0x5A5A in every
+// word before each.
+std::vector<SWriter> Writers(const QString& strCoefficients) {
+    const std::array<WORD, 8> kCoefficients = {1, 2, 3, 4, 5, 6, 8, 9};
+    const auto expectMarkers = [](sim::NerixIc& ic, WORD wMarker) {
+        for (uint8_t byWord = EEP_WORD_VALID_ALL; byWord <= EEP_WORD_VALID_360; ++byWord) {
+            EXPECT_EQ(ic.eeprom().word(byWord), wMarker) << int{byWord};
+        }
+    };
+    using Page = CConfigPageEEPROMDlg;
+    return {
+        {"Reset EEPROM",
+         [](CMainFrame& frame, CNerixDoc&, sim::NerixIc&) { frame.CommandAction(32933)->trigger(); },
+         {winport::IDYES},
          [](sim::NerixIc& ic) {
              const std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
              ASSERT_TRUE(image.has_value());
@@ -612,50 +618,282 @@ TEST_F(TerminationSignals, AnExitGivenWhileAWindowWritesEndsTheProgramAfterTheWr
                            i == EEP_WORD_PRODUCTION ? 0x5A5A : (*image)[i])
                      << i;
              }
+         },
+         [](const CNerixDoc&, const winport::ScriptedPrompter& prompter) {
+             return Reported(prompter, CConfigProgrammer::IDS_PROGRAMMED);
          }},
-        {"serial number", [](CMainFrame& frame, CNerixDoc&) { frame.CommandAction(32887)->trigger(); },
-         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(EEP_WORD_PRODUCTION), 0x5A5A); }},
+        {"serial number",
+         [](CMainFrame& frame, CNerixDoc&, sim::NerixIc&) {
+             QTimer::singleShot(0, [] {
+                 if (auto* pDlg = qobject_cast<CSerialNoDlg*>(QApplication::activeModalWidget())) {
+                     pDlg->ProductTypeList()->setCurrentIndex(2);
+                     pDlg->SerialEdit()->SetValue(100, true);
+                     pDlg->WriteButton()->click();
+                 }
+             });
+             frame.CommandAction(32887)->trigger();
+         },
+         {},
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(EEP_WORD_PRODUCTION), 0x4064); },
+         [](const CNerixDoc&, const winport::ScriptedPrompter& prompter) {
+             return Reported(prompter, CConfigProgrammer::IDS_PROGRAMMED);
+         }},
         {"coefficient import",
-         [strCoefficients](CMainFrame& frame, CNerixDoc&) {
+         [strCoefficients](CMainFrame& frame, CNerixDoc&, sim::NerixIc&) {
              const winport::ScriptedFileChooser chooser({strCoefficients});
              frame.CommandAction(32935)->trigger();
          },
-         [](sim::NerixIc& ic) {
-             const std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 9};
-             for (std::size_t k = 0; k < words.size(); ++k) {
-                 EXPECT_EQ(ic.eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_SC + k)), words[k]) << k;
+         {winport::IDYES},
+         [kCoefficients](sim::NerixIc& ic) {
+             for (std::size_t k = 0; k < kCoefficients.size(); ++k) {
+                 EXPECT_EQ(ic.eeprom().word(static_cast<uint8_t>(EEP_WORD_COEFF_SC + k)), kCoefficients[k])
+                     << k;
              }
              EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+         },
+         // The second job, after the activation question, switched the correction on.
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter&) {
+             return (doc.GetRegister32(CNerixDoc::RI_CFG2) & (DWORD{1} << 26)) == 0 && doc.IsModified();
+         }},
+        {"sensor Program",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             doc.m_RegisterImage[CNerixDoc::RI_CFG1] = 0x2917;
+             auto* pPage = ShowPage<CConfigPageSensorDlg>(frame, doc, CConfigDlg::PAGE_SENSOR);
+             ASSERT_NE(pPage, nullptr);
+             ClickPageButton(pPage, 1914);
+         },
+         {},
+         [expectMarkers](sim::NerixIc& ic) {
+             EXPECT_EQ(ic.eeprom().word(0x06), 0x2917);
+             expectMarkers(ic, EEP_VALID_MARKER);
+         },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter& prompter) {
+             return Reported(prompter, CConfigProgrammer::IDS_PROGRAMMED) && doc.IsModified();
+         }},
+        {"expert Program",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             doc.m_RegisterImage[CNerixDoc::RI_CFG3] = 0x0123;
+             auto* pPage = ShowModePage<CConfigPageExpertDlg>(frame, doc, CConfigDlg::PAGE_EXPERT);
+             ASSERT_NE(pPage, nullptr);
+             ClickPageButton(pPage, 1914);
+         },
+         {},
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x0A), 0x0123); },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter& prompter) {
+             return Reported(prompter, CConfigProgrammer::IDS_PROGRAMMED) && doc.IsModified();
+         }},
+        {"expert Invalidate",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc& ic) {
+             doc.m_EEPROMImage[EEP_WORD_VALID_ALL] = EEP_VALID_MARKER;
+             ic.eeprom().setWord(EEP_WORD_VALID_ALL, EEP_VALID_MARKER);
+             auto* pPage = ShowModePage<CConfigPageExpertDlg>(frame, doc, CConfigDlg::PAGE_EXPERT);
+             ASSERT_NE(pPage, nullptr);
+             ClickPageButton(pPage, 1853);
+         },
+         {winport::IDYES},
+         [expectMarkers](sim::NerixIc& ic) { expectMarkers(ic, 0); },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter&) {
+             return doc.m_EEPROMImage[EEP_WORD_VALID_ALL] == 0;
+         }},
+        {"production test Write EEPROM",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             doc.m_RegisterImage[CNerixDoc::RI_ABG0] = 0xE03A;
+             auto* pPage = ShowModePage<CConfigPageTestAdjustDlg>(frame, doc, CConfigDlg::PAGE_TEST_ADJUST);
+             ASSERT_NE(pPage, nullptr);
+             QPushButton* pWrite = WriteEepromButton(pPage);
+             ASSERT_TRUE(pWrite != nullptr && pWrite->isEnabled());
+             pWrite->click();
+         },
+         {},
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(0x3A), 0xE03A); },
+         [](const CNerixDoc&, const winport::ScriptedPrompter& prompter) {
+             return Reported(prompter, CConfigProgrammer::IDS_PROGRAMMED) && theApp.m_bTestEEPROMWritten != 0;
+         }},
+        {"EEPROM page Validate",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             ClickPageButton(ShowModePage<Page>(frame, doc, CConfigDlg::PAGE_EEPROM), Page::IDC_VALIDATE);
+         },
+         {},
+         [expectMarkers](sim::NerixIc& ic) { expectMarkers(ic, EEP_VALID_MARKER); },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter&) {
+             return doc.m_EEPROMImage[EEP_WORD_VALID_360] == EEP_VALID_MARKER;
+         }},
+        {"EEPROM page SC Invalidate",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             doc.m_EEPROMImage[EEP_WORD_VALID_SC] = EEP_VALID_MARKER;
+             ClickPageButton(ShowModePage<Page>(frame, doc, CConfigDlg::PAGE_EEPROM),
+                             Page::IDC_SC_INVALIDATE);
+         },
+         {},
+         [](sim::NerixIc& ic) { EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_SC), 0); },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter&) {
+             return doc.m_EEPROMImage[EEP_WORD_VALID_SC] == 0;
+         }},
+        {"EEPROM page SC group write",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             Page* pPage = ShowModePage<Page>(frame, doc, CConfigDlg::PAGE_EEPROM);
+             ASSERT_NE(pPage, nullptr);
+             pPage->Button(Page::IDC_SC_WRITE)->menu()->actions().at(0)->trigger();
+         },
+         {},
+         [](sim::NerixIc& ic) {
+             EXPECT_EQ(ic.eeprom().word(EEP_WORD_COEFF_SC), 0);
+             EXPECT_EQ(ic.eeprom().word(EEP_WORD_VALID_SC), EEP_VALID_MARKER);
+         },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter&) {
+             return doc.m_EEPROMImage[EEP_WORD_VALID_SC] == EEP_VALID_MARKER;
+         }},
+        {"EEPROM page correction switch",
+         [](CMainFrame& frame, CNerixDoc& doc, sim::NerixIc&) {
+             doc.SetRegister32(CNerixDoc::RI_CFG2, DWORD{1} << 26);
+             ClickPageButton(ShowModePage<Page>(frame, doc, CConfigDlg::PAGE_EEPROM), Page::IDC_ACTIVATE_SC);
+         },
+         {},
+         [](sim::NerixIc& ic) {
+             EXPECT_EQ(ic.eeprom().word(8), 0);
+             EXPECT_EQ(ic.eeprom().word(9), 0);
+         },
+         [](const CNerixDoc& doc, const winport::ScriptedPrompter&) {
+             return doc.GetRegister32(CNerixDoc::RI_CFG2) == 0;
          }},
     };
-    for (const SWriter& writer : writers) {
+}
+
+// Holds the IC's EEPROM at its first change (on the writer's thread, bounded) until released()
+// or the guard runs out, and tells when it held and what the windows had done by its release.
+class FirstChangeHold {
+public:
+    FirstChangeHold(sim::NerixIc& ic, std::function<bool()> released, const KeyCounter& keys) : m_ic(ic) {
+        auto pState = m_pState;
+        ic.setEepromKeeper([pState, released = std::move(released),
+                            &keys](std::span<const uint16_t, sim::IcEeprom::kWords>) {
+            if (pState->bReached.exchange(true)) {
+                return;
+            }
+            HoldUntil(released);
+            pState->nKeysAtRelease = keys.Count();
+        });
+    }
+    ~FirstChangeHold() { m_ic.setEepromKeeper({}); }
+    FirstChangeHold(const FirstChangeHold&) = delete;
+    FirstChangeHold& operator=(const FirstChangeHold&) = delete;
+
+    bool Reached() const { return m_pState->bReached; }
+    int KeysAtRelease() const { return m_pState->nKeysAtRelease; }
+
+private:
+    struct SState {
+        std::atomic<bool> bReached{false};
+        std::atomic<int> nKeysAtRelease{-1};
+    };
+    sim::NerixIc& m_ic;
+    std::shared_ptr<SState> m_pState = std::make_shared<SState>();
+};
+
+// Posts a key, as the window system queues one, to the focus widget of the frame's window.
+void PostKey(CMainFrame& frame, Qt::Key eKey, const QString& strText) {
+    QCoreApplication::postEvent(frame.windowHandle(),
+                                new QKeyEvent(QEvent::KeyPress, eKey, Qt::NoModifier, strText));
+    QCoreApplication::postEvent(frame.windowHandle(),
+                                new QKeyEvent(QEvent::KeyRelease, eKey, Qt::NoModifier, strText));
+}
+
+// The IC work of a writer runs as a job on a worker: while the job holds the IC at its first
+// EEPROM change, a timer of the windows fires and a digit typed into the frame's interval edit
+// reaches it; then the job ends, and its words, its report and the document's change all land.
+TEST_F(TerminationSignals, DuringEachWritersJobTheWindowsGoOnAndItsResultLands) {
+    const QString strCoefficients = m_dir.filePath(QStringLiteral("sc.cor"));
+    {
+        QFile file(strCoefficients);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    }
+    for (const SWriter& writer : Writers(strCoefficients)) {
         SCOPED_TRACE(writer.pszName);
         BeginEndingRound();
         auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
         ASSERT_NE(pDoc, nullptr);
         theApp.m_iICState = 1;
+        theApp.m_bTestEEPROMWritten = 0;
+        pDoc->SetModifiedFlag(0);
         CEditReplace* pInterval = m_pFrame->GetDialogBar()->IntervalEdit();
         pInterval->setFocus();
         const KeyCounter keys(pInterval);
-        CMainFrame* pFrame = m_pFrame.get();
-        auto pStruck = std::make_shared<bool>(false);
-        m_ic->setEepromKeeper([pFrame, pStruck](std::span<const uint16_t, sim::IcEeprom::kWords>) {
-            if (!std::exchange(*pStruck, true)) {
-                QueueTypingAndExit(*pFrame);
+        const FirstChangeHold hold(
+            *m_ic, [&keys] { return keys.Count() > 0; }, keys);
+        winport::ScriptedPrompter prompter(writer.answers);
+        // The serial number's end tells the windows of the device status, and the read offer asks.
+        const CDNAAMessageBox::ScriptScope noReadOffer([](QMessageBox&) { return winport::IDNO; });
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, &typist, [this, &typist, &hold] {
+            if (hold.Reached()) {
+                typist.stop();
+                PostKey(*m_pFrame, Qt::Key_7, QStringLiteral("7"));
             }
         });
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, &answerer, &AnswerWhatIsAsked);
-        answerer.start(5);
-        RunAndStrike([&writer, pFrame, pDoc] { writer.start(*pFrame, *pDoc); }, [] { return false; }, [] {});
-        EXPECT_TRUE(*pStruck) << "the writer wrote nothing";
-        EXPECT_EQ(m_log, (Log{"returned"}));
+        typist.start(1);
+        m_pFrame->UpdateCommandUi();
+        writer.start(*m_pFrame, *pDoc, *m_ic);
+        const bool bLanded = ProcessEventsUntil(
+            [&] { return !CEepromWriteLock::IsHeldElsewhere() && writer.landed(*pDoc, prompter); });
+        EXPECT_TRUE(hold.Reached()) << "the writer wrote nothing";
+        EXPECT_EQ(hold.KeysAtRelease(), 1) << "the windows stood still during the job";
+        EXPECT_TRUE(bLanded) << "the job's end did not land";
         ExpectIcSafe(*m_world, m_adapter, *m_ic);
         writer.expectWritten(*m_ic);
-        EXPECT_EQ(keys.Count(), 1) << "the digit typed during the write was lost";
+        EXPECT_EQ(keys.Count(), 1);
         theApp.m_bHovikMode = 0;
         theApp.m_bAdjustMode = 0;
         EndEepromRound();
+    }
+}
+
+// An Exit chosen from the menu, or a termination signal, while a writer's job runs: the windows take
+// the digit typed before it, and the program ends once the job's words are whole.
+TEST_F(TerminationSignals, AnExitOrASignalDuringEachWritersJobEndsOnceItsWriteIsWhole) {
+    const QString strCoefficients = m_dir.filePath(QStringLiteral("sc.cor"));
+    {
+        QFile file(strCoefficients);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    }
+    for (const bool bSignal : {false, true}) {
+        for (const SWriter& writer : Writers(strCoefficients)) {
+            SCOPED_TRACE(std::string(writer.pszName) + (bSignal ? ", signal" : ", Exit"));
+            BeginEndingRound();
+            auto* pDoc = dynamic_cast<CNerixDoc*>(Document());
+            ASSERT_NE(pDoc, nullptr);
+            theApp.m_iICState = 1;
+            CEditReplace* pInterval = m_pFrame->GetDialogBar()->IntervalEdit();
+            pInterval->setFocus();
+            const KeyCounter keys(pInterval);
+            const FirstChangeHold hold(*m_ic, EndHasBegunAndLingered(), keys);
+            CMainFrame* pFrame = m_pFrame.get();
+            QTimer answerer;
+            QObject::connect(&answerer, &QTimer::timeout, &answerer, &AnswerWhatIsAsked);
+            answerer.start(5);
+            const auto strike = [pFrame, pDoc, bSignal] {
+                if (bSignal) {
+                    PostKey(*pFrame, Qt::Key_7, QStringLiteral("7"));
+                    std::raise(SIGTERM);
+                } else {
+                    pDoc->SetModifiedFlag(0);
+                    QueueTypingAndExit(*pFrame);
+                }
+            };
+            pFrame->UpdateCommandUi();
+            RunAndStrike([this, &writer, pFrame, pDoc] { writer.start(*pFrame, *pDoc, *m_ic); },
+                         [&hold] { return hold.Reached(); }, strike);
+            EXPECT_TRUE(hold.Reached()) << "the writer wrote nothing";
+            EXPECT_EQ(m_log, bSignal ? (Log{"returned", "end"}) : (Log{"returned"}));
+            ExpectIcSafe(*m_world, m_adapter, *m_ic);
+            writer.expectWritten(*m_ic);
+            EXPECT_EQ(hold.KeysAtRelease(), 1) << "the digit was not taken during the job";
+            EXPECT_EQ(keys.Count(), 1);
+            theApp.m_bHovikMode = 0;
+            theApp.m_bAdjustMode = 0;
+            EndEepromRound();
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 #include "EepromDefaultImage.h"
 #include "FaultInjection.h"
 
+#include "../pageservices/EepromJobRun.h"
+
 #include "winport/ScriptedFileChooser.h"
 #include "winport/ScriptedPrompter.h"
 #include "winport/WinDefs.h"
@@ -400,7 +402,9 @@ private:
         if (eWriter == EWriter::ProductionWord) {
             outcome.eeprom.intended = {{EEP_WORD_PRODUCTION, kProductionWord}};
             arm();
-            outcome.eeprom.dwStatus = commands.WriteProductionWord(kProductionWord);
+            outcome.eeprom.dwStatus = RunJobToEnd<DWORD>(
+                [&](CEepromJob& job, auto done) { commands.WriteProductionWord(job, kProductionWord, done); },
+                kFailed);
         } else if (eWriter == EWriter::FactoryReset) {
             std::optional<EepromImage> image = LoadEepromImageResource(IDR_EEPROM_DEFAULT_RESET);
             ASSERT_TRUE(image.has_value());
@@ -408,7 +412,8 @@ private:
             Intend(outcome, 0, *image);
             m_prompter.addAnswer(winport::IDYES);
             arm();
-            outcome.eeprom.dwStatus = commands.ResetEeprom();
+            outcome.eeprom.dwStatus = RunJobToEnd<DWORD>(
+                [&](CEepromJob& job, auto done) { commands.ResetEeprom(job, done); }, kFailed);
         } else {
             const QString strPath = m_dir.filePath(QStringLiteral("coeff.cor"));
             QFile file(strPath);
@@ -428,8 +433,12 @@ private:
             }
             m_prompter.addAnswer(bActivate ? winport::IDYES : winport::IDNO);
             arm();
-            outcome.eeprom.dwStatus =
-                commands.ImportCoefficients(CFrameEepromCommands::kAreaSC, strPath) ? 0 : kFailed;
+            const bool bImported = RunJobToEnd<bool>(
+                [&](CEepromJob& job, auto done) {
+                    commands.ImportCoefficients(job, CFrameEepromCommands::kAreaSC, strPath, done);
+                },
+                false);
+            outcome.eeprom.dwStatus = bImported ? 0 : kFailed;
         }
         outcome.bFailureShown = ErrorShown();
         if (outcome.eeprom.dwStatus == 0 && outcome.bFailureShown) {

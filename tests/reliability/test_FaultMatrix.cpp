@@ -11,6 +11,8 @@
 #include "EepromDefaultImage.h"
 #include "FaultInjection.h"
 
+#include "../pageservices/EepromJobRun.h"
+
 #include "winport/ScriptedPrompter.h"
 
 #include <QObject>
@@ -186,7 +188,8 @@ protected:
         }
         winport::ScriptedPrompter prompter({winport::IDYES});
         CFrameEepromCommands commands(m_doc);
-        outcome.dwStatus = commands.ResetEeprom();
+        outcome.dwStatus = RunJobToEnd<DWORD>(
+            [&](CEepromJob& job, auto done) { commands.ResetEeprom(job, done); }, DWORD{0xFFFF'FFFF});
         const auto& shown = prompter.questions();
         const bool bErrorShown =
             !shown.empty() && (shown.back().flags & winport::MB_ICONMASK) == winport::MB_ICONERROR;

@@ -9,6 +9,8 @@
 #include "ConfigSimFixture.h"
 #include "FaultInjection.h"
 
+#include "../pageservices/EepromJobRun.h"
+
 #include "winport/ScriptedPrompter.h"
 #include "winport/WinDefs.h"
 
@@ -90,7 +92,11 @@ protected:
         SOutcome outcome;
         outcome.intended = {{EEP_WORD_PRODUCTION, kProductionWord}};
         winport::ScriptedPrompter prompter;
-        outcome.dwStatus = CFrameEepromCommands(m_doc).WriteProductionWord(kProductionWord);
+        outcome.dwStatus = RunJobToEnd<DWORD>(
+            [this](CEepromJob& job, auto done) {
+                CFrameEepromCommands(m_doc).WriteProductionWord(job, kProductionWord, done);
+            },
+            kFailed);
         CheckMessage(prompter, outcome);
         return outcome;
     }
@@ -115,9 +121,13 @@ protected:
         m_ic->eeprom().setWord(EEP_WORD_VALID_SC, EEP_VALID_MARKER);
         const SAreaBefore before = SAreaBefore::Of(*m_ic, EEP_WORD_VALID_SC, EEP_WORD_COEFF_SC, 8);
         winport::ScriptedPrompter prompter({winport::IDYES});
-        outcome.dwStatus =
-            CFrameEepromCommands(m_doc).ImportCoefficients(CFrameEepromCommands::kAreaSC, strPath) ? 0
-                                                                                                   : kFailed;
+        const bool bImported = RunJobToEnd<bool>(
+            [&](CEepromJob& job, auto done) {
+                CFrameEepromCommands(m_doc).ImportCoefficients(job, CFrameEepromCommands::kAreaSC, strPath,
+                                                               done);
+            },
+            false);
+        outcome.dwStatus = bImported ? 0 : kFailed;
         CheckMessage(prompter, outcome);
         const std::array<WORD, 8> words = {1, 2, 3, 4, 5, 6, 8, 9};
         ExpectNoValidMix(*m_ic, before, words, "coefficient import");

@@ -82,6 +82,7 @@ TEST_F(TestAdjustPageTest, WriteEepromShowsItsResultAfterTheWriteEnable) {
         bytesAtMessage = ChannelBBytes();
     });
     QTest::mouseClick(Button("Write EEPROM"), Qt::LeftButton);
+    m_page.FinishWorker();
     ASSERT_EQ(prompter.texts.size(), 1);
     EXPECT_EQ(prompter.texts[0], winport::StringTable::load(CConfigProgrammer::IDS_PROGRAMMED));
     EXPECT_EQ(uCfgtmAtMessage & 0xFC00, 0u);

@@ -73,20 +73,25 @@ std::size_t Index(int iWord) {
 CExpertOperations::CExpertOperations(CNerixDoc& doc) : m_doc(doc) {}
 
 CExpertOperations::SProgramResult CExpertOperations::Program() {
+    const SProgramResult result = Program(m_doc.m_RegisterImage);
+    m_doc.SetModifiedFlag(1);
+    return result;
+}
+
+CExpertOperations::SProgramResult CExpertOperations::Program(RegisterImage image) {
     SProgramResult result;
     {
-        const CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        const CEepromWriteSession session = CConfigProgrammer::OpenSession(image);
         result.dwEepromStatus = session.EnableStatus();
         if (result.dwEepromStatus == 0) {
             // Read back as it goes: "programmed" is shown on this status, so words a busy
             // EEPROM dropped fail it.
-            result.dwEepromStatus = WriteConfigToEEP(m_doc.m_RegisterImage, 0);
+            result.dwEepromStatus = WriteConfigToEEP(image, 0);
         }
     }
     if (result.dwEepromStatus == 0) {
-        result.dwRegisterStatus = WriteRegisters();
+        result.dwRegisterStatus = CConfigProgrammer::WriteRegisters(image);
     }
-    m_doc.SetModifiedFlag(1);
     return result;
 }
 
@@ -176,21 +181,24 @@ CExpertOperations::SReadRegResult CExpertOperations::ReadRegisters() {
 
 DWORD CExpertOperations::Invalidate() {
     const std::time_t tStart = std::time(nullptr);
+    const DWORD dwStatus = InvalidateEeprom(m_doc.m_RegisterImage);
+    TakeInvalidation(dwStatus, tStart);
+    return dwStatus;
+}
+
+DWORD CExpertOperations::InvalidateEeprom(RegisterImage image) {
     DWORD dwFirstFailure = 0;
     const WORD wZero = 0;
     // Framed and write-enabled like every other EEPROM write, so an IC that insists on the
     // write-enable code takes it.
     {
-        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+        CEepromWriteSession session = CConfigProgrammer::OpenSession(image);
         for (const BYTE byWord : kMarkerWords) {
             const DWORD dwStatus = session.WriteUnchecked(byWord, std::span<const WORD>(&wZero, 1));
             if (dwFirstFailure == 0) {
                 dwFirstFailure = dwStatus;
             }
         }
-    }
-    if (theApp.IsDebugLogged(DEBUG_KIND_NOTE)) {
-        theApp.PrintBlock1(tStart, QStringLiteral("EEPROM write Address[0x00], Length[1], Data[0x0]\r\n"));
     }
     // A write the IC ignored reports no error: the words are read back before the document follows
     // (a read a busy EEPROM dropped is told apart from a word that holds 0).
@@ -201,13 +209,19 @@ DWORD CExpertOperations::Invalidate() {
             dwFirstFailure = kEepromNotCleared;
         }
     }
+    return dwFirstFailure;
+}
+
+void CExpertOperations::TakeInvalidation(DWORD dwFirstFailure, std::time_t tStart) {
+    if (theApp.IsDebugLogged(DEBUG_KIND_NOTE)) {
+        theApp.PrintBlock1(tStart, QStringLiteral("EEPROM write Address[0x00], Length[1], Data[0x0]\r\n"));
+    }
     if (dwFirstFailure == 0 && m_doc.m_EEPROMImage[0] != 0) {
         m_doc.m_EEPROMImage[0] = 0;
         m_doc.m_EEPROMImage[1] = 0;
         m_doc.m_EEPROMImage[2] = 0;
         m_doc.SetModifiedFlag(1);
     }
-    return dwFirstFailure;
 }
 
 bool CExpertOperations::IsEepromValid() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CNerixModell.h"
 #include "d2xx/WinTypes.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ public:
     // The configuration into the EEPROM, framed and write-enabled, and read back; then, when that
     // succeeded, the whole Write Reg. The document is marked modified.
     SProgramResult Program();
+    // Program's IC work on an image: the document's, or a job's copy on its worker (any thread).
+    static SProgramResult Program(RegisterImage image);
 
     // Write Reg.: the configuration and the extended registers (CFGTM last), framed and
     // write-enabled; the document marked modified. The status of the register write.
@@ -62,6 +65,10 @@ public:
     // EEPROM words 0-2 := 0; the document's EEPROM image follows only when all three writes
     // succeeded (and its word 0 was not already 0). The status of the first failed write.
     DWORD Invalidate();
+    // Invalidate's IC work on an image (the CFGTM of its session; any thread), and what follows in
+    // the document once it is done (tStart: when it began).
+    static DWORD InvalidateEeprom(RegisterImage image);
+    void TakeInvalidation(DWORD dwStatus, std::time_t tStart);
 
     // EEPROM word 0 holds the valid marker (a failed read counts as not valid).
     static bool IsEepromValid();

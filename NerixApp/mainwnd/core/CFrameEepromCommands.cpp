@@ -1,6 +1,7 @@
 #include "CFrameEepromCommands.h"
 
 #include "CConfigProgrammer.h"
+#include "CEepromJob.h"
 #include "CEepromWriteLock.h"
 #include "CNerixApp.h"
 #include "CNerixDoc.h"
@@ -72,8 +73,7 @@ void CFrameEepromCommands::LogError(const char* pszText, int iValue) const {
     }
 }
 
-void CFrameEepromCommands::LogImport(const SArea& area,
-                                     const std::array<WORD, kCoefficientValues>& values) const {
+void CFrameEepromCommands::LogImport(const SArea& area, const Values& values) const {
     if (!theApp.IsDebugLogged(DEBUG_KIND_NOTE, DEBUG_KIND_MEASURE)) {
         return;
     }
@@ -100,58 +100,78 @@ DWORD CFrameEepromCommands::SendIcCommand(BYTE byCommand) {
     return g_Modell.m_pSpiChannelA->WriteRegister8(REG_CMD, byCommand, g_Modell.WriteSlave());
 }
 
-DWORD CFrameEepromCommands::ResetEeprom() {
+void CFrameEepromCommands::ResetEeprom(CEepromJob& job, Done<DWORD> fnDone) {
+    const auto done = [&fnDone](DWORD dwStatus) {
+        if (fnDone) {
+            fnDone(dwStatus);
+        }
+    };
     if (winport::Prompter::current().messageBox(winport::StringTable::load(IDS_RESET_QUESTION),
                                                 winport::StringTable::load(CConfigProgrammer::IDS_CAPTION),
                                                 winport::MB_YESNO | winport::MB_ICONWARNING) !=
         winport::IDYES) {
-        return kNothingDone;
+        done(kNothingDone);
+        return;
     }
     std::optional<EepromImage> image = m_fnFactoryImage();
     if (!image) {
         Message(IDS_FACTORY_IMAGE_UNREADABLE, winport::MB_ICONERROR);
-        return kNothingDone;
+        done(kNothingDone);
+        return;
     }
     Wait(true);
-    std::optional<WORD> production;
-    bool bRefused = false;
-    {
-        // Read between another writer's words, CFGTM would carry its write enable and word 4 could
-        // come from an EEPROM still busy with its last word.
-        const CEepromWriteLock access(CEepromWriteLock::EUse::Access);
-        bRefused = !access.IsHeld();
-        // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
-        std::array<WORD, kRegisterImageWords> registers{};
-        if (access.IsHeld() && ReadConfigRegisters(registers, 1) == 0) {
-            m_doc.m_RegisterImage[CNerixDoc::RI_CFGTM] = registers[CNerixDoc::RI_CFGTM];
-        }
-        // The production word identifies the IC: without it the reset would destroy it.
-        if (access.IsHeld()) {
-            production = ReadProductionWord();
-        }
-    }
-    if (!production) {
+    const bool bStarted = job.Start(
+        [image = *image, copy = CConfigProgrammer::SImageCopy(m_doc)] { return RunReset(image, copy); },
+        [commands = *this, fnDone](const SReset& reset) {
+            const DWORD dwStatus = commands.FinishReset(reset);
+            if (fnDone) {
+                fnDone(dwStatus);
+            }
+        });
+    if (!bStarted) {
         Wait(false);
-        // A refused permit was told as such: the word was not read, not unreadable.
-        if (!bRefused) {
-            Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);
-        }
+        done(kNothingDone); // the refusal of the permit was told
+    }
+}
+
+// The job holds the permit throughout: no other writer's words come between the reads and the
+// write, so CFGTM carries no other write enable and word 4 comes from an EEPROM at rest.
+CFrameEepromCommands::SReset CFrameEepromCommands::RunReset(EepromImage image,
+                                                            CConfigProgrammer::SImageCopy copy) {
+    SReset reset{std::nullopt, kNothingDone, std::move(copy)};
+    auto& regs = reset.copy.image;
+    // The IC's own CFGTM is the base of the write enable; the document's when it cannot be read.
+    std::array<WORD, kRegisterImageWords> registers{};
+    if (ReadConfigRegisters(registers, 1) == 0) {
+        regs[CNerixDoc::RI_CFGTM] = registers[CNerixDoc::RI_CFGTM];
+    }
+    // The production word identifies the IC: without it the reset would destroy it.
+    reset.production = ReadProductionWord();
+    if (!reset.production) {
+        return reset;
+    }
+    image[EEP_WORD_PRODUCTION] = *reset.production;
+    {
+        CEepromWriteSession session = CConfigProgrammer::OpenSession(regs);
+        // The image's markers go in last, over words read back as written.
+        reset.dwStatus = session.WriteRun(0, image);
+    }
+    if (reset.dwStatus == 0) {
+        ReadConfigFromEEP(regs, 1);
+        WriteConfigRegisters(regs, 1);
+    }
+    return reset;
+}
+
+DWORD CFrameEepromCommands::FinishReset(const SReset& reset) const {
+    Wait(false);
+    reset.copy.TakeInto(m_doc);
+    if (!reset.production) {
+        Message(IDS_PRODUCTION_UNREADABLE, winport::MB_ICONERROR);
         return kNothingDone;
     }
-    (*image)[EEP_WORD_PRODUCTION] = *production;
-    DWORD dwStatus = 0;
-    {
-        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
-        // The image's markers go in last, over words read back as written.
-        dwStatus = session.WriteRun(0, *image);
-    }
-    Wait(false);
-    if (dwStatus == 0) {
-        ReadConfigFromEEP(m_doc.m_RegisterImage, 1);
-        WriteConfigRegisters(m_doc.m_RegisterImage, 1);
-    }
-    ReportWrite(dwStatus);
-    return dwStatus;
+    ReportWrite(reset.dwStatus);
+    return reset.dwStatus;
 }
 
 std::optional<WORD> CFrameEepromCommands::ReadProductionWord() {
@@ -167,74 +187,127 @@ WORD CFrameEepromCommands::ComposeProductionWord(WORD wType, WORD wSerial) {
     return static_cast<WORD>((wType << kTypeShift) | (wSerial & kSerialMax));
 }
 
-DWORD CFrameEepromCommands::WriteProductionWord(WORD wWord) {
-    DWORD dwStatus = 0;
-    {
-        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
-        dwStatus = session.Write(EEP_WORD_PRODUCTION, std::span<const WORD>(&wWord, 1));
+void CFrameEepromCommands::WriteProductionWord(CEepromJob& job, WORD wWord, Done<DWORD> fnDone) {
+    const bool bStarted = job.Start(
+        [wWord, copy = CConfigProgrammer::SImageCopy(m_doc)]() mutable {
+            CEepromWriteSession session = CConfigProgrammer::OpenSession(copy.image);
+            const DWORD dwStatus = session.Write(EEP_WORD_PRODUCTION, std::span<const WORD>(&wWord, 1));
+            session.Close();
+            return SWrite{dwStatus, 0, std::move(copy)};
+        },
+        [commands = *this, fnDone](const SWrite& write) {
+            write.copy->TakeInto(commands.m_doc);
+            commands.ReportWrite(write.dwEeprom);
+            commands.m_doc.UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+            commands.m_doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
+            if (fnDone) {
+                fnDone(write.dwEeprom);
+            }
+        });
+    if (!bStarted && fnDone) {
+        fnDone(NERIX_ERR_EEPROM_BUSY); // the refusal of the permit was told
     }
-    ReportWrite(dwStatus);
-    m_doc.UpdateAllViewsEx(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
-    m_doc.UpdateAllDialogs(nullptr, HINT_DEVICE_STATUS, nullptr, 0);
-    return dwStatus;
 }
 
-bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& strPath) {
-    auto& regs = m_doc.m_RegisterImage;
-    DWORD dwCfg2 = regs[CNerixDoc::RI_CFG2] | static_cast<DWORD>(regs[CNerixDoc::RI_CFG2 + 1]) << 16;
-    std::array<WORD, kCoefficientValues> values{};
+void CFrameEepromCommands::ImportCoefficients(CEepromJob& job, const SArea& area, const QString& strPath,
+                                              Done<bool> fnDone) {
+    Values values{};
     if (!ReadCoefficientFile(strPath, values)) {
         Message(IDS_COEFF_FILE_BAD, winport::MB_ICONERROR, QFileInfo(strPath).fileName());
-        return false;
+        if (fnDone) {
+            fnDone(false);
+        }
+        return;
     }
     // p6 and p9 have no place in the IC.
     const std::array<WORD, EEP_COEFF_WORDS> words = {values[0], values[1], values[2], values[3],
                                                      values[4], values[5], values[7], values[8]};
-    DWORD dwStatus = 0;
-    {
-        // The marker makes the IC load the area: it is cleared before the first word and set
-        // only over words read back as written, so a failure leaves the area invalid.
-        CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
-        dwStatus = session.WriteValidatedArea(area.byMarkerWord, area.byFirstWord, words);
+    const SArea* pArea = &area;
+    const bool bStarted = job.Start(
+        [pArea, words, copy = CConfigProgrammer::SImageCopy(m_doc)]() mutable {
+            // The marker makes the IC load the area: it is cleared before the first word and set
+            // only over words read back as written, so a failure leaves the area invalid.
+            CEepromWriteSession session = CConfigProgrammer::OpenSession(copy.image);
+            const DWORD dwStatus = session.WriteValidatedArea(pArea->byMarkerWord, pArea->byFirstWord, words);
+            session.Close();
+            return SWrite{dwStatus, 0, std::move(copy)};
+        },
+        [commands = *this, &job, pArea, values, fnDone](const SWrite& write) {
+            commands.AfterCoefficients(job, *pArea, values, write, fnDone);
+        });
+    if (!bStarted && fnDone) {
+        fnDone(false); // the refusal of the permit was told
     }
-    if (dwStatus != 0) {
-        ReportWrite(dwStatus);
-        LogError(area.pszWriteError, static_cast<int>(dwStatus));
-        return false;
+}
+
+void CFrameEepromCommands::AfterCoefficients(CEepromJob& job, const SArea& area, const Values& values,
+                                             const SWrite& write, const Done<bool>& fnDone) const {
+    write.copy->TakeInto(m_doc);
+    if (write.dwEeprom != 0) {
+        ReportWrite(write.dwEeprom);
+        LogError(area.pszWriteError, static_cast<int>(write.dwEeprom));
+        if (fnDone) {
+            fnDone(false);
+        }
+        return;
     }
-    bool bOk = true;
     if (winport::Prompter::current().messageBox(
             winport::StringTable::load(area.nQuestion), winport::StringTable::load(area.nCaption),
-            winport::MB_YESNO | winport::MB_ICONQUESTION) == winport::IDYES) {
-        dwCfg2 &= ~(DWORD{1} << area.iCfg2Bit);
-        const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF),
-                                            static_cast<WORD>(dwCfg2 >> 16)};
-        DWORD dwEep = 0;
-        DWORD dwReg = 0;
-        {
-            CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
+            winport::MB_YESNO | winport::MB_ICONQUESTION) != winport::IDYES) {
+        EndImport(true, fnDone);
+        return;
+    }
+    const auto& regs = m_doc.m_RegisterImage;
+    DWORD dwCfg2 = regs[CNerixDoc::RI_CFG2] | static_cast<DWORD>(regs[CNerixDoc::RI_CFG2 + 1]) << 16;
+    dwCfg2 &= ~(DWORD{1} << area.iCfg2Bit);
+    const std::array<WORD, 2> mirror = {static_cast<WORD>(dwCfg2 & 0xFFFF), static_cast<WORD>(dwCfg2 >> 16)};
+    const SArea* pArea = &area;
+    const bool bStarted = job.Start(
+        [dwCfg2, mirror, copy = CConfigProgrammer::SImageCopy(m_doc)]() mutable {
+            CEepromWriteSession session = CConfigProgrammer::OpenSession(copy.image);
             // RESIC reloads CFG2 from these words: the document follows only words that hold, and
             // word 0 never holds over the pair half-written.
-            dwEep = session.WriteKeepingValidity(kCfg2MirrorWord, mirror);
-            if (dwEep == 0) {
-                dwReg = g_Modell.IsOnline() ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2,
-                                                                                       g_Modell.WriteSlave())
-                                            : NERIX_ERR_NO_ADAPTER;
+            SWrite activation{session.WriteKeepingValidity(kCfg2MirrorWord, mirror), 0, std::nullopt};
+            if (activation.dwEeprom == 0) {
+                activation.dwRegister =
+                    g_Modell.IsOnline()
+                        ? g_Modell.m_pSpiChannelA->WriteRegister32(REG_CFG2, dwCfg2, g_Modell.WriteSlave())
+                        : DWORD{NERIX_ERR_NO_ADAPTER};
             }
-        }
-        if (dwEep != 0 || dwReg != 0) {
-            bOk = false;
-            ReportWrite(dwEep != 0 ? dwEep : dwReg);
-            LogError(dwEep != 0 ? "Error WriteEEPCFG2 -> dwStatus: "
-                                : "Error WriteRegisterCFG2 -> dwStatus: ",
-                     static_cast<int>(dwEep != 0 ? dwEep : dwReg));
-        } else {
-            // The document follows the IC, so a later configuration write keeps the correction on.
-            regs[CNerixDoc::RI_CFG2] = mirror[0];
-            regs[CNerixDoc::RI_CFG2 + 1] = mirror[1];
-            LogImport(area, values);
-        }
+            session.Close();
+            activation.copy = std::move(copy);
+            return activation;
+        },
+        [commands = *this, pArea, values, mirror, fnDone](const SWrite& activation) {
+            commands.EndImport(commands.AfterActivation(*pArea, values, mirror, activation), fnDone);
+        });
+    if (!bStarted) {
+        // Refused (and told): the activation is not written, as a refused session writes nothing.
+        EndImport(AfterActivation(area, values, mirror, SWrite{NERIX_ERR_EEPROM_BUSY, 0, std::nullopt}),
+                  fnDone);
     }
+}
+
+bool CFrameEepromCommands::AfterActivation(const SArea& area, const Values& values,
+                                           const std::array<WORD, 2>& mirror, const SWrite& write) const {
+    if (write.copy) {
+        write.copy->TakeInto(m_doc);
+    }
+    if (write.dwEeprom != 0 || write.dwRegister != 0) {
+        const bool bEeprom = write.dwEeprom != 0;
+        ReportWrite(bEeprom ? write.dwEeprom : write.dwRegister);
+        LogError(bEeprom ? "Error WriteEEPCFG2 -> dwStatus: " : "Error WriteRegisterCFG2 -> dwStatus: ",
+                 static_cast<int>(bEeprom ? write.dwEeprom : write.dwRegister));
+        return false;
+    }
+    // The document follows the IC, so a later configuration write keeps the correction on.
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG2] = mirror[0];
+    m_doc.m_RegisterImage[CNerixDoc::RI_CFG2 + 1] = mirror[1];
+    LogImport(area, values);
+    return true;
+}
+
+void CFrameEepromCommands::EndImport(bool bOk, const Done<bool>& fnDone) const {
     // A restart now would cut into the words of a writer that took the permit meanwhile.
     if (g_Modell.IsOnline() && !CEepromWriteLock::IsHeldElsewhere()) {
         SendIcCommand(CMD_RESIC);
@@ -242,7 +315,9 @@ bool CFrameEepromCommands::ImportCoefficients(const SArea& area, const QString& 
     m_doc.SetModifiedFlag(1);
     m_doc.UpdateAllViewsEx(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
     m_doc.UpdateAllDialogs(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);
-    return bOk;
+    if (fnDone) {
+        fnDone(bOk);
+    }
 }
 
 QByteArray CFrameEepromCommands::CoefficientText(const std::array<WORD, 8>& words) {

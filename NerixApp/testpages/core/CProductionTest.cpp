@@ -33,9 +33,8 @@ constexpr std::array<EepromRun, 5> kRuns = {{
 // The words of the test itself, which neither an EEPROM read nor the write sequence may change.
 class SavedTestWords {
 public:
-    explicit SavedTestWords(const CNerixDoc& doc)
-        : m_words{doc.m_RegisterImage[CNerixDoc::RI_CFGTM], doc.m_RegisterImage[CNerixDoc::RI_EEPTEST],
-                  doc.m_RegisterImage[CNerixDoc::RI_EEPDURA]} {}
+    explicit SavedTestWords(ConstRegisterImage image)
+        : m_words{image[CNerixDoc::RI_CFGTM], image[CNerixDoc::RI_EEPTEST], image[CNerixDoc::RI_EEPDURA]} {}
 
     template <class Image>
     void PutBack(Image& image) const {
@@ -53,23 +52,31 @@ private:
 CProductionTest::CProductionTest(CNerixDoc& doc) : m_doc(doc) {}
 
 DWORD CProductionTest::WriteEeprom() {
-    CEepromWriteSession session = CConfigProgrammer::OpenSession(m_doc);
-    const SavedTestWords saved(m_doc);
+    const DWORD dwStatus = WriteEeprom(m_doc.m_RegisterImage);
+    TakeWrite(dwStatus);
+    return dwStatus;
+}
+
+DWORD CProductionTest::WriteEeprom(RegisterImage image) {
+    CEepromWriteSession session = CConfigProgrammer::OpenSession(image);
+    const SavedTestWords saved(image);
     std::array<CEepromWriteSession::SRun, kRuns.size()> runs{};
     for (std::size_t i = 0; i < kRuns.size(); ++i) {
-        runs[i] = {kRuns[i].byFirst,
-                   std::span<const WORD>(m_doc.m_RegisterImage).subspan(kRuns[i].nWord, kRuns[i].nCount)};
+        runs[i] = {kRuns[i].byFirst, ConstRegisterImage(image).subspan(kRuns[i].nWord, kRuns[i].nCount)};
     }
     // Word 0 makes the IC load these words at power-up: it must not hold over a half-written set.
     const DWORD dwStatus = session.WriteKeepingValidity(runs);
+    saved.PutBack(image);
+    session.Close();
+    return dwStatus;
+}
+
+void CProductionTest::TakeWrite(DWORD dwStatus) {
     // The ABG 3 page colours its EEPROM edit as written by this flag, so a failed write must not set it.
     if (dwStatus == 0) {
         theApp.m_bTestEEPROMWritten = 1;
     }
-    saved.PutBack(m_doc.m_RegisterImage);
-    session.Close();
     m_doc.SetModifiedFlag(1);
-    return dwStatus;
 }
 
 bool CProductionTest::ReadConfigData() {
@@ -78,7 +85,7 @@ bool CProductionTest::ReadConfigData() {
         return false;
     }
     if (scratch != m_doc.m_RegisterImage) {
-        SavedTestWords(m_doc).PutBack(scratch);
+        SavedTestWords(m_doc.m_RegisterImage).PutBack(scratch);
         m_doc.m_RegisterImage = scratch;
         m_doc.SetModifiedFlag(1);
         m_doc.UpdateAllViewsEx(nullptr, HINT_DOCUMENT_CHANGED, nullptr, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CNerixModell.h"
 #include "d2xx/WinTypes.h"
 
 class CNerixDoc;
@@ -9,7 +10,8 @@ class CNerixDoc;
 // document's CFGTM, EEPDURA and EEPTEST words, which belong to the test and not to the IC's
 // stored configuration.
 //
-// User-interface thread; the messages belong to the page, which shows them after these return.
+// User-interface thread, but for the IC work on an image; the messages belong to the page, which
+// shows them after these return.
 class CProductionTest {
 public:
     explicit CProductionTest(CNerixDoc& doc);
@@ -19,6 +21,10 @@ public:
     // so the IC never loads a half-written set. The written flag of the ABG 3 page is set only on
     // success. 0 on success.
     DWORD WriteEeprom();
+    // WriteEeprom's IC work on an image: the document's, or a job's copy on its worker (any thread);
+    // its test words come out as they went in. And what follows in the program once it is done.
+    static DWORD WriteEeprom(RegisterImage image);
+    void TakeWrite(DWORD dwStatus);
 
     // The configuration and adjust words from the EEPROM into the document when they differ (the
     // windows then refreshed). False when the read failed; the document is then untouched.
